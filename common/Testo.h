@@ -1,0 +1,42 @@
+// Text helpers. Inside the program text is UTF-8; the 8-bit character set of
+// keys and of the files shared with other machines is Windows-1252.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tastiella {
+
+// Number of characters (code points) of a UTF-8 text; an invalid byte counts
+// as one character.
+std::size_t lunghezzaCaratteri(std::string_view utf8);
+
+// Cut or filled with spaces at the end to exactly n characters.
+std::string riempi(std::string_view utf8, std::size_t n);
+
+// The text without its first character (empty stays empty).
+std::string senzaPrimo(std::string_view utf8);
+
+// Windows-1252 code of the first character, or -1 for an empty text; a
+// character outside Windows-1252 gives '?' (63).
+int primoCodiceCp1252(std::string_view utf8);
+
+bool utf8Valido(std::string_view byte);
+
+// UTF-8 to Windows-1252: one byte per character, '?' for a character that
+// Windows-1252 cannot hold (and for invalid UTF-8 bytes).
+std::string utf8ACp1252(std::string_view utf8);
+// Windows-1252 to UTF-8; the five unassigned codes map to U+FFFD.
+std::string cp1252AUtf8(std::string_view byte);
+
+// The Unicode character of a Windows-1252 code (0..255), 0xFFFD if unassigned.
+char32_t unicodeDaCp1252(unsigned char codice);
+// The Windows-1252 code of a Unicode character, or -1.
+int cp1252DaUnicode(char32_t c);
+
+// Upper case of a Windows-1252 code the way Windows does it for that code
+// page: a-z, the accented small letters, š œ ž ÿ. Codes 0..255 only.
+int maiuscolaCp1252(int codice);
+
+} // namespace tastiella

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, run and be tested.
+# Only what is missing is installed, so running it again costs a second.
+set -euo pipefail
+
+pacchetti=(
+  cmake make g++ pkg-config
+  qt6-base-dev qt6-svg-dev
+  libsdl2-mixer-dev timgm6mb-soundfont
+  libasound2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation2
+  xvfb xauth xdotool x11-utils
+  clang libclang-rt-14-dev
+)
+
+mancanti=()
+for p in "${pacchetti[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    mancanti+=("$p")
+  fi
+done
+[ ${#mancanti[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${mancanti[*]}"
+sudo_=()
+if [ "$(id -u)" -ne 0 ]; then sudo_=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_[@]}" apt-get update -qq
+"${sudo_[@]}" apt-get install -y -qq --no-install-recommends "${mancanti[@]}" </dev/null
