@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench format check-format clean
+.PHONY: all deps build run test test-asan fuzz bench format check-format clean
 
 all: build
 
@@ -22,6 +22,19 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B build-asan -DTASTIELLA_SANITIZE=ON -DTASTIELLA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build-asan -j$(JOBS)
+	cd build-asan && ctest --output-on-failure -j$(JOBS)
+
+# libFuzzer targets, each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTASTIELLA_FUZZ=ON -DTASTIELLA_TESTS=OFF -DTASTIELLA_BENCH=OFF
+	cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	tools/bench.sh $(BUILD)
