@@ -8,8 +8,11 @@
 #include "common/Servizi.h"
 #include "common/Superficie.h"
 
+#include "engine/Lettere.h"
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tastiella {
 
@@ -44,6 +47,41 @@ struct ServiziEsercizio {
     DispositivoMci& MciPing;
     // Closes a finished exercise (score, result files, report).
     std::function<void(int giusta)> CHIUSURA;
+};
+
+// One exercise window's exercise. The window calls the handlers; everything
+// else (clock, waits, sounds, drawing) goes through the services and the view.
+class Esercizio {
+public:
+    Esercizio(ServiziEsercizio servizi, VistaEsercizio& vista);
+
+    // Runs a whole exercise: start texts, one second's pause, the phrases,
+    // then CHIUSURA(1) and the window hidden. Returns early after ESC.
+    void Form_Activate();
+    void Form_Deactivate();
+    // KeyAscii is a Windows-1252 code; a code outside 0..255 is a key that
+    // the 8-bit set cannot hold, judged as a wrong key.
+    void OUTPct_KeyPress(int KeyAscii);
+    void Timer1_Timer();
+    void Suoni(const std::string& tip);
+    // Plays one phrase. Returns false when no phrase can be drawn (no level
+    // selected, or the bank has no phrase left that this exercise has not
+    // played): the exercise must then end.
+    bool CADUTA();
+
+    // The letters of the phrase in play (or the last one played).
+    const std::vector<Lettera>& lettere() const { return lettere_; }
+    const GeometriaFrase& geometria() const { return geometria_; }
+
+private:
+    bool scegliFraseNuova();
+    void disegnaLettera(int k, Colore colore);
+
+    ServiziEsercizio s_;
+    VistaEsercizio& vista_;
+    std::vector<Lettera> lettere_;
+    std::vector<std::string> caratteri_;
+    GeometriaFrase geometria_;
 };
 
 } // namespace tastiella

@@ -1,0 +1,244 @@
+#include "engine/Esercizio.h"
+
+#include "common/Testo.h"
+#include "engine/TestiStato.h"
+#include "phrases/LivelliM.h"
+
+#include <algorithm>
+
+namespace tastiella {
+
+namespace {
+
+std::vector<std::string> caratteriDi(const std::string& utf8)
+{
+    std::vector<std::string> v;
+    std::string resto = utf8;
+    while (!resto.empty()) {
+        std::string dopo = senzaPrimo(resto);
+        v.push_back(resto.substr(0, resto.size() - dopo.size()));
+        resto = std::move(dopo);
+    }
+    return v;
+}
+
+bool soloSpazi(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
+}
+
+} // namespace
+
+Esercizio::Esercizio(ServiziEsercizio servizi, VistaEsercizio& vista)
+    : s_(std::move(servizi)), vista_(vista)
+{
+}
+
+void Esercizio::Form_Activate()
+{
+    auto& d = s_.d;
+    auto& sb = vista_.Sb1();
+    s_.Mci33.Command("Stop");
+    s_.MciApplausi.Command("Open");
+    s_.MciClick.Command("Open");
+    s_.MciPing.Command("Open");
+    d.Abbandono = false;
+    d.Errori = 0;
+    d.NumFrase = 0;
+    d.Battute = 0;
+    sb.Text(3, testoAvvioSecondi());
+    sb.Text(4, testoAvvioErrori());
+    sb.Text(5, testoAvvioBattute());
+    d.Livello = s_.LivelliCmb.ListIndex() + 1;
+    sb.Text(6, testoLivello(d.Livello));
+    d.TotFrasi = static_cast<std::int16_t>(4 + d.Livello / 3);
+    vista_.Cornice();
+    Pausa(s_.ciclo, s_.orologio, 1);
+    for (std::size_t i = 1; i < d.FrasiUsate.size(); ++i)
+        d.FrasiUsate[i].clear();
+
+    while (d.NumFrase < d.TotFrasi) {
+        if (d.Abbandono)
+            return;
+        d.FraseInCorso = true;
+        if (!CADUTA()) {
+            // Nothing left to play: end without a result rather than ask forever.
+            d.FraseInCorso = false;
+            vista_.Hide();
+            return;
+        }
+        d.FrasiUsate[static_cast<std::size_t>(d.NumFrase)] = d.FraseScelta;
+        s_.ciclo.eventiPendenti();
+        ++d.NumFrase;
+    }
+    if (s_.CHIUSURA)
+        s_.CHIUSURA(1);
+    vista_.Hide();
+}
+
+void Esercizio::Form_Deactivate()
+{
+    if (s_.d.SuonoAttivo != 0)
+        s_.Mci33.Command("Play");
+}
+
+void Esercizio::OUTPct_KeyPress(int KeyAscii)
+{
+    auto& d = s_.d;
+    if (KeyAscii == 27) {
+        d.FraseInCorso = false;
+        d.Abbandono = true;
+        vista_.Hide();
+    }
+    const int atteso = primoCodiceCp1252(d.Residuo);
+    const bool giusto = KeyAscii >= 0 && KeyAscii <= 255 && atteso >= 0 &&
+                        maiuscolaCp1252(KeyAscii) == maiuscolaCp1252(atteso);
+    if (giusto) {
+        const auto lunghezza = static_cast<long>(lunghezzaCaratteri(d.FraseScelta));
+        const long posizione = lunghezza - static_cast<long>(lunghezzaCaratteri(d.Residuo)) + 1;
+        // A Residuo left from an abandoned phrase may no longer be a tail of
+        // FraseScelta: the key still counts, but colours nothing.
+        if (posizione >= 1 && posizione <= lunghezza && posizione <= kMaxLettere)
+            d.ColoriLettere[static_cast<std::size_t>(posizione)] = QBColor(1);
+        d.Residuo = senzaPrimo(d.Residuo);
+        ++d.Battute;
+        Suoni("Click");
+        s_.ciclo.eventiPendenti();
+    } else {
+        ++d.Errori;
+        Suoni("Ping");
+    }
+    if (d.Residuo.empty())
+        d.FraseInCorso = false;
+}
+
+void Esercizio::Timer1_Timer()
+{
+    auto& d = s_.d;
+    auto& sb = vista_.Sb1();
+    sb.Text(2, testoOra(s_.orologio.adesso()));
+    d.Secondi += 0.25;
+    sb.Text(3, testoSecondi(d.Secondi));
+    sb.Text(4, testoErrori(d.Errori));
+    sb.Text(5, testoBattute(d.Battute));
+    sb.Text(7, testoFrase(d.NumFrase, d.TotFrasi));
+}
+
+void Esercizio::Suoni(const std::string& tip)
+{
+    const bool attivo = s_.d.SuonoAttivo != 0;
+    DispositivoMci* breve = tip == "Ping" ? &s_.MciPing : tip == "Click" ? &s_.MciClick : nullptr;
+    if (breve) {
+        if (attivo) {
+            breve->Command("Prev");
+            breve->Command("Play");
+        }
+    } else if (tip == "Applausi") {
+        if (attivo) {
+            s_.MciApplausi.Command("Prev");
+            s_.MciApplausi.Command("Play");
+            Pausa(s_.ciclo, s_.orologio, 2);
+            s_.MciApplausi.Command("Stop");
+        } else {
+            Pausa(s_.ciclo, s_.orologio, 1);
+        }
+    }
+}
+
+bool Esercizio::scegliFraseNuova()
+{
+    auto& d = s_.d;
+    const auto usate = d.FrasiUsate.begin();
+    const auto fineUsate = usate + std::min<long>(d.NumFrase, kSlotFrasiUsate);
+    auto usata = [&](std::string_view f) { return std::find(usate, fineUsate, f) != fineUsate; };
+
+    ServiziFrasi sf{d, s_.LivelliCmb, s_.casuale, s_.orologio, s_.dialoghi};
+    const auto& banca = Banca(d.Livello);
+    if (std::all_of(banca.begin(), banca.end(), usata)) {
+        // No level (the draw says "Scegli il livello") or a spent bank.
+        if (banca.empty())
+            ScegliFrase(sf, d.Livello);
+        return false;
+    }
+    do {
+        ScegliFrase(sf, d.Livello);
+    } while (usata(d.FraseScelta));
+    return true;
+}
+
+void Esercizio::disegnaLettera(int k, Colore colore)
+{
+    auto& pct = vista_.OUTpct();
+    pct.CurrentX(geometria_.x(k));
+    pct.CurrentY(lettere_[static_cast<std::size_t>(k - 1)].PosY);
+    pct.ForeColor(colore);
+    pct.Print(caratteri_[static_cast<std::size_t>(k - 1)]);
+}
+
+bool Esercizio::CADUTA()
+{
+    auto& d = s_.d;
+    d.Livello = s_.LivelliCmb.ListIndex() + 1;
+    vista_.CaptionMenu(rigaInfo(d.NomeAlunno, d.NumFrase, d.TotFrasi));
+    if (!scegliFraseNuova()) {
+        d.Residuo.clear();
+        return false;
+    }
+    d.Residuo = d.FraseScelta;
+    s_.casuale.randomize(s_.orologio.secondiDaMezzanotte());
+
+    auto& pct = vista_.OUTpct();
+    pct.ScaleMode(4);
+    pct.FontName("Courier New");
+    caratteri_ = caratteriDi(d.FraseScelta);
+    const int L = std::min<int>(static_cast<int>(caratteri_.size()), kMaxLettere);
+    geometria_.W = pct.ScaleWidth();
+    geometria_.H = pct.ScaleHeight();
+    geometria_.L = L;
+    if (L > 0)
+        pct.FontSize(corpoRichiesto(geometria_.W, L));
+    pct.FontBold(true);
+    geometria_.S = pct.FontSize();
+    lettere_.assign(static_cast<std::size_t>(L), Lettera{});
+
+    if (soloSpazi(d.FraseScelta))
+        return true;
+    if (!vista_.Visible())
+        return true;
+    vista_.AbilitaEFocus();
+
+    for (int k = 1; k <= L; ++k) {
+        lettere_[static_cast<std::size_t>(k - 1)].Smorzamento = s_.casuale.rnd() * 25 / 100 + 0.2;
+        d.ColoriLettere[static_cast<std::size_t>(k)] = QBColor(15);
+    }
+    const double inizio = s_.orologio.monotono();
+    for (auto& l : lettere_)
+        l.TempoInizio = inizio;
+
+    do {
+        pct.Cls();
+        const double adesso = s_.orologio.monotono();
+        geometria_.S = pct.FontSize();
+        for (int k = 1; k <= L; ++k) {
+            muoviLettera(lettere_[static_cast<std::size_t>(k - 1)], adesso, geometria_.fondo());
+            disegnaLettera(k, d.ColoriLettere[static_cast<std::size_t>(k)]);
+        }
+        vista_.MostraFotogramma();
+        // Sleeps until the next frame; keys and clock ticks are handled here.
+        s_.ciclo.attendiFotogramma();
+        const double dopo = s_.orologio.monotono();
+        for (auto& l : lettere_)
+            cambiaFase(l, dopo, geometria_.H);
+    } while (d.FraseInCorso);
+
+    if (!d.Residuo.empty())
+        return true; // ESC
+    // The last key came after the last frame: show the last letter typed.
+    disegnaLettera(L, QBColor(1));
+    vista_.MostraFotogramma();
+    s_.ciclo.eventiPendenti();
+    Suoni("Applausi");
+    return true;
+}
+
+} // namespace tastiella

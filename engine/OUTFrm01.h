@@ -1,0 +1,73 @@
+// The exercise window: the picture area where the letters fall, the info line
+// in its only menu, the status bar and the 250 ms clock. It forwards its
+// events to the Esercizio and paints what the Esercizio records.
+#pragma once
+
+#include "common/Barra.h"
+#include "common/Superficie.h"
+#include "engine/Esercizio.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QMenuBar;
+class QMenu;
+class QTimer;
+
+namespace tastiella {
+
+class AreaTesto;
+class BarraStato;
+
+class OUTFrm01 : public QWidget {
+    Q_OBJECT
+public:
+    explicit OUTFrm01(ServiziEsercizio servizi, QWidget* parent = nullptr);
+    ~OUTFrm01() override;
+
+    Esercizio& esercizio();
+    BarraPannelli& Sb1();
+    // The window's own line surface in twips of the client area (below the
+    // menu bar); painted under the child controls.
+    SuperficieLinee& superficie();
+    // Outer rectangle of OUTpct in the window's twips.
+    Rettangolo OUTpctRettangolo() const;
+    void spostaOUTpct(double leftTwips, double topTwips);
+    void Caption(const std::string& testo);
+    // Shows the window modally over its owner; returns once it has been
+    // hidden again (end of the exercise or ESC). The exercise runs inside.
+    void mostraModale(QWidget* proprietario);
+
+    // For tests and the painter.
+    AreaTesto& OUTpct();
+    QMenu& vuota();
+    QTimer& Timer1();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    class Vista;
+    class Linee;
+    void disponi();
+    int altezzaMenu() const;
+
+    ServiziEsercizio servizi_;
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* vuota_ = nullptr;
+    AreaTesto* OUTpct_ = nullptr;
+    BarraStato* Sb1_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+    std::unique_ptr<Linee> linee_;
+    std::unique_ptr<Vista> vista_;
+    std::unique_ptr<Esercizio> esercizio_;
+    double OUTpctLeft_ = 120, OUTpctTop_ = 300;
+    bool attivazioneInCoda_ = false;
+};
+
+} // namespace tastiella
