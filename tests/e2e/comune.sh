@@ -1,0 +1,60 @@
+# Helpers for driving the real program in a real X server, as a pupil would:
+# real key presses through the X test extension, nothing read from inside.
+
+# Starts Xvfb on a free display and exports DISPLAY.
+avvia_x() {
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.1
+  done
+  DISPLAY=":$(head -n1 "$fd_file")"
+  export DISPLAY
+  rm -f "$fd_file"
+}
+
+ferma_x() {
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait "${XVFB_PID:-}" 2>/dev/null || true
+}
+
+# Waits (up to $2 seconds, default 20) for a visible window whose title
+# matches the regular expression $1; prints its id.
+aspetta_finestra() {
+  local titolo=$1 limite=${2:-20} id=""
+  local fine=$((SECONDS + limite))
+  while [ $SECONDS -lt $fine ]; do
+    id=$(xdotool search --onlyvisible --name "$titolo" 2>/dev/null | tail -n1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Is a window with this title visible right now?
+visibile() {
+  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+
+# Gives a window the keyboard focus: with no window manager, put the pointer
+# on it and focus it.
+metti_a_fuoco() {
+  local id=$1
+  xdotool windowraise "$id" 2>/dev/null || true
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.2
+}
+
+fallito() {
+  echo "FAILED: $*" >&2
+  exit 1
+}

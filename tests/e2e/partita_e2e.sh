@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# A pupil's session with the real program in a real X server: START, a name
+# with an accented letter, a whole level-1 exercise typed by hand (the
+# alphabet round and round: the test never reads the phrase from inside the
+# program), then both result files checked byte by byte. A second session
+# abandons with ESC during the first pause and must leave no row. Esc on the
+# main window ends the program.
+set -euo pipefail
+programma=${1:?usage: partita_e2e.sh PATH/TO/tastiella}
+programma=$(cd "$(dirname "$programma")" && pwd)/$(basename "$programma")
+source "$(dirname "$0")/comune.sh"
+
+lavoro=$(mktemp -d)
+trap 'kill "${PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$lavoro"' EXIT
+mkdir -p "$lavoro/corso"
+printf '%s/corso/\r\n' "$lavoro" > "$lavoro/percorso.txt"
+export SDL_AUDIODRIVER=dummy
+avvia_x
+
+TITOLO='^Tastiella Liv\.1-10 v\.01 settembre 2005$'
+
+# Starts the program and answers the start-up message box if one shows (no
+# mixer on a machine without a sound card).
+avvia_programma() {
+  (cd "$lavoro" && exec "$programma") &
+  PID=$!
+  local fine=$((SECONDS + 30))
+  while [ $SECONDS -lt $fine ]; do
+    if visibile '^Tastiella$'; then
+      local msg
+      msg=$(aspetta_finestra '^Tastiella$' 2)
+      metti_a_fuoco "$msg"
+      xdotool key Return
+      sleep 0.3
+    fi
+    if visibile "$TITOLO"; then
+      break
+    fi
+    sleep 0.1
+  done
+  PRINCIPALE=$(aspetta_finestra "$TITOLO" 5) || fallito "the main window did not show"
+}
+
+# START holds the focus on the main window: Space presses it.
+premi_start_e_nome() {
+  metti_a_fuoco "$PRINCIPALE"
+  xdotool key space
+  local box
+  box=$(aspetta_finestra '^Inserimento nome alunno$' 10) || fallito "START did not ask the name"
+  metti_a_fuoco "$box"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  sleep 0.3
+}
+
+# The exercise window: the one visible window with the caption that is not
+# the main window.
+finestra_esercizio() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$TITOLO" 2>/dev/null); do
+    [ "$id" != "$PRINCIPALE" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# ---- Session 1: a whole level-1 exercise --------------------------------
+avvia_programma
+nome='Nicolò Bianchi'
+premi_start_e_nome "$nome"
+esercizio=""
+for _ in $(seq 1 50); do
+  esercizio=$(finestra_esercizio) && break
+  sleep 0.1
+done
+[ -n "$esercizio" ] || fallito "the exercise window did not show"
+metti_a_fuoco "$esercizio"
+inizio=$SECONDS
+sleep 1.2 # the pause before the first phrase
+alfabeto='a b c d e f g h i j k l m n o p q r s t u v w x y z space'
+tasti=0
+while [ ! -s "$lavoro/corso/DatiLett.csv" ]; do
+  [ $((SECONDS - inizio)) -lt 240 ] || fallito "the exercise did not end within 4 minutes"
+  # shellcheck disable=SC2086
+  xdotool key --delay 4 $alfabeto
+  tasti=$((tasti + 27))
+done
+durata=$((SECONDS - inizio))
+sleep 0.5
+echo "session 1: typed about $tasti keys in ${durata}s"
+
+txt="$lavoro/corso/DatiLett.txt"
+csv="$lavoro/corso/DatiLett.csv"
+[ -f "$txt" ] || fallito "DatiLett.txt missing"
+
+# One header and one row in each, CR LF, Windows-1252.
+intestazione_txt=$'Nome alunno              Esercizio            Punti-B/m Errori    Data   Ora          Avanz\r'
+intestazione_csv=$'Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r'
+[ "$(wc -l < "$txt")" -eq 2 ] || fallito "DatiLett.txt should hold 2 lines: $(cat -A "$txt")"
+[ "$(wc -l < "$csv")" -eq 2 ] || fallito "DatiLett.csv should hold 2 lines: $(cat -A "$csv")"
+[ "$(head -n1 "$txt")" = "$intestazione_txt" ] || fallito "text header: $(head -n1 "$txt" | cat -A)"
+[ "$(head -n1 "$csv")" = "$intestazione_csv" ] || fallito "CSV header: $(head -n1 "$csv" | cat -A)"
+
+riga_txt=$(sed -n 2p "$txt")
+riga_csv=$(sed -n 2p "$csv")
+nome_1252=$(printf '%s' "$nome" | iconv -f UTF-8 -t WINDOWS-1252)
+
+# Fixed-width row: 25 + 22 + 9 + 10 + 20 + 5 characters, then CR.
+LC_ALL=C
+[ "${#riga_txt}" -eq 92 ] || fallito "text row is ${#riga_txt} bytes: $(printf '%s' "$riga_txt" | cat -A)"
+[ "${riga_txt:0:25}" = "$(printf '%-25s' "$nome_1252")" ] || fallito "name field: $(printf '%s' "${riga_txt:0:25}" | od -c | head -3)"
+[ "${riga_txt:25:22}" = "$(printf '%-22s' ' Tastiella Liv1')" ] || fallito "exercise field: '${riga_txt:25:22}'"
+[[ "${riga_txt:47:9}" =~ ^B/m:([0-9]+)\ *$ ]] || fallito "rate field: '${riga_txt:47:9}'"
+velocita=${BASH_REMATCH[1]}
+[[ "${riga_txt:56:10}" =~ ^Err:([0-9]+)\ *$ ]] || fallito "errors field: '${riga_txt:56:10}'"
+errori=${BASH_REMATCH[1]}
+[[ "${riga_txt:66:20}" =~ ^[01][0-9]-[0-3][0-9]-20[0-9][0-9]\ [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\ $ ]] ||
+  fallito "date field: '${riga_txt:66:20}'"
+[ "$(date +%m-%d-%Y)" = "${riga_txt:66:10}" ] || fallito "date is not today as mm-dd-yyyy: ${riga_txt:66:10}"
+[ "${riga_txt:86:6}" = $'Av:4 \r' ] || fallito "progress field: '${riga_txt:86:6}'"
+
+IFS=';' read -r c_nome c_eserc c_vel c_err c_data c_av <<<"$riga_csv"
+[ "$c_nome" = "$nome_1252" ] || fallito "CSV name: $(printf '%s' "$c_nome" | od -c | head -2)"
+[ "$c_eserc" = ' Tastiella Liv1' ] || fallito "CSV exercise: '$c_eserc'"
+[ "$c_vel" = "$velocita" ] || fallito "CSV rate $c_vel vs text rate $velocita"
+[ "$c_err" = "$errori" ] || fallito "CSV errors $c_err vs text errors $errori"
+[[ "$c_data" =~ ^[01][0-9]-[0-3][0-9]-20[0-9][0-9]\ [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$ ]] || fallito "CSV date '$c_data'"
+[ "$c_av" = $'4\r' ] || fallito "CSV progress '$c_av'"
+# The accented letter is one Windows-1252 byte (ò = 0xF2).
+grep -q $'Nicol\xf2 Bianchi;' "$csv" || fallito "the accented letter is not one Windows-1252 byte"
+
+# Keystrokes: the four phrases of level 1 hold 28 to 80 characters; the rate
+# over the measured time must fit that count.
+battute_max=$(( (velocita * (durata + 2)) / 60 + 1 ))
+battute_min=$(( (velocita * (durata > 4 ? durata - 4 : 1)) / 60 ))
+[ "$battute_max" -ge 28 ] && [ "$battute_min" -le 80 ] ||
+  fallito "rate $velocita over ${durata}s does not fit four level-1 phrases"
+[ "$errori" -gt 0 ] || fallito "typing the alphabet must have made errors"
+echo "session 1: rate $velocita keys/min, $errori errors: rows well formed"
+
+# ---- Session 2: ESC during the first pause writes nothing ---------------
+rm -f "$txt" "$csv"
+premi_start_e_nome "$nome"
+esercizio=""
+for _ in $(seq 1 50); do
+  esercizio=$(finestra_esercizio) && break
+  sleep 0.05
+done
+[ -n "$esercizio" ] || fallito "the exercise window did not show again"
+metti_a_fuoco "$esercizio"
+xdotool key Escape
+sleep 2.5
+! finestra_esercizio >/dev/null || fallito "ESC did not hide the exercise window"
+[ ! -e "$txt" ] && [ ! -e "$csv" ] || fallito "an abandoned exercise wrote a row"
+echo "session 2: ESC in the first pause wrote nothing"
+
+# ---- Esc on the main window ends the program ----------------------------
+metti_a_fuoco "$PRINCIPALE"
+xdotool key Escape
+for _ in $(seq 1 50); do
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.1
+done
+! kill -0 "$PID" 2>/dev/null || fallito "Esc on the main window did not end the program"
