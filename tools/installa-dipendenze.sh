@@ -10,6 +10,7 @@ pacchetti=(
   libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
+  librsvg2-bin
   xvfb xauth xdotool x11-utils
   clang libclang-rt-14-dev
 )
