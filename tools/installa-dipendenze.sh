@@ -13,6 +13,7 @@ pacchetti=(
   librsvg2-bin
   xvfb xauth xdotool x11-utils
   clang libclang-rt-14-dev
+  dpkg-dev
 )
 
 mancanti=()
