@@ -1,0 +1,61 @@
+// Sound output over SDL2_mixer: one media player device per sound file. WAV
+// cues each own a mixer channel, so they sound over one another; a MIDI file
+// plays as the mixer's music. Completion news is handed to the interface
+// thread through the posting function given at construction.
+#pragma once
+
+#include "common/Servizi.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tastiella {
+
+class AudioSdl {
+public:
+    // postaAlThreadInterfaccia must queue the call for the interface thread and
+    // return at once (it is called from the audio thread, from a timer thread
+    // and from inside the commands); it must never run the call inline.
+    // Sound files are looked for in the working folder first, then in each
+    // data folder in turn.
+    AudioSdl(std::function<void(std::function<void()>)> postaAlThreadInterfaccia,
+             std::vector<std::filesystem::path> cartelleDati);
+    ~AudioSdl();
+    AudioSdl(const AudioSdl&) = delete;
+    AudioSdl& operator=(const AudioSdl&) = delete;
+
+    // A device bound to one file. Devices may outlive this object: they then
+    // fall silent. Use from the interface thread only.
+    std::unique_ptr<DispositivoMci> creaDispositivo(const std::string& nomeFile);
+
+    // True when an audio output opened (possibly SDL's silent dummy output);
+    // otherwise every device is a silent stub.
+    bool attivo() const;
+    // Name of the SDL audio driver in use, empty when none opened.
+    std::string driver() const;
+
+    struct Nucleo;
+
+private:
+    std::shared_ptr<Nucleo> nucleo_;
+    std::thread temporizzatore_;
+};
+
+// Length in seconds of a Standard MIDI File, up to the latest end of its
+// tracks, following its tempo changes. Nothing when the data is not a MIDI
+// file or is cut short.
+std::optional<double> DurataMidi(std::span<const std::uint8_t> dati);
+
+// Finds a file by name, letter case ignored (an exact match wins): in the
+// working folder first, then in each folder in turn.
+std::optional<std::filesystem::path> TrovaFileAudio(const std::string& nome,
+                                                    const std::vector<std::filesystem::path>& cartelle);
+
+} // namespace tastiella
