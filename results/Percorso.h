@@ -1,0 +1,38 @@
+// "percorso.txt", in the working folder: its first line names the course
+// folder as a prefix to which a result file's name is joined directly.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tastiella
+{
+
+inline constexpr std::string_view kFilePercorso = "percorso.txt";
+// What a new "percorso.txt" holds: 19 bytes.
+inline constexpr std::string_view kPercorsoPredefinito = "C:\\CorsoComputer\\\r\n";
+
+// At start-up: creates "percorso.txt" with the default line when no file by
+// that name exists. An existing one is left untouched; a failure (a
+// read-only working folder) only means there is no file.
+void CreaPercorso(const std::filesystem::path& cartellaLavoro);
+
+// The bytes of a first line as text: UTF-8 when they are valid UTF-8 (a
+// leading byte-order mark dropped), Windows-1252 otherwise.
+std::string DecodificaPercorso(std::string_view byte);
+
+// The course-folder prefix, UTF-8, used as read: no trimming. Empty when the
+// file is missing, empty or unreadable.
+std::string LeggiPercorso(const std::filesystem::path& cartellaLavoro);
+
+// The result file prefix + nome, joined plainly, relative to the working
+// folder unless the prefix is absolute. Where "\" is no folder separator of
+// the system it becomes one, so "C:\CorsoComputer\" names a folder and never
+// a file with backslashes in its name. Nothing when the prefix cannot name a
+// file at all (a NUL byte).
+std::optional<std::filesystem::path> FileNelCorso(const std::filesystem::path& cartellaLavoro,
+                                                  std::string_view prefisso, std::string_view nome);
+
+} // namespace tastiella

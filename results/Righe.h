@@ -1,0 +1,44 @@
+// The rows of the two result tables, as the bytes that go into the files:
+// Windows-1252, carriage return and line feed at the end of every row.
+#pragma once
+
+#include "common/Servizi.h"
+
+#include <string>
+#include <string_view>
+
+namespace tastiella
+{
+
+// One finished exercise as it is recorded. Texts are UTF-8.
+struct EsitoEsercizio {
+    std::string NomeAlunno;
+    std::string NomeEsercizio;
+    int battuteMinuto = 0;
+    int Errori = 0;
+    int NumFrase = 0;
+};
+
+// Cut or filled with spaces at the end to exactly n bytes.
+std::string riempiByte(std::string_view byte, std::size_t n);
+
+// "mm-dd-yyyy hh:mm:ss", whatever the regional settings.
+std::string dataOraRiga(const DataOra& quando);
+
+// "DatiLett.txt": fixed-width columns. The header's second and third columns
+// are 21 and 10 wide, the data rows' 22 and 9; both put the fourth at 57.
+std::string IntestazioneTesto();
+std::string RigaTesto(const EsitoEsercizio& esito, const DataOra& quando);
+
+// "DatiLett.csv": fields separated by ";".
+std::string IntestazioneCsv();
+std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
+
+// A Windows-1252 field made safe for the table: quoted (inner quotes doubled)
+// when it holds ";", a double quote or a line end.
+std::string campoCsv(std::string_view byte);
+// The pupil's name as a field: also kept from being taken for a formula by a
+// spreadsheet when it starts with "=", "+", "-" or "@".
+std::string campoNomeCsv(std::string_view byte);
+
+} // namespace tastiella

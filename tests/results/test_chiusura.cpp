@@ -1,0 +1,225 @@
+#include "results/Chiusura.h"
+#include "results/Righe.h"
+#include "tests/results/Cartella.h"
+#include "tests/support/Finti.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace tastiella
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::CartellaTemporanea;
+using test::EtichettaFinta;
+using test::leggiTutto;
+using test::scriviTutto;
+
+// Hands out the scripted moments in turn, then keeps the last one.
+class OrologioFinto : public Orologio
+{
+public:
+    explicit OrologioFinto(std::vector<DataOra> momenti) : momenti_(std::move(momenti)) {}
+    double monotono() const override { return 0; }
+    double secondiDaMezzanotte() const override { return 0; }
+    DataOra adesso() const override
+    {
+        const DataOra q = momenti_[i_ < momenti_.size() ? i_ : momenti_.size() - 1];
+        ++i_;
+        return q;
+    }
+
+private:
+    std::vector<DataOra> momenti_;
+    mutable std::size_t i_ = 0;
+};
+
+const std::string kIntestazioneTesto = "Nome alunno              Esercizio            Punti-B/m "
+                                       "Errori    Data   Ora          Avanz\r\n";
+const std::string kIntestazioneCsv = "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n";
+const std::string kRigaTesto = "Rossi Mario               Tastiella Liv3       B/m:44   Err:2     "
+                               "03-07-2006 09:05:30 Av:5 \r\n";
+const std::string kRigaCsv = "Rossi Mario; Tastiella Liv3;44;2;03-07-2006 09:05:30;5\r\n";
+
+class ChiusuraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        corso = lavoro.percorso() / "corso";
+        fs::create_directory(corso);
+        percorso(corso.string() + "/\r\n");
+        d.NomeAlunno = "Rossi Mario";
+        d.Livello = 3;
+        d.Battute = 45;
+        d.Secondi = 60.25;
+        d.Errori = 2;
+        d.NumFrase = 5;
+        for (auto* e : {&l1, &l2, &l30, &l31})
+            e->testo = "istruzioni";
+    }
+
+    void percorso(const std::string& byte)
+    {
+        scriviTutto(lavoro.percorso() / "percorso.txt", byte);
+    }
+
+    void chiudi(int giusta = 1)
+    {
+        ServiziChiusura s{d, orologio, l1, l2, l30, l31, lavoro.percorso()};
+        CHIUSURA(s, giusta);
+    }
+
+    void reportShown()
+    {
+        EXPECT_EQ(l1.testo, "");
+        EXPECT_EQ(l2.testo, "");
+        EXPECT_EQ(l30.testo, TestoResoconto("Rossi Mario", " Tastiella Liv3", 3, 44, 2));
+        EXPECT_EQ(l31.testo, l30.testo);
+    }
+
+    // Every entry of the working folder, recursively, to prove nothing appeared.
+    std::vector<fs::path> contenuto() const
+    {
+        std::vector<fs::path> v;
+        for (const auto& e : fs::recursive_directory_iterator(lavoro.percorso()))
+            v.push_back(e.path());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+    CartellaTemporanea lavoro;
+    fs::path corso;
+    Dichiarazioni d;
+    OrologioFinto orologio{{{2006, 3, 7, 9, 5, 30}}};
+    EtichettaFinta l1, l2, l30, l31;
+};
+
+TEST_F(ChiusuraTest, FirstExerciseWritesHeadersThenRowsLaterOnlyRows)
+{
+    chiudi();
+    EXPECT_EQ(d.NomeEsercizio, " Tastiella Liv3");
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.txt"), kIntestazioneTesto + kRigaTesto);
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
+    reportShown();
+
+    chiudi();
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.txt"), kIntestazioneTesto + kRigaTesto + kRigaTesto);
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv + kRigaCsv);
+}
+
+TEST_F(ChiusuraTest, ADeletedFileGetsANewHeader)
+{
+    chiudi();
+    fs::remove(corso / "DatiLett.csv");
+    chiudi();
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
+    // The other file kept its one header and has two rows.
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.txt"), kIntestazioneTesto + kRigaTesto + kRigaTesto);
+}
+
+TEST_F(ChiusuraTest, EachRowCarriesTheMomentItWasWritten)
+{
+    orologio = OrologioFinto{{{2006, 3, 7, 9, 5, 30}, {2006, 3, 7, 9, 5, 31}}};
+    chiudi();
+    EXPECT_NE(leggiTutto(corso / "DatiLett.txt").find("03-07-2006 09:05:30"), std::string::npos);
+    EXPECT_NE(leggiTutto(corso / "DatiLett.csv").find("03-07-2006 09:05:31"), std::string::npos);
+}
+
+TEST_F(ChiusuraTest, GiustaZeroDoesNothing)
+{
+    d.NomeEsercizio = "prima";
+    const auto prima = contenuto();
+    chiudi(0);
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_EQ(d.NomeEsercizio, "prima");
+    for (auto* e : {&l1, &l2, &l30, &l31})
+        EXPECT_EQ(e->testo, "istruzioni");
+}
+
+TEST_F(ChiusuraTest, APrefixWithoutItsSeparatorWritesBesideTheFolder)
+{
+    percorso(corso.string() + "\r\n");
+    chiudi();
+    EXPECT_EQ(leggiTutto(lavoro.percorso() / "corsoDatiLett.txt"), kIntestazioneTesto + kRigaTesto);
+    EXPECT_EQ(leggiTutto(lavoro.percorso() / "corsoDatiLett.csv"), kIntestazioneCsv + kRigaCsv);
+    EXPECT_TRUE(fs::is_empty(corso));
+}
+
+TEST_F(ChiusuraTest, WithoutPercorsoTheWorkingFolderIsUsed)
+{
+    fs::remove(lavoro.percorso() / "percorso.txt");
+    chiudi();
+    EXPECT_EQ(leggiTutto(lavoro.percorso() / "DatiLett.txt"), kIntestazioneTesto + kRigaTesto);
+    EXPECT_EQ(leggiTutto(lavoro.percorso() / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
+    reportShown();
+}
+
+// A course folder that cannot be written: no file, no folder, but the report.
+struct CasoSenzaCorso {
+    const char* nome;
+    std::string percorso; // the first line of percorso.txt; "@" is the course folder
+    bool sola_lettura;
+};
+
+void PrintTo(const CasoSenzaCorso& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ChiusuraSenzaCorso : public ChiusuraTest, public ::testing::WithParamInterface<CasoSenzaCorso>
+{
+};
+
+TEST_P(ChiusuraSenzaCorso, WritesNothingAndStillShowsTheReport)
+{
+    std::string riga = GetParam().percorso;
+    if (const auto at = riga.find('@'); at != std::string::npos)
+        riga.replace(at, 1, corso.string());
+    percorso(riga + "\r\n");
+    if (GetParam().sola_lettura) {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root writes into read-only folders";
+        fs::permissions(corso, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const auto prima = contenuto();
+    chiudi();
+    EXPECT_EQ(contenuto(), prima);
+    reportShown();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ChiusuraSenzaCorso,
+    ::testing::Values(CasoSenzaCorso{"MissingFolder", "@/manca/", false},
+                      CasoSenzaCorso{"WindowsDefault", "C:\\CorsoComputer\\", false},
+                      CasoSenzaCorso{"ReadOnlyFolder", "@/", true},
+                      // Refuses new files even to root, who ignores read-only folders.
+                      CasoSenzaCorso{"FolderThatRefusesFiles", "/proc/", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(ChiusuraTest, AFifoByTheResultNameNeitherHangsNorStopsTheOtherFile)
+{
+    ASSERT_EQ(::mkfifo((corso / "DatiLett.txt").c_str(), 0600), 0);
+    chiudi();
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
+    reportShown();
+}
+
+TEST_F(ChiusuraTest, ALinkByTheResultNameIsNotFollowed)
+{
+    scriviTutto(lavoro.percorso() / "altro.txt", "intatto");
+    fs::create_symlink(lavoro.percorso() / "altro.txt", corso / "DatiLett.txt");
+    chiudi();
+    EXPECT_EQ(leggiTutto(lavoro.percorso() / "altro.txt"), "intatto");
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
+}
+
+} // namespace
+} // namespace tastiella

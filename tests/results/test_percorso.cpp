@@ -1,0 +1,153 @@
+#include "results/Percorso.h"
+#include "tests/results/Cartella.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace tastiella
+{
+namespace
+{
+
+using test::CartellaTemporanea;
+using test::leggiTutto;
+using test::scriviTutto;
+
+TEST(CreaPercorso, WritesTheDefaultLineWhenMissing)
+{
+    CartellaTemporanea lavoro;
+    CreaPercorso(lavoro.percorso());
+    const std::string atteso("C:\\CorsoComputer\\\r\n");
+    EXPECT_EQ(leggiTutto(lavoro.percorso() / "percorso.txt"), atteso);
+    EXPECT_EQ(atteso.size(), 19u);
+    // The course folder itself is never created.
+    EXPECT_FALSE(std::filesystem::exists(lavoro.percorso() / "C:"));
+}
+
+class CreaPercorsoEsistente : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(CreaPercorsoEsistente, LeavesAnExistingFileByteForByte)
+{
+    CartellaTemporanea lavoro;
+    const auto file = lavoro.percorso() / "percorso.txt";
+    scriviTutto(file, GetParam());
+    CreaPercorso(lavoro.percorso());
+    EXPECT_EQ(leggiTutto(file), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Contenuti, CreaPercorsoEsistente,
+                         ::testing::Values(std::string(), std::string("/srv/corso/"),
+                                           std::string("D:\\Classe\\\r\nseconda riga\r\n"),
+                                           std::string("\xEF\xBB\xBF\xE0\0x", 6)));
+
+TEST(CreaPercorso, InAReadOnlyFolderIsSilentlySkipped)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    CartellaTemporanea lavoro;
+    std::filesystem::permissions(lavoro.percorso(), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+    EXPECT_NO_THROW(CreaPercorso(lavoro.percorso()));
+    EXPECT_FALSE(std::filesystem::exists(lavoro.percorso() / "percorso.txt"));
+}
+
+TEST(CreaPercorso, NeverFollowsALinkByThatName)
+{
+    CartellaTemporanea lavoro;
+    std::filesystem::create_symlink(lavoro.percorso() / "altrove.txt",
+                                    lavoro.percorso() / "percorso.txt");
+    CreaPercorso(lavoro.percorso());
+    EXPECT_FALSE(std::filesystem::exists(lavoro.percorso() / "altrove.txt"));
+}
+
+struct CasoLettura {
+    const char* nome;
+    std::optional<std::string> contenuto; // nothing: no file at all
+    std::string prefisso;
+};
+
+void PrintTo(const CasoLettura& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class LeggiPercorsoTest : public ::testing::TestWithParam<CasoLettura>
+{
+};
+
+TEST_P(LeggiPercorsoTest, ReadsTheFirstLineAsText)
+{
+    CartellaTemporanea lavoro;
+    if (GetParam().contenuto)
+        scriviTutto(lavoro.percorso() / "percorso.txt", *GetParam().contenuto);
+    EXPECT_EQ(LeggiPercorso(lavoro.percorso()), GetParam().prefisso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, LeggiPercorsoTest,
+    ::testing::Values(
+        CasoLettura{"Missing", std::nullopt, ""}, CasoLettura{"Empty", "", ""},
+        CasoLettura{"CrLf", "/srv/corso/\r\naltro\r\n", "/srv/corso/"},
+        CasoLettura{"LineFeedOnly", "/srv/corso/\naltro", "/srv/corso/"},
+        CasoLettura{"NoLineEnd", "/srv/corso/", "/srv/corso/"},
+        CasoLettura{"EmptyFirstLine", "\r\n/srv/corso/\r\n", ""},
+        // Used as read: spaces are part of the name.
+        CasoLettura{"NotTrimmed", " corso /\r\n", " corso /"},
+        CasoLettura{"Utf8", "/srv/Classe 3\xC2\xAA \xC3\xA0/\r\n",
+                    "/srv/Classe 3\xC2\xAA \xC3\xA0/"},
+        CasoLettura{"Windows1252", "/srv/Classe 3\xAA \xE0/\r\n",
+                    "/srv/Classe 3\xC2\xAA \xC3\xA0/"},
+        CasoLettura{"Utf8WithByteOrderMark", "\xEF\xBB\xBF/srv/corso/\r\n", "/srv/corso/"},
+        CasoLettura{"LongLineWithoutEnd", std::string(10000, 'a'), std::string(10000, 'a')}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(LeggiPercorso, AFolderByThatNameGivesNoPrefix)
+{
+    CartellaTemporanea lavoro;
+    std::filesystem::create_directory(lavoro.percorso() / "percorso.txt");
+    EXPECT_EQ(LeggiPercorso(lavoro.percorso()), "");
+}
+
+struct CasoFile {
+    const char* nome;
+    std::string prefisso;
+    std::string relativo; // expected path, relative to the working folder
+};
+
+void PrintTo(const CasoFile& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class FileNelCorsoTest : public ::testing::TestWithParam<CasoFile>
+{
+};
+
+TEST_P(FileNelCorsoTest, JoinsPlainly)
+{
+    const std::filesystem::path lavoro = "/lavoro";
+    const auto file = FileNelCorso(lavoro, GetParam().prefisso, "DatiLett.txt");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->string(), (lavoro / GetParam().relativo).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FileNelCorsoTest,
+    ::testing::Values(CasoFile{"Empty", "", "DatiLett.txt"},
+                      CasoFile{"Relative", "corso/", "corso/DatiLett.txt"},
+                      CasoFile{"NoFinalSeparator", "corso", "corsoDatiLett.txt"},
+                      CasoFile{"Absolute", "/srv/corso/", "/srv/corso/DatiLett.txt"},
+                      CasoFile{"BackslashIsASeparator", "C:\\CorsoComputer\\",
+                               "C:/CorsoComputer/DatiLett.txt"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(FileNelCorso, APrefixWithANulNamesNothing)
+{
+    EXPECT_FALSE(FileNelCorso("/lavoro", std::string("cor\0so/", 7), "DatiLett.txt").has_value());
+}
+
+} // namespace
+} // namespace tastiella

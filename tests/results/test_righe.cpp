@@ -1,0 +1,216 @@
+#include "results/Chiusura.h"
+#include "results/Righe.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace tastiella
+{
+namespace
+{
+
+const DataOra k7Marzo2006{2006, 3, 7, 9, 5, 30};
+
+TEST(Intestazioni, AreTheExactBytesOfBothTables)
+{
+    // The header's second and third columns are one narrower and one wider
+    // than the data rows'; the fourth column starts at 57 in both.
+    EXPECT_EQ(IntestazioneTesto(), "Nome alunno              Esercizio            Punti-B/m Errori"
+                                   "    Data   Ora          Avanz\r\n");
+    EXPECT_EQ(IntestazioneCsv(), "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n");
+    EXPECT_EQ(IntestazioneTesto().find("Errori"), 56u);
+    EXPECT_EQ(IntestazioneTesto().size(), 93u);
+}
+
+struct CasoRiga {
+    const char* nome;
+    EsitoEsercizio esito;
+    std::string testo; // expected row of the text table
+    std::string csv;   // expected row of the semicolon-separated table
+};
+
+void PrintTo(const CasoRiga& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class RigheTest : public ::testing::TestWithParam<CasoRiga>
+{
+};
+
+TEST_P(RigheTest, AreTheExactBytesInWindows1252)
+{
+    const auto& c = GetParam();
+    const std::string riga = RigaTesto(c.esito, k7Marzo2006);
+    EXPECT_EQ(riga, c.testo);
+    EXPECT_EQ(riga.size(), 93u);
+    EXPECT_EQ(riga.substr(56, 4), "Err:");
+    EXPECT_EQ(RigaCsv(c.esito, k7Marzo2006), c.csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, RigheTest,
+    ::testing::Values(
+        CasoRiga{"OrdinaryLevel3",
+                 {"Rossi Mario", " Tastiella Liv3", 44, 2, 4},
+                 "Rossi Mario              "
+                 " Tastiella Liv3       B/m:44   Err:2     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "Rossi Mario; Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"},
+        CasoRiga{
+            "LongNameCutInTableWholeInCsv",
+            {"Tagliaferri Bartolomeo Giovanni", " Tastiella Liv10", 120, 0, 7},
+            "Tagliaferri Bartolomeo Gi"
+            " Tastiella Liv10      B/m:120  Err:0     "
+            "03-07-2006 09:05:30 Av:7 \r\n",
+            "Tagliaferri Bartolomeo Giovanni; Tastiella Liv10;120;0;03-07-2006 09:05:30;7\r\n"},
+        // Accents are single bytes; the name field counts characters, not UTF-8 bytes.
+        CasoRiga{
+            "AccentsAreSingleBytes",
+            {"Niccolò Lucà è é ì ù", " Tastiella Liv1", 5, 1, 4},
+            "Niccol\xF2 Luc\xE0 \xE8 \xE9 \xEC \xF9     "
+            " Tastiella Liv1       B/m:5    "
+            "Err:1     03-07-2006 09:05:30 Av:4 \r\n",
+            "Niccol\xF2 Luc\xE0 \xE8 \xE9 \xEC \xF9; Tastiella Liv1;5;1;03-07-2006 09:05:30;4\r\n"},
+        CasoRiga{"OutsideWindows1252BecomesQuestionMark",
+                 {"\xC5\x81ucja \xE7\x8E\x8B \xE2\x82\xAC", " Tastiella Liv2", 30, 3, 4},
+                 "?ucja ? \x80                "
+                 " Tastiella Liv2       B/m:30   Err:3     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "?ucja ? \x80; Tastiella Liv2;30;3;03-07-2006 09:05:30;4\r\n"},
+        CasoRiga{"SixDigitRateCutInTableWholeInCsv",
+                 {"Bianchi", " Tastiella Liv5", 123456, 12, 5},
+                 "Bianchi                  "
+                 " Tastiella Liv5       B/m:12345Err:12    "
+                 "03-07-2006 09:05:30 Av:5 \r\n",
+                 "Bianchi; Tastiella Liv5;123456;12;03-07-2006 09:05:30;5\r\n"},
+        // The text table is fixed-width, so a ";" does no harm there.
+        CasoRiga{"SemicolonQuotedInCsvOnly",
+                 {"Verdi; \"Gigi\"", " Tastiella Liv3", 44, 2, 4},
+                 "Verdi; \"Gigi\"            "
+                 " Tastiella Liv3       B/m:44   Err:2     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "\"Verdi; \"\"Gigi\"\"\"; Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"},
+        CasoRiga{"FormulaKeptFromTheSpreadsheet",
+                 {"=1+2", " Tastiella Liv3", 44, 2, 4},
+                 "=1+2                     "
+                 " Tastiella Liv3       B/m:44   Err:2     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "'=1+2; Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"},
+        // A line end in a name must not split a row of either table.
+        CasoRiga{"LineEndInNameKeepsOneRow",
+                 {"Neri\r\nLuca", " Tastiella Liv3", 44, 2, 4},
+                 "Neri  Luca               "
+                 " Tastiella Liv3       B/m:44   Err:2     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "\"Neri\r\nLuca\"; Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoCampo {
+    std::string nome, atteso;
+};
+
+class CampoNomeCsvTest : public ::testing::TestWithParam<CasoCampo>
+{
+};
+
+TEST_P(CampoNomeCsvTest, QuotesAndDefusesOnlyWhatNeedsIt)
+{
+    EXPECT_EQ(campoNomeCsv(GetParam().nome), GetParam().atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, CampoNomeCsvTest,
+    ::testing::Values(CasoCampo{"Rossi Mario", "Rossi Mario"}, CasoCampo{"", ""},
+                      CasoCampo{"D'Amico", "D'Amico"}, CasoCampo{"a;b", "\"a;b\""},
+                      CasoCampo{"\"", "\"\"\"\""}, CasoCampo{"Lo \"Zio\"", "\"Lo \"\"Zio\"\"\""},
+                      CasoCampo{"+39", "'+39"}, CasoCampo{"-1", "'-1"},
+                      CasoCampo{"@SOMMA(A1)", "'@SOMMA(A1)"},
+                      CasoCampo{"=HYPERLINK(\"x\";1)", "\"'=HYPERLINK(\"\"x\"\";1)\""},
+                      CasoCampo{"Rossi=Mario-", "Rossi=Mario-"}));
+
+TEST(DataOraRiga, IsMonthDayYearAndTwentyFourHourClock)
+{
+    EXPECT_EQ(dataOraRiga({2006, 3, 7, 9, 5, 30}), "03-07-2006 09:05:30");
+    EXPECT_EQ(dataOraRiga({2026, 12, 31, 23, 59, 59}), "12-31-2026 23:59:59");
+    EXPECT_EQ(dataOraRiga({2000, 1, 1, 0, 0, 0}), "01-01-2000 00:00:00");
+}
+
+struct CasoBattute {
+    int Battute;
+    double Secondi;
+    int atteso;
+};
+
+class BattuteAlMinutoTest : public ::testing::TestWithParam<CasoBattute>
+{
+};
+
+TEST_P(BattuteAlMinutoTest, RoundsDownAndNeverOverflows)
+{
+    EXPECT_EQ(BattuteAlMinuto(GetParam().Battute, GetParam().Secondi), GetParam().atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, BattuteAlMinutoTest,
+                         ::testing::Values(CasoBattute{45, 60.25, 44}, CasoBattute{0, 60.25, 0},
+                                           CasoBattute{60, 60, 60}, CasoBattute{1, 0.25, 240},
+                                           CasoBattute{59, 60, 59},
+                                           // No elapsed time: no rate rather than a division by 0.
+                                           CasoBattute{45, 0, 0}, CasoBattute{45, -1, 0},
+                                           CasoBattute{INT_MAX, 0.25, INT_MAX}));
+
+struct CasoResoconto {
+    const char* nome;
+    int Livello, Battute;
+    double Secondi;
+    int Errori;
+    std::string coda; // lines 5 to 8
+};
+
+void PrintTo(const CasoResoconto& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ResocontoTest : public ::testing::TestWithParam<CasoResoconto>
+{
+};
+
+TEST_P(ResocontoTest, HasTheFixedLinesAndTheFilledFields)
+{
+    const auto& c = GetParam();
+    const std::string testo = TestoResoconto("Rossi Mario", NomeEsercizioDi(c.Livello), c.Livello,
+                                             BattuteAlMinuto(c.Battute, c.Secondi), c.Errori);
+    EXPECT_EQ(testo,
+              "\nAlunno Rossi Mario,   l'esercizio è finito !\nScrivi i tuoi risultati.\n\n" +
+                  c.coda);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ResocontoTest,
+                         ::testing::Values(CasoResoconto{"Level3", 3, 45, 60.25, 2,
+                                                         "Esercizio :  Tastiella Liv3       \n"
+                                                         "Livello   :  3        \n"
+                                                         "Battute/m :  44       \n"
+                                                         "Errori    :  2        \n"},
+                                           CasoResoconto{"NoCorrectKey", 1, 0, 30, 9,
+                                                         "Esercizio :  Tastiella Liv1       \n"
+                                                         "Livello   :  1        \n"
+                                                         "Battute/m :  0        \n"
+                                                         "Errori    :  9        \n"},
+                                           CasoResoconto{"Level10", 10, 300, 150, 0,
+                                                         "Esercizio :  Tastiella Liv10      \n"
+                                                         "Livello   :  10       \n"
+                                                         "Battute/m :  120      \n"
+                                                         "Errori    :  0        \n"},
+                                           // Ten characters hold a space and nine digits, no more.
+                                           CasoResoconto{"HugeNumbersCutToTheField", 3, 45, 60.25,
+                                                         1234567890,
+                                                         "Esercizio :  Tastiella Liv3       \n"
+                                                         "Livello   :  3        \n"
+                                                         "Battute/m :  44       \n"
+                                                         "Errori    :  123456789\n"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
+} // namespace tastiella
