@@ -1,0 +1,223 @@
+// Whole exercises in simulated time.
+#include "tests/engine/Banco.h"
+
+#include "common/Testo.h"
+#include "phrases/LivelliM.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tastiella::test {
+namespace {
+
+std::string finale(const std::string& riga)
+{
+    const auto p = riga.find("frase: ");
+    return p == std::string::npos ? riga : riga.substr(p);
+}
+
+struct CasoLivello {
+    int livello;
+    int frasi;
+};
+
+class EsercizioCompleto : public testing::TestWithParam<CasoLivello> {};
+
+TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
+{
+    const auto c = GetParam();
+    Banco b;
+    b.d.SuonoAttivo = -1;
+    b.d.NomeAlunno = "Rossi Maria";
+    b.LivelliCmb.indice = c.livello - 1;
+    b.conTimer1();
+    b.conAlunno();
+    b.es.Form_Activate();
+    b.ciclo.avanza(0.5);
+
+    EXPECT_EQ(b.d.Livello, c.livello);
+    EXPECT_EQ(b.d.TotFrasi, c.frasi);
+    EXPECT_EQ(b.d.NumFrase, c.frasi);
+    ASSERT_EQ(b.vista.didascalie.size(), static_cast<std::size_t>(c.frasi));
+    for (int n = 0; n < c.frasi; ++n)
+        EXPECT_EQ(finale(b.vista.didascalie[static_cast<std::size_t>(n)]),
+                  "frase: " + std::to_string(n + 1) + " di " + std::to_string(c.frasi));
+    EXPECT_EQ(b.vista.didascalie[0].substr(0, 22), "  Alunno : Rossi Maria");
+
+    std::set<std::string> frasi;
+    std::size_t caratteri = 0;
+    for (int n = 0; n < c.frasi; ++n) {
+        const auto& f = b.d.FrasiUsate[static_cast<std::size_t>(n)];
+        frasi.insert(f);
+        caratteri += lunghezzaCaratteri(f);
+        const auto& banca = Banca(c.livello);
+        EXPECT_NE(std::find(banca.begin(), banca.end(), f), banca.end()) << f;
+    }
+    EXPECT_EQ(frasi.size(), static_cast<std::size_t>(c.frasi)) << "a phrase came twice";
+    EXPECT_EQ(b.d.Battute, static_cast<int>(caratteri));
+    EXPECT_EQ(b.d.Errori, 0);
+    EXPECT_EQ(b.chiusure, std::vector<int>{1});
+    EXPECT_FALSE(b.vista.visibile);
+    EXPECT_EQ(b.vista.cornici, 1);
+    EXPECT_EQ(b.Mci33.comandi, std::vector<std::string>{"Stop"});
+    for (auto* m : {&b.MciApplausi, &b.MciClick, &b.MciPing})
+        EXPECT_EQ(m->comandi.front(), "Open");
+    EXPECT_EQ(std::count(b.MciApplausi.comandi.begin(), b.MciApplausi.comandi.end(), "Play"),
+              c.frasi);
+    EXPECT_EQ(b.vista.barra.testi[5], (c.livello == 10 ? " Liv.: " : " Liv.: 0") +
+                                          std::to_string(c.livello) + " ");
+    EXPECT_GT(b.d.Secondi, 1.0 + 2.0 * c.frasi);
+    EXPECT_EQ(b.vista.barra.testi[6], "frase: " + std::to_string(c.frasi + 1) + "/" +
+                                          std::to_string(c.frasi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, EsercizioCompleto,
+                         testing::Values(CasoLivello{1, 4}, CasoLivello{2, 4}, CasoLivello{5, 5},
+                                         CasoLivello{8, 6}, CasoLivello{10, 7}));
+
+// The start texts stand until the first tick; panel 7 keeps the last text of
+// the previous exercise meanwhile.
+TEST(EsercizioCompleto, TestiDiAvvioFinoAlPrimoScatto)
+{
+    Banco b;
+    b.conTimer1();
+    b.conAlunno();
+    b.es.Form_Activate();
+    b.ciclo.avanza(0.5);
+    ASSERT_EQ(b.vista.barra.testi[6], "frase: 5/4");
+    ASSERT_EQ(b.d.Errori, 0);
+    b.d.Errori = 9; // left from the last exercise
+
+    b.vista.visibile = true;
+    b.LivelliCmb.indice = 2;
+    std::array<std::string, 7> allAvvio{};
+    b.vista.allaCornice = [&] { allAvvio = b.vista.barra.testi; };
+    b.es.Form_Activate();
+    b.ciclo.avanza(0.5);
+    EXPECT_EQ(allAvvio[2], " s: 0000 ");
+    EXPECT_EQ(allAvvio[3], " err.: 0000 ");
+    EXPECT_EQ(allAvvio[4], " batt.: 0000 ");
+    EXPECT_EQ(allAvvio[5], " Liv.: 03 ");
+    EXPECT_EQ(allAvvio[6], "frase: 5/4");
+    EXPECT_EQ(b.vista.barra.testi[6], "frase: 6/5");
+    EXPECT_EQ(b.chiusure, (std::vector<int>{1, 1}));
+}
+
+// ESC at three moments: during the first pause, before the last phrase and
+// during the last phrase (which is still closed and recorded).
+struct CasoEsc {
+    const char* nome;
+    int durante;      // -1: the first pause; otherwise the 0-based phrase
+    int didascalie;   // phrases begun
+    int numFrase;
+    std::vector<int> chiusure;
+};
+
+void PrintTo(const CasoEsc& c, std::ostream* os) { *os << c.nome; }
+
+class EscNellEsercizio : public testing::TestWithParam<CasoEsc> {};
+
+TEST_P(EscNellEsercizio, NascondeESmetteOChiude)
+{
+    const auto c = GetParam();
+    Banco b;
+    b.d.SuonoAttivo = -1;
+    b.LivelliCmb.indice = 0;
+    b.conTimer1();
+    b.conAlunno(0.3);
+    auto esc = [&b] { b.es.OUTPct_KeyPress(27); };
+    if (c.durante < 0)
+        b.ciclo.alTempo(0.5, esc);
+    b.vista.allaDidascalia = [&](const std::string&) {
+        if (b.d.NumFrase == c.durante)
+            b.ciclo.alTempo(b.ciclo.monotono() + 1.0, esc);
+    };
+    b.es.Form_Activate();
+
+    EXPECT_TRUE(b.d.Abbandono);
+    EXPECT_FALSE(b.vista.visibile);
+    EXPECT_EQ(static_cast<int>(b.vista.didascalie.size()), c.didascalie);
+    EXPECT_EQ(b.d.NumFrase, c.numFrase);
+    EXPECT_EQ(b.chiusure, c.chiusure);
+    EXPECT_EQ(b.d.Errori, 1);
+    EXPECT_EQ(b.MciPing.comandi.back(), "Play");
+    // The abandoned phrase gets no applause.
+    const auto applausi = std::count(b.MciApplausi.comandi.begin(), b.MciApplausi.comandi.end(),
+                                     std::string("Play"));
+    EXPECT_EQ(applausi, std::max(0, c.didascalie - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Momenti, EscNellEsercizio,
+    testing::Values(CasoEsc{"firstPause", -1, 0, 0, {}},
+                    CasoEsc{"secondOfFour", 1, 2, 2, {}},
+                    CasoEsc{"lastPhraseIsRecorded", 3, 4, 4, {1}}),
+    [](const testing::TestParamInfo<CasoEsc>& i) { return std::string(i.param.nome); });
+
+// Leaving the window resumes the music only with sound on.
+TEST(UscitaDallaFinestra, LaMusicaRiprendeSoloColSuono)
+{
+    for (const std::int16_t suono : {0, -1, 1}) {
+        Banco b;
+        b.d.SuonoAttivo = suono;
+        b.es.Form_Deactivate();
+        EXPECT_EQ(b.Mci33.comandi,
+                  suono ? std::vector<std::string>{"Play"} : std::vector<std::string>{})
+            << suono;
+    }
+}
+
+// Without a level the draw can never give a new phrase: the exercise ends
+// at once, once told "Scegli il livello", with no result.
+TEST(EsercizioSenzaFrasi, SenzaLivelloFinisceSenzaRisultato)
+{
+    Banco b;
+    b.LivelliCmb.indice = -1;
+    b.conTimer1();
+    b.es.Form_Activate();
+    EXPECT_EQ(b.d.Livello, 0);
+    EXPECT_EQ(b.d.TotFrasi, 4);
+    EXPECT_EQ(b.dialoghi.messaggi, std::vector<std::string>{"Scegli il livello"});
+    EXPECT_TRUE(b.chiusure.empty());
+    EXPECT_FALSE(b.vista.visibile);
+    EXPECT_EQ(b.d.Residuo, "");
+    EXPECT_LT(b.ciclo.monotono(), 1.5);
+}
+
+TEST(EsercizioSenzaFrasi, BancaEsauritaNonRichiedeAllInfinito)
+{
+    Banco b;
+    b.LivelliCmb.indice = 0;
+    std::set<std::string_view> distinte(Banca(1).begin(), Banca(1).end());
+    int n = 0;
+    for (auto f : distinte)
+        b.d.FrasiUsate[static_cast<std::size_t>(n++)] = std::string(f);
+    b.d.NumFrase = n;
+    b.d.FraseInCorso = true;
+    EXPECT_FALSE(b.es.CADUTA());
+    EXPECT_TRUE(b.dialoghi.messaggi.empty());
+    EXPECT_TRUE(b.vista.fotogrammi.empty());
+}
+
+// The rest after a completed phrase: 2 s with sound on, 1 s with it off.
+TEST(Suoni, ApplausiERiposo)
+{
+    for (const bool suono : {true, false}) {
+        Banco b;
+        b.d.SuonoAttivo = suono ? -1 : 0;
+        b.es.Suoni("Applausi");
+        EXPECT_DOUBLE_EQ(b.ciclo.monotono(), suono ? 2.0 : 1.0);
+        EXPECT_EQ(b.MciApplausi.comandi, suono ? (std::vector<std::string>{"Prev", "Play", "Stop"})
+                                               : std::vector<std::string>{});
+        b.es.Suoni("applausi");
+        b.es.Suoni("ping");
+        b.es.Suoni("CLICK");
+        EXPECT_DOUBLE_EQ(b.ciclo.monotono(), suono ? 2.0 : 1.0);
+        EXPECT_TRUE(b.MciPing.comandi.empty());
+        EXPECT_TRUE(b.MciClick.comandi.empty());
+    }
+}
+
+} // namespace
+} // namespace tastiella::test

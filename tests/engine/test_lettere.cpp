@@ -1,0 +1,250 @@
+// The falling letters, played through CADUTA in simulated time.
+#include "tests/engine/Banco.h"
+
+#include "common/Testo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tastiella::test {
+namespace {
+
+// One phrase played alone: the letters fall from the start; at `digitaAl`
+// the pupil types the whole phrase in one go.
+struct Frase {
+    Frase(int livello, const std::string& frase, std::vector<double> smorzamenti,
+          double fotogramma = 1.0 / 60, double digitaAl = 45)
+        : b(std::make_unique<CasualeFinto>(valori(livello, frase, smorzamenti)))
+    {
+        b.ciclo.fotogramma = fotogramma;
+        b.LivelliCmb.indice = livello - 1;
+        b.d.TotFrasi = 4;
+        b.d.FraseInCorso = true;
+        b.ciclo.alTempo(digitaAl, [this] {
+            while (!b.d.Residuo.empty())
+                b.es.OUTPct_KeyPress(b.primoCodice());
+        });
+        EXPECT_TRUE(b.es.CADUTA());
+        EXPECT_EQ(b.d.FraseScelta, frase);
+    }
+    static std::vector<double> valori(int livello, const std::string& frase,
+                                      std::vector<double> smorzamenti)
+    {
+        smorzamenti.insert(smorzamenti.begin(), valorePer(livello, frase));
+        return smorzamenti;
+    }
+    // Frames of the fall loop (the redraw of the last letter excluded).
+    std::vector<VistaFinta::Fotogramma> cadute() const
+    {
+        auto f = b.vista.fotogrammi;
+        f.pop_back();
+        return f;
+    }
+    double fondo() const { return b.es.geometria().fondo(); }
+    Banco b;
+};
+
+bool tutteAlFondo(const VistaFinta::Fotogramma& f, double fondo)
+{
+    for (const auto& g : f.glifi)
+        if (g.y != fondo)
+            return false;
+    return true;
+}
+
+TEST(LettereCadenti, LaSalsaSaldaCadeComeNellEsempio)
+{
+    Frase f(1, "la salsa salda", {0.1, 0.9, 0.5, 0.3, 0.7, 0.2, 0.8, 0.4, 0.6, 0.0, 0.99, 0.35, 0.65,
+                                  0.15});
+    const auto& g = f.b.es.geometria();
+    EXPECT_EQ(g.L, 14);
+    EXPECT_DOUBLE_EQ(g.W, 87.5);
+    EXPECT_DOUBLE_EQ(g.H, 28.5625);
+    EXPECT_DOUBLE_EQ(g.S, 56.875);
+    EXPECT_DOUBLE_EQ(g.fondo(), 22.875);
+
+    const auto fotogrammi = f.cadute();
+    ASSERT_GT(fotogrammi.size(), 200u);
+    const auto& primo = fotogrammi.front();
+    ASSERT_EQ(primo.glifi.size(), 14u);
+    const std::string frase = "la salsa salda";
+    for (std::size_t k = 0; k < 14; ++k) {
+        EXPECT_DOUBLE_EQ(primo.glifi[k].x, 3.9375 + static_cast<double>(k) * 5.6875) << k;
+        EXPECT_EQ(primo.glifi[k].testo, frase.substr(k, 1));
+        EXPECT_EQ(primo.glifi[k].colore, QBColor(15));
+        EXPECT_EQ(primo.glifi[k].fontName, "Courier New");
+        EXPECT_TRUE(primo.glifi[k].bold);
+        EXPECT_DOUBLE_EQ(primo.glifi[k].fontSize, 56.875);
+    }
+
+    // Every letter falls in step with the others and they all land together.
+    std::size_t atterraggio = 0;
+    for (std::size_t i = 0; i < fotogrammi.size() && atterraggio == 0; ++i) {
+        const auto& gl = fotogrammi[i].glifi;
+        for (const auto& l : gl)
+            EXPECT_EQ(l.y, gl.front().y) << "frame " << i;
+        if (gl.front().y == f.fondo())
+            atterraggio = i;
+    }
+    ASSERT_GT(atterraggio, 0u);
+    EXPECT_NEAR(fotogrammi[atterraggio].istante - primo.istante, 2.16, 0.03);
+
+    // Afterwards they bounce out of step ...
+    bool fuoriPasso = false;
+    for (std::size_t i = atterraggio; i < fotogrammi.size(); ++i) {
+        const auto& gl = fotogrammi[i].glifi;
+        for (const auto& l : gl)
+            fuoriPasso = fuoriPasso || l.y != gl.front().y;
+    }
+    EXPECT_TRUE(fuoriPasso);
+    // ... and come to rest on the bottom line.
+    for (const auto& fr : fotogrammi) {
+        if (fr.istante > 40) {
+            EXPECT_TRUE(tutteAlFondo(fr, f.fondo())) << "at " << fr.istante;
+        }
+    }
+}
+
+TEST(LettereCadenti, LaFraseFinisceTuttaBluConLUltimaLetteraRidisegnata)
+{
+    Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.5})));
+    b.LivelliCmb.indice = 0;
+    b.d.TotFrasi = 4;
+    b.d.FraseInCorso = true;
+    b.conAlunno(0.1);
+    ASSERT_TRUE(b.es.CADUTA());
+    const auto& ultimo = b.vista.fotogrammi.back();
+    const auto& prima = b.vista.fotogrammi[b.vista.fotogrammi.size() - 2];
+    ASSERT_EQ(ultimo.glifi.size(), 15u);
+    const auto& aggiunta = ultimo.glifi.back();
+    EXPECT_EQ(aggiunta.testo, "a");
+    EXPECT_EQ(aggiunta.colore, QBColor(1));
+    EXPECT_DOUBLE_EQ(aggiunta.x, ultimo.glifi[13].x);
+    EXPECT_DOUBLE_EQ(aggiunta.y, ultimo.glifi[13].y);
+    // The frame before the last key already showed the others blue.
+    for (std::size_t k = 0; k < 13; ++k)
+        EXPECT_EQ(prima.glifi[k].colore, QBColor(1)) << k;
+    EXPECT_EQ(prima.glifi[13].colore, QBColor(15));
+}
+
+TEST(LettereCadenti, UnaLetteraDigitataSiMuoveComePrima)
+{
+    Frase libera(1, "la salsa salda", {0.3, 0.6}, 1.0 / 60, 20);
+    // Same draw, the first letter typed at 1.3 s.
+    Banco c(std::make_unique<CasualeFinto>(
+        Frase::valori(1, "la salsa salda", {0.3, 0.6})));
+    c.LivelliCmb.indice = 0;
+    c.d.TotFrasi = 4;
+    c.d.FraseInCorso = true;
+    c.ciclo.alTempo(1.3, [&c] { c.es.OUTPct_KeyPress('l'); });
+    c.ciclo.alTempo(20, [&c] {
+        while (!c.d.Residuo.empty())
+            c.es.OUTPct_KeyPress(c.primoCodice());
+    });
+    ASSERT_TRUE(c.es.CADUTA());
+    const auto& a = libera.b.vista.fotogrammi;
+    const auto& z = c.vista.fotogrammi;
+    ASSERT_EQ(a.size(), z.size());
+    bool blu = false;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        EXPECT_EQ(a[i].glifi[0].y, z[i].glifi[0].y) << i;
+        blu = blu || z[i].glifi[0].colore == QBColor(1);
+    }
+    EXPECT_TRUE(blu);
+}
+
+// Frames 0.4 s apart around an apex 1.8 s up (share lost 0.4436): no frame
+// comes within 0.143 s of the apex, so the letter rises past it and back
+// down along the same path, and then stays on the bottom line for good.
+TEST(LettereCadenti, FotogrammiRadiPerdonoLApiceELaLetteraRestaAlFondo)
+{
+    const double perduto = (0.4436 - 0.2) * 4;
+    Frase rada(1, "la salsa salda", {perduto}, 0.4, 30);
+    Frase fitta(1, "la salsa salda", {perduto}, 1.0 / 60, 30);
+    // Rises off the bottom line after the first landing.
+    auto salite = [](const Frase& f) {
+        int n = 0;
+        bool atterrata = false, giu = false;
+        for (const auto& fr : f.cadute()) {
+            const bool alFondo = fr.glifi[0].y == f.fondo();
+            atterrata = atterrata || alFondo;
+            if (atterrata && giu && !alFondo)
+                ++n;
+            giu = alFondo;
+        }
+        return n;
+    };
+    EXPECT_EQ(salite(rada), 1);
+    EXPECT_EQ(salite(fitta), 2); // apices at 12.67 and 19.72, then at rest
+    EXPECT_FALSE(rada.b.es.lettere()[0].InDiscesa);
+    // The highest point reached is the apex itself, passed unnoticed.
+    double cima = rada.fondo();
+    for (const auto& fr : rada.cadute())
+        if (fr.istante > 4)
+            cima = std::min(cima, fr.glifi[0].y);
+    EXPECT_NEAR(cima, 28.5625 * 0.4436, 0.2);
+}
+
+struct Centratura {
+    int livello;
+    const char* frase;
+    double corpo;
+};
+
+class FraseCentrata : public testing::TestWithParam<Centratura> {};
+
+TEST_P(FraseCentrata, DimensioneEPosizioniDipendonoDallaLunghezza)
+{
+    const auto c = GetParam();
+    Frase f(c.livello, c.frase, {0.5}, 1.0 / 60, 3);
+    const auto& g = f.b.es.geometria();
+    const int L = static_cast<int>(lunghezzaCaratteri(c.frase));
+    EXPECT_NEAR(g.S, c.corpo, 1e-9);
+    const double p = g.passo();
+    const auto& gl = f.b.vista.fotogrammi.front().glifi;
+    ASSERT_EQ(static_cast<int>(gl.size()), L);
+    const double sinistra = gl.front().x;
+    const double destra = gl.back().x + p;
+    if (L % 2 == 0) {
+        EXPECT_NEAR(sinistra, g.W / 2 - L / 2.0 * p, 1e-9);
+        EXPECT_NEAR(destra, g.W / 2 + L / 2.0 * p, 1e-9);
+    } else {
+        EXPECT_NEAR(sinistra, g.W / 2 - (L - 1) / 2.0 * p, 1e-9);
+        EXPECT_NEAR(destra, g.W / 2 + (L + 1) / 2.0 * p, 1e-9);
+    }
+    for (std::size_t k = 1; k < gl.size(); ++k)
+        EXPECT_NEAR(gl[k].x - gl[k - 1].x, p, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lunghezze, FraseCentrata,
+                         testing::Values(Centratura{1, "a galla", 113.75},
+                                         Centratura{1, "la salsa salda", 56.875},
+                                         Centratura{8, "la grotta dei pipistrelli", 31.85}));
+
+// A surface that rounds the size to whole pixels: pitch and bottom line
+// follow the size it reports back, not the one asked for.
+TEST(LettereCadenti, PassoEFondoSeguonoIlCorpoRiportato)
+{
+    Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.5})));
+    b.vista.area = SuperficieTesto(700.0 * kTwipsPerPixel, 457.0 * kTwipsPerPixel,
+                                   [](double pt) { return std::round(pt * 4 / 3) * 3 / 4; });
+    b.LivelliCmb.indice = 0;
+    b.d.TotFrasi = 4;
+    b.d.FraseInCorso = true;
+    b.ciclo.alTempo(5, [&b] {
+        while (!b.d.Residuo.empty())
+            b.es.OUTPct_KeyPress(b.primoCodice());
+    });
+    ASSERT_TRUE(b.es.CADUTA());
+    const auto& g = b.es.geometria();
+    EXPECT_DOUBLE_EQ(g.S, 57.0); // 75.83 px -> 76 px
+    EXPECT_DOUBLE_EQ(g.fondo(), 28.5625 - 5.7);
+    const auto& gl = b.vista.fotogrammi.front().glifi;
+    EXPECT_DOUBLE_EQ(gl[1].x - gl[0].x, 5.7);
+    EXPECT_DOUBLE_EQ(gl[0].fontSize, 57.0);
+}
+
+} // namespace
+} // namespace tastiella::test
