@@ -47,8 +47,10 @@ public:
     {
         const auto c = static_cast<std::uint8_t>(canale);
         const auto n = static_cast<std::uint8_t>(altezza);
-        eventi_.push_back({inizio, 2, {static_cast<std::uint8_t>(0x90 | c), n,
-                                       static_cast<std::uint8_t>(velocita)}});
+        eventi_.push_back(
+            {inizio,
+             2,
+             {static_cast<std::uint8_t>(0x90 | c), n, static_cast<std::uint8_t>(velocita)}});
         eventi_.push_back({inizio + durata, 1, {static_cast<std::uint8_t>(0x80 | c), n, 64}});
         fine_ = std::max(fine_, inizio + durata);
     }
@@ -144,7 +146,7 @@ const Accordo F{"F2", "C3", {"F4", "A4", "C5"}};
 const Accordo G7{"G2", "D3", {"F4", "G4", "B4"}};
 const Accordo D7{"D3", "A2", {"F#4", "A4", "C5"}};
 
-const std::vector<const Accordo*> armonia = {&C, &C, &G7, &C, &F,  &C, &G7, &C,
+const std::vector<const Accordo*> armonia = {&C, &C, &G7, &C,  &F, &C, &G7, &C,
                                              &F, &C, &D7, &G7, &C, &F, &G7, &C};
 
 std::vector<std::uint8_t> componi()
@@ -164,9 +166,12 @@ std::vector<std::uint8_t> componi()
                      {canaleBasso, tuba, 100, 52}};
     for (const auto& s : strumenti) {
         const auto c = static_cast<std::uint8_t>(s.canale);
-        b.controllo(0, {static_cast<std::uint8_t>(0xc0 | c), static_cast<std::uint8_t>(s.programma)});
-        b.controllo(0, {static_cast<std::uint8_t>(0xb0 | c), 7, static_cast<std::uint8_t>(s.volume)});
-        b.controllo(0, {static_cast<std::uint8_t>(0xb0 | c), 10, static_cast<std::uint8_t>(s.panorama)});
+        b.controllo(0,
+                    {static_cast<std::uint8_t>(0xc0 | c), static_cast<std::uint8_t>(s.programma)});
+        b.controllo(0,
+                    {static_cast<std::uint8_t>(0xb0 | c), 7, static_cast<std::uint8_t>(s.volume)});
+        b.controllo(
+            0, {static_cast<std::uint8_t>(0xb0 | c), 10, static_cast<std::uint8_t>(s.panorama)});
     }
 
     const int ultima = static_cast<int>(melodia.size()) - 1;

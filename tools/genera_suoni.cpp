@@ -156,7 +156,8 @@ std::vector<double> applauso()
                 const auto lunghezza = static_cast<std::size_t>(decadimento * 7 * frequenza);
                 for (std::size_t k = 0; k < lunghezza && inizio + k < s.size(); ++k) {
                     const double tk = static_cast<double>(k) / frequenza;
-                    const double inviluppo = std::min(1.0, tk / 0.0007) * std::exp(-tk / decadimento);
+                    const double inviluppo =
+                        std::min(1.0, tk / 0.0007) * std::exp(-tk / decadimento);
                     s[inizio + k] += ampiezza * inviluppo * filtro(r.bianco());
                 }
             }

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tastiella::prova {
@@ -19,7 +19,10 @@ inline std::vector<std::uint8_t> leggiFile(const std::filesystem::path& percorso
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-inline std::filesystem::path cartellaDati() { return TASTIELLA_DATI; }
+inline std::filesystem::path cartellaDati()
+{
+    return TASTIELLA_DATI;
+}
 
 // A fresh, empty scratch folder per test.
 inline std::filesystem::path cartellaTemporanea(const std::string& nome)

@@ -21,7 +21,10 @@ struct Immagine {
     int larghezza, altezza;
 };
 
-void PrintTo(const Immagine& i, std::ostream* os) { *os << i.risorsa; }
+void PrintTo(const Immagine& i, std::ostream* os)
+{
+    *os << i.risorsa;
+}
 
 // What the SVG renderer complains about while it reads and draws: an
 // element it cannot parse is silently left out of the picture.
@@ -103,7 +106,10 @@ struct Zona {
     double minimo; // contrast ratio against the zone's mean
 };
 
-void PrintTo(const Zona& z, std::ostream* os) { *os << z.nome; }
+void PrintTo(const Zona& z, std::ostream* os)
+{
+    *os << z.nome;
+}
 
 class Citta : public ::testing::TestWithParam<Zona> {
 protected:
@@ -137,7 +143,8 @@ TEST_P(Citta, TextColourReadsOverTheZone)
 // The pavement band is the bottom sixth, where the letters lie still.
 INSTANTIATE_TEST_SUITE_P(
     Zone, Citta,
-    ::testing::Values(Zona{"WhiteLetterOnPavement", QRect(35, 381, 630, 76), qRgb(255, 255, 255), 3.0},
+    ::testing::Values(Zona{"WhiteLetterOnPavement", QRect(35, 381, 630, 76), qRgb(255, 255, 255),
+                           3.0},
                       Zona{"BlueLetterOnPavement", QRect(35, 381, 630, 76), qRgb(0, 0, 128), 3.0},
                       Zona{"WhiteTitleOnSky", QRect(0, 0, 540, 120), qRgb(255, 255, 255), 7.0}),
     [](const auto& info) { return std::string(info.param.nome); });

@@ -129,7 +129,10 @@ void leggiMidi(const std::filesystem::path& percorso, Midi& m)
     ASSERT_EQ(i, b.size()) << "bytes after the last track";
 }
 
-bool accende(const EventoMidi& e) { return (e.stato & 0xf0) == 0x90 && e.dati[1] > 0; }
+bool accende(const EventoMidi& e)
+{
+    return (e.stato & 0xf0) == 0x90 && e.dati[1] > 0;
+}
 bool spegne(const EventoMidi& e)
 {
     return (e.stato & 0xf0) == 0x80 || ((e.stato & 0xf0) == 0x90 && e.dati[1] == 0);
@@ -182,8 +185,8 @@ TEST_F(Brano, EveryNoteStopsAndNoneIsStruckTwiceWhileSounding)
     for (const auto& e : tutti()) {
         const std::pair<int, int> chiave{e.stato & 0x0f, e.dati.empty() ? 0 : e.dati[0]};
         if (accende(e)) {
-            EXPECT_EQ(suonano[chiave], 0) << "note " << chiave.second << " struck again at "
-                                          << e.tick;
+            EXPECT_EQ(suonano[chiave], 0)
+                << "note " << chiave.second << " struck again at " << e.tick;
             ++suonano[chiave];
             ++note;
         } else if (spegne(e)) {

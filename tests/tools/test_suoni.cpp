@@ -18,10 +18,7 @@ using prova::leggiFile;
 struct Wav {
     int formato = 0, canali = 0, frequenza = 0, bit = 0, blocco = 0, byteAlSecondo = 0;
     std::vector<std::int16_t> campioni; // interleaved
-    double secondi() const
-    {
-        return static_cast<double>(campioni.size()) / canali / frequenza;
-    }
+    double secondi() const { return static_cast<double>(campioni.size()) / canali / frequenza; }
 };
 
 std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t i, int n)
@@ -74,11 +71,17 @@ struct Suono {
     double minimo, massimo; // seconds
 };
 
-void PrintTo(const Suono& s, std::ostream* os) { *os << s.nome; }
+void PrintTo(const Suono& s, std::ostream* os)
+{
+    *os << s.nome;
+}
 
 class SuonoGenerato : public ::testing::TestWithParam<Suono> {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(leggiWav(prova::cartellaDati() / GetParam().nome, w)); }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(leggiWav(prova::cartellaDati() / GetParam().nome, w));
+    }
     Wav w;
 };
 
