@@ -102,8 +102,8 @@ std::vector<double> click()
         const double t = static_cast<double>(i) / frequenza;
         // A very short noisy snap on top of a tiny wooden "tock".
         const double scatto = alto(r.bianco()) * std::exp(-t / 0.0025);
-        const double tocco = std::sin(duePi * 1750 * t) * std::exp(-t / 0.006) +
-                             0.5 * std::sin(duePi * 620 * t) * std::exp(-t / 0.010);
+        const double tocco = std::sin(duePi * 1750 * t) * std::exp(-t / 0.004) +
+                             0.5 * std::sin(duePi * 620 * t) * std::exp(-t / 0.007);
         const double attacco = std::min(1.0, t / 0.0003);
         s[i] = attacco * (1.6 * scatto + 0.6 * tocco);
     }
@@ -138,11 +138,11 @@ std::vector<double> applauso()
     auto s = silenzio(durata);
     Rumore r(0xA991A050);
     // A class of clappers, each with its own hand sound and pace.
-    constexpr int clappers = 18;
+    constexpr int clappers = 28;
     for (int c = 0; c < clappers; ++c) {
         const double centro = r.tra(900, 2600);
         const double q = r.tra(0.8, 1.8);
-        const double passo = r.tra(0.16, 0.26);
+        const double passo = r.tra(0.14, 0.24);
         const double forza = r.tra(0.5, 1.0);
         double t = r.tra(0.0, 0.25);
         while (t < durata - 0.05) {
@@ -150,7 +150,7 @@ std::vector<double> applauso()
             const double calo = t < 1.4 ? 1.0 : std::max(0.0, 1.0 - (t - 1.4) / 1.05);
             if (r.uniforme() < 0.2 + 0.8 * calo) {
                 PassaBanda filtro(centro * r.tra(0.9, 1.1), q);
-                const double decadimento = r.tra(0.006, 0.014);
+                const double decadimento = r.tra(0.007, 0.018);
                 const double ampiezza = forza * r.tra(0.7, 1.0) * (0.25 + 0.75 * calo);
                 const auto inizio = static_cast<std::size_t>(t * frequenza);
                 const auto lunghezza = static_cast<std::size_t>(decadimento * 7 * frequenza);
