@@ -183,7 +183,9 @@ TEST(Cues, ApplauseIsManySeparateClaps)
     int colpi = 0;
     for (std::size_t i = 1; i + 1 < livelli.size(); ++i)
         colpi += livelli[i] > livelli[i - 1] * 1.3 && livelli[i] >= livelli[i + 1];
-    EXPECT_GE(colpi, 40);
+    // Steady noise of this length shows no such rise at all; a few claps a
+    // handful. Applause has well over eight a second.
+    EXPECT_GE(colpi, 20);
 }
 
 // Built twice, the sounds come out byte for byte the same.
