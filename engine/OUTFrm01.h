@@ -45,6 +45,10 @@ public:
     QMenu& vuota();
     QTimer& Timer1();
 
+signals:
+    // The window was hidden by the program (end of the exercise or ESC).
+    void nascosta();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;

@@ -1,0 +1,195 @@
+#include "engine/OUTFrm01.h"
+
+#include "platform/AreaTesto.h"
+#include "platform/BarraStato.h"
+
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace tastiella {
+
+namespace {
+constexpr double kLarghezzaClient = 11880; // twips
+constexpr double kAltezzaClient = 7500;
+constexpr double kLarghezzaOUTpct = 10560;
+constexpr double kAltezzaOUTpct = 6915;
+
+int pixel(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+} // namespace
+
+// The lines Cornice3D draws on the window: every new one asks for a repaint.
+class OUTFrm01::Linee : public SuperficieLinee {
+public:
+    explicit Linee(QWidget& w) : w_(w) {}
+
+protected:
+    void segmentoAggiunto() override { w_.update(); }
+
+private:
+    QWidget& w_;
+};
+
+class OUTFrm01::Vista : public VistaEsercizio {
+public:
+    explicit Vista(OUTFrm01& f) : f_(f) {}
+    SuperficieTesto& OUTpct() override { return f_.OUTpct_->superficie(); }
+    void AbilitaEFocus() override
+    {
+        f_.OUTpct_->setEnabled(true);
+        f_.OUTpct_->setFocus(Qt::OtherFocusReason);
+    }
+    void CaptionMenu(const std::string& testo) override
+    {
+        // An ampersand in a pupil's name must not become a menu shortcut.
+        f_.vuota_->setTitle(QString::fromUtf8(testo).replace(QLatin1Char('&'), "&&"));
+    }
+    BarraPannelli& Sb1() override { return *f_.Sb1_; }
+    bool Visible() const override { return f_.isVisible(); }
+    void Hide() override { f_.hide(); }
+    void Cornice() override
+    {
+        Cornice3D(*f_.linee_, f_.OUTpctRettangolo(), true, 11);
+    }
+    void MostraFotogramma() override { f_.OUTpct_->mostra(); }
+
+private:
+    OUTFrm01& f_;
+};
+
+OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
+    : QWidget(parent, Qt::Window), servizi_(servizi)
+{
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->setFocusPolicy(Qt::NoFocus);
+    vuota_ = menuBar_->addMenu(QString());
+    vuota_->setObjectName("vuota");
+
+    OUTpct_ = new AreaTesto(this);
+    OUTpct_->setObjectName("OUTpct");
+    Sb1_ = new BarraStato(BarraStato::larghezzeEsercizio(), 1, this);
+    Sb1_->setObjectName("Sb1");
+
+    linee_ = std::make_unique<Linee>(*this);
+    vista_ = std::make_unique<Vista>(*this);
+    esercizio_ = std::make_unique<Esercizio>(servizi_, *vista_);
+    OUTpct_->suTasto([this](int codice) { esercizio_->OUTPct_KeyPress(codice); });
+
+    resize(pixel(kLarghezzaClient), pixel(kAltezzaClient) + altezzaMenu());
+    disponi();
+
+    // The exercise clock ticks from now on, shown or hidden.
+    Timer1_ = new QTimer(this);
+    Timer1_->setInterval(250);
+    connect(Timer1_, &QTimer::timeout, this, [this] { esercizio_->Timer1_Timer(); });
+    Timer1_->start();
+}
+
+OUTFrm01::~OUTFrm01() = default;
+
+Esercizio& OUTFrm01::esercizio() { return *esercizio_; }
+BarraPannelli& OUTFrm01::Sb1() { return *Sb1_; }
+SuperficieLinee& OUTFrm01::superficie() { return *linee_; }
+AreaTesto& OUTFrm01::OUTpct() { return *OUTpct_; }
+QMenu& OUTFrm01::vuota() { return *vuota_; }
+QTimer& OUTFrm01::Timer1() { return *Timer1_; }
+
+Rettangolo OUTFrm01::OUTpctRettangolo() const
+{
+    return Rettangolo{OUTpctLeft_, OUTpctTop_, kLarghezzaOUTpct, kAltezzaOUTpct};
+}
+
+void OUTFrm01::spostaOUTpct(double leftTwips, double topTwips)
+{
+    OUTpctLeft_ = leftTwips;
+    OUTpctTop_ = topTwips;
+    disponi();
+}
+
+void OUTFrm01::Caption(const std::string& testo) { setWindowTitle(QString::fromUtf8(testo)); }
+
+int OUTFrm01::altezzaMenu() const { return menuBar_->sizeHint().height(); }
+
+void OUTFrm01::disponi()
+{
+    const int menu = altezzaMenu();
+    menuBar_->setGeometry(0, 0, width(), menu);
+    OUTpct_->move(pixel(OUTpctLeft_), menu + pixel(OUTpctTop_));
+    Sb1_->setGeometry(0, height() - Sb1_->height(), width(), Sb1_->height());
+}
+
+void OUTFrm01::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    disponi();
+}
+
+void OUTFrm01::mostraModale(QWidget* proprietario)
+{
+    setWindowModality(Qt::ApplicationModal);
+    if (proprietario && !parentWidget()) {
+        winId();
+        if (windowHandle() && proprietario->window()->windowHandle())
+            windowHandle()->setTransientParent(proprietario->window()->windowHandle());
+    }
+    QEventLoop attesa;
+    const auto finito = connect(this, &OUTFrm01::nascosta, &attesa, &QEventLoop::quit);
+    show();
+    raise();
+    activateWindow();
+    if (isVisible())
+        attesa.exec();
+    disconnect(finito);
+}
+
+void OUTFrm01::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous() || attivazioneInCoda_)
+        return;
+    // The window manager's activation is unreliable (or absent offscreen):
+    // the exercise starts from the event loop right after the showing.
+    attivazioneInCoda_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            attivazioneInCoda_ = false;
+            if (isVisible())
+                esercizio_->Form_Activate();
+        },
+        Qt::QueuedConnection);
+}
+
+void OUTFrm01::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    esercizio_->Form_Deactivate();
+    emit nascosta();
+}
+
+void OUTFrm01::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.setRenderHint(QPainter::Antialiasing);
+    const double y0 = altezzaMenu();
+    for (const auto& s : linee_->segmenti()) {
+        QPen penna(QColor(s.colore.r, s.colore.g, s.colore.b));
+        penna.setWidthF(s.spessore);
+        penna.setCapStyle(Qt::RoundCap);
+        p.setPen(penna);
+        p.drawLine(QPointF(s.x1 / kTwipsPerPixel, y0 + s.y1 / kTwipsPerPixel),
+                   QPointF(s.x2 / kTwipsPerPixel, y0 + s.y2 / kTwipsPerPixel));
+    }
+}
+
+} // namespace tastiella

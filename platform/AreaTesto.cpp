@@ -1,0 +1,165 @@
+#include "platform/AreaTesto.h"
+
+#include "common/Testo.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace tastiella {
+
+AreaTesto::AreaTesto(QWidget* parent)
+    : QWidget(parent)
+    , superficie_(kLarghezzaInterna * kTwipsPerPixel, kAltezzaInterna * kTwipsPerPixel,
+                  &AreaTesto::corpoEffettivo)
+{
+    setFixedSize(sizeHint());
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize AreaTesto::sizeHint() const
+{
+    return {kLarghezzaInterna + 2 * kBordo, kAltezzaInterna + 2 * kBordo};
+}
+
+double AreaTesto::corpoEffettivo(double punti)
+{
+    if (!(punti > 0) || !std::isfinite(punti))
+        return 0;
+    const double pixel = std::max(1.0, std::round(punti * 4 / 3));
+    return pixel * 3 / 4;
+}
+
+int AreaTesto::codiceCarattere(char32_t c)
+{
+    const int codice = cp1252DaUnicode(c);
+    if (codice >= 0)
+        return codice;
+    return c > 255 ? static_cast<int>(c) : 256 + static_cast<int>(c);
+}
+
+QString AreaTesto::famiglia(const std::string& nome)
+{
+    if (nome == "Courier New")
+        return QStringLiteral("Liberation Mono");
+    if (nome == "MS Sans Serif" || nome == "Arial")
+        return QStringLiteral("Liberation Sans");
+    if (nome == "Times New Roman")
+        return QStringLiteral("Liberation Serif");
+    return QString::fromUtf8(nome);
+}
+
+void AreaTesto::mostra()
+{
+    if (superficie_.versione() != versioneDipinta_)
+        update();
+}
+
+void AreaTesto::keyPressEvent(QKeyEvent* e)
+{
+    auto consegna = [this](int codice) {
+        if (suTasto_)
+            suTasto_(codice);
+    };
+    switch (e->key()) {
+    case Qt::Key_Escape: consegna(27); return;
+    case Qt::Key_Backspace: consegna(8); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: consegna(13); return;
+    case Qt::Key_Space: consegna(32); return;
+    default: break;
+    }
+    const QString testo = e->text();
+    if (testo.isEmpty()) {
+        e->ignore(); // no character: not a key for the exercise
+        return;
+    }
+    for (char32_t c : testo.toUcs4())
+        consegna(codiceCarattere(c));
+}
+
+const QPixmap& AreaTesto::sfondo()
+{
+    const qreal rapporto = devicePixelRatioF();
+    if (rapporto == rapportoSfondo_)
+        return sfondo_;
+    // Rendered once per display scale, at device pixels, so it stays sharp.
+    rapportoSfondo_ = rapporto;
+    const QSize dimensione(kLarghezzaInterna, kAltezzaInterna);
+    sfondo_ = QPixmap(dimensione * rapporto);
+    sfondo_.setDevicePixelRatio(rapporto);
+    sfondo_.fill(QColor(0, 0, 64));
+    if (QFile::exists(kSfondo)) {
+        QSvgRenderer svg(QString::fromLatin1(kSfondo));
+        if (svg.isValid()) {
+            QPainter p(&sfondo_);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p, QRectF(QPointF(0, 0), QSizeF(dimensione)));
+        }
+    }
+    return sfondo_;
+}
+
+const AreaTesto::Carattere& AreaTesto::carattere(const Glifo& g)
+{
+    const int pixel = static_cast<int>(std::lround(g.fontSize * 4 / 3));
+    std::string chiave = g.fontName;
+    chiave += '/';
+    chiave += std::to_string(pixel);
+    chiave += g.bold ? "b" : "";
+    auto it = caratteri_.find(chiave);
+    if (it == caratteri_.end()) {
+        QFont f(famiglia(g.fontName));
+        f.setPixelSize(std::max(1, pixel));
+        f.setBold(g.bold);
+        f.setKerning(false);
+        it = caratteri_.emplace(chiave, Carattere{f, QFontMetricsF(f).ascent()}).first;
+    }
+    return it->second;
+}
+
+void AreaTesto::paintEvent(QPaintEvent*)
+{
+    versioneDipinta_ = superficie_.versione();
+    QPainter p(this);
+    // Sunken border, then the picture inside it.
+    const QRect fuori = rect();
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(fuori.topLeft(), fuori.topRight());
+    p.drawLine(fuori.topLeft(), fuori.bottomLeft());
+    p.setPen(QColor(255, 255, 255));
+    p.drawLine(fuori.bottomLeft(), fuori.bottomRight());
+    p.drawLine(fuori.topRight(), fuori.bottomRight());
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(fuori.left() + 1, fuori.top() + 1, fuori.right() - 1, fuori.top() + 1);
+    p.drawLine(fuori.left() + 1, fuori.top() + 1, fuori.left() + 1, fuori.bottom() - 1);
+    p.setPen(QColor(192, 192, 192));
+    p.drawLine(fuori.left() + 1, fuori.bottom() - 1, fuori.right() - 1, fuori.bottom() - 1);
+    p.drawLine(fuori.right() - 1, fuori.top() + 1, fuori.right() - 1, fuori.bottom() - 1);
+
+    const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
+    p.drawPixmap(dentro.topLeft(), sfondo());
+
+    p.setClipRect(dentro);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double sx = superficie_.twipsPerUnitaX() / kTwipsPerPixel;
+    const double sy = superficie_.twipsPerUnitaY() / kTwipsPerPixel;
+    for (const auto& g : superficie_.glifi()) {
+        if (g.testo.empty() || g.testo == " ")
+            continue;
+        const auto& c = carattere(g);
+        p.setFont(c.font);
+        p.setPen(QColor(g.colore.r, g.colore.g, g.colore.b));
+        // Each character is placed by its own cell corner, never by the
+        // advance of the text before it.
+        p.drawText(QPointF(kBordo + g.x * sx, kBordo + g.y * sy + c.ascesa),
+                   QString::fromUtf8(g.testo));
+    }
+}
+
+} // namespace tastiella

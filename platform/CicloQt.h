@@ -1,0 +1,27 @@
+// The interface thread's event loop seen from a long handler: waits sleep in
+// a local Qt event loop, handling events, until a precise timer wakes them.
+#pragma once
+
+#include "common/Servizi.h"
+
+namespace tastiella {
+
+class CicloQt final : public CicloEventi {
+public:
+    explicit CicloQt(const Orologio& orologio, double fotogrammiAlSecondo = 60);
+
+    void eventiPendenti() override;
+    // Frames keep a steady beat: each is due one period after the previous
+    // one; after a long stall the beat starts again from now.
+    void attendiFotogramma() override;
+    void attendiFino(double istanteMonotono) override;
+
+private:
+    void dormiFino(double istante);
+
+    const Orologio& orologio_;
+    double periodo_;
+    double prossimo_ = 0;
+};
+
+} // namespace tastiella
