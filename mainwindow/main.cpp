@@ -1,0 +1,79 @@
+// Tastiella: typing practice for beginners. Builds the run's services, the
+// two windows and the sound devices, and hands over to the main window.
+#include "common/Casuale.h"
+#include "common/Dichiarazioni.h"
+#include "mainwindow/Caratteri.h"
+#include "mainwindow/EsercizioQt.h"
+#include "mainwindow/Volume.h"
+#include "mainwindow/frmMain.h"
+#include "platform/AudioSdl.h"
+#include "platform/CicloQt.h"
+#include "platform/DialoghiQt.h"
+#include "platform/MixerAlsa.h"
+#include "platform/OrologioSistema.h"
+#include "results/Chiusura.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include <filesystem>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    using namespace tastiella;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tastiella"));
+    QApplication::setApplicationDisplayName(QString());
+    // Only "Esci", Esc or the main window's frame end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installaSostituzioniCaratteri();
+
+    const std::filesystem::path cartellaLavoro = std::filesystem::current_path();
+    // Sounds: the working folder first (the device looks there itself), then
+    // the build tree's data folder next to the program, then the installed one.
+    AudioSdl audio(
+        [](std::function<void()> chiamata) {
+            QMetaObject::invokeMethod(qApp, std::move(chiamata), Qt::QueuedConnection);
+        },
+        {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "data",
+         std::filesystem::path(TASTIELLA_DATADIR)});
+
+    Dichiarazioni d;
+    OrologioSistema orologio;
+    GeneratoreCasuale casuale;
+    CicloQt ciclo(orologio);
+    DialoghiQt dialoghi;
+    MixerAlsa mixer;
+
+    const std::unique_ptr<DispositivoMci> Mci33 = audio.creaDispositivo("trentatre.mid");
+    const std::unique_ptr<DispositivoMci> MciApplausi = audio.creaDispositivo("applauso.wav");
+    const std::unique_ptr<DispositivoMci> MciClick = audio.creaDispositivo("CLICK.WAV");
+    const std::unique_ptr<DispositivoMci> MciPing = audio.creaDispositivo("Ping.wav");
+
+    std::unique_ptr<ServiziChiusura> chiusura;
+
+    ServiziPrincipale servizi{d, orologio, casuale, ciclo, dialoghi, *Mci33, cartellaLavoro,
+                              {}, {}, {}, {}, {}};
+    servizi.ApriMixer = [&] { ApriMixer(d, mixer, dialoghi); };
+    servizi.Knob2_PositionChanged = [&](std::int16_t posizione) {
+        Knob2_PositionChanged(d, mixer, posizione);
+    };
+    servizi.creaEsercizio = [&](frmMain& f) -> std::unique_ptr<FinestraEsercizio> {
+        chiusura = std::make_unique<ServiziChiusura>(ServiziChiusura{
+            d, orologio, f.Label1(), f.Label2(), f.Label3(0), f.Label3(1), cartellaLavoro});
+        ServiziEsercizio se{d,           orologio,      casuale,       ciclo,
+                            dialoghi,    f.LivelliCmb(), *Mci33,       *MciApplausi,
+                            *MciClick,   *MciPing,      {}};
+        se.CHIUSURA = [&chiusura](int giusta) { CHIUSURA(*chiusura, giusta); };
+        return std::make_unique<EsercizioQt>(std::move(se));
+    };
+    // Ending is immediate: no question, nothing saved.
+    servizi.Termina = [] { QCoreApplication::exit(0); };
+
+    frmMain finestra(std::move(servizi));
+    finestra.Form_Load();
+    finestra.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,42 @@
+#include "platform/DialoghiQt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace tastiella {
+
+DialoghiQt::DialoghiQt(std::function<QWidget*()> proprietario)
+    : proprietario_(std::move(proprietario))
+{
+}
+
+QWidget* DialoghiQt::proprietario() const
+{
+    return proprietario_ ? proprietario_() : QApplication::activeWindow();
+}
+
+std::optional<std::string> DialoghiQt::InputBox(const std::string& prompt,
+                                                const std::string& titolo,
+                                                const std::string& proposta)
+{
+    QInputDialog box(proprietario());
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(QString::fromStdString(titolo.empty() ? std::string(kTitolo) : titolo));
+    box.setLabelText(QString::fromStdString(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(QString::fromStdString(proposta));
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue().toStdString();
+}
+
+void DialoghiQt::MsgBox(const std::string& testo)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kTitolo), QString::fromStdString(testo),
+                    QMessageBox::Ok, proprietario());
+    box.setObjectName(QStringLiteral("MsgBox"));
+    box.exec();
+}
+
+} // namespace tastiella

@@ -1,0 +1,666 @@
+// The main window as the pupil meets it, under the offscreen platform, with
+// recording fakes for the sound device, the dialogs and the exercise window.
+#include "mainwindow/Caratteri.h"
+#include "mainwindow/frmMain.h"
+#include "phrases/LivelliM.h"
+#include "platform/DialoghiQt.h"
+#include "tests/mainwindow/FintiFinestra.h"
+#include "tests/support/CicloSimulato.h"
+#include "tests/support/Finti.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDial>
+#include <QFontInfo>
+#include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace tastiella {
+namespace {
+
+// A fresh, empty working folder per test.
+class CartellaTemporanea {
+public:
+    CartellaTemporanea()
+    {
+        std::random_device rd;
+        percorso_ = fs::temp_directory_path() / ("tastiella-main-" + std::to_string(rd()));
+        fs::create_directories(percorso_);
+    }
+    ~CartellaTemporanea()
+    {
+        std::error_code ec;
+        fs::remove_all(percorso_, ec);
+    }
+    const fs::path& percorso() const { return percorso_; }
+
+private:
+    fs::path percorso_;
+};
+
+std::string leggi(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class FinestraTest : public ::testing::Test {
+protected:
+    FinestraTest()
+    {
+        ServiziPrincipale s{d, ciclo, casuale, ciclo, dialoghi, Mci33, cartella.percorso(), {}, {}, {}, {}, {}};
+        s.ApriMixer = [this] { registro.push_back("ApriMixer"); };
+        s.Knob2_PositionChanged = [this](std::int16_t p) { manopola.push_back(p); };
+        s.creaEsercizio = [this](frmMain&) {
+            registro.push_back("creaEsercizio");
+            auto e = std::make_unique<test::EsercizioFinto>(registro);
+            esercizio = e.get();
+            return e;
+        };
+        s.Termina = [this] { ++terminazioni; };
+        f = std::make_unique<frmMain>(std::move(s));
+    }
+
+    void carica()
+    {
+        f->Form_Load();
+        Mci33.comandi.clear();
+    }
+
+    CartellaTemporanea cartella;
+    Dichiarazioni d;
+    test::CicloSimulato ciclo;
+    test::CasualeFinto casuale{{0.0}};
+    test::DialoghiFinti dialoghi;
+    test::MciFinto Mci33;
+    std::vector<std::string> registro;
+    std::vector<std::int16_t> manopola;
+    int terminazioni = 0;
+    test::EsercizioFinto* esercizio = nullptr;
+    std::unique_ptr<frmMain> f;
+};
+
+// --- Layout ----------------------------------------------------------------
+
+struct CasoControllo {
+    const char* nome;
+    QRect rettangolo; // pixels in its container
+};
+
+class DisposizioneTest : public FinestraTest, public ::testing::WithParamInterface<CasoControllo> {};
+
+TEST_P(DisposizioneTest, controlsOfTheStripSitAtTheirDesignedPlace)
+{
+    carica();
+    const CasoControllo c = GetParam();
+    auto* w = f->findChild<QWidget*>(QString::fromLatin1(c.nome));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), f->Frame1());
+    EXPECT_EQ(w->geometry(), c.rettangolo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame1, DisposizioneTest,
+    ::testing::Values(CasoControllo{"cmdLetItRain", {4, 4, 77, 25}},
+                      CasoControllo{"LivelliCmb", {112, 4, 173, 24}},
+                      CasoControllo{"Label4", {324, 8, 57, 17}},
+                      CasoControllo{"AlunnoTxt", {396, 4, 205, 23}},
+                      CasoControllo{"Label1", {456, 0, 65, 25}},
+                      CasoControllo{"Knob2", {612, 4, 33, 29}},
+                      CasoControllo{"Suonoimg0", {652, 0, 39, 35}},
+                      CasoControllo{"Suonoimg1", {652, 0, 39, 35}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
+{
+    carica();
+    const GeometriaPrincipale& g = f->geometria();
+    EXPECT_DOUBLE_EQ(g.esterna.larghezza, 11050);
+    EXPECT_DOUBLE_EQ(g.esterna.altezza, 8444.5);
+    EXPECT_EQ(f->size(), QSize(static_cast<int>(g.finestraPx.larghezza),
+                               static_cast<int>(g.finestraPx.altezza)));
+    EXPECT_EQ(f->clientArea()->height(), static_cast<int>(g.clientePx.altezza));
+
+    EXPECT_EQ(f->OUT()->size(), QSize(704, 461));
+    EXPECT_EQ(f->OUT()->pos(), QPoint(static_cast<int>(std::lround(g.scala.xPx(245))),
+                                      static_cast<int>(std::lround(g.scala.yPx(245)))));
+    EXPECT_EQ(f->Frame1()->size(), QSize(701, 33));
+    EXPECT_EQ(f->Frame1()->geometry().bottom() + 1, f->clientArea()->height());
+    EXPECT_GT(f->Frame1()->y(), f->OUT()->geometry().bottom());
+
+    ASSERT_NE(esercizio, nullptr);
+    EXPECT_EQ(esercizio->posizione, f->pos());
+    EXPECT_EQ(esercizio->geometria, QRect(f->pos(), f->size()));
+    EXPECT_DOUBLE_EQ(esercizio->OUTpctLeft, 245);
+    EXPECT_DOUBLE_EQ(esercizio->OUTpctTop, 245);
+}
+
+TEST_F(FinestraTest, fontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
+{
+    carica();
+    struct Caso {
+        QWidget* w;
+        const char* famiglia;
+        int pixel;
+        bool grassetto;
+    };
+    for (const Caso& c : {Caso{f->Label4(), "Liberation Sans", 13, false},
+                          Caso{f->AlunnoTxtWidget(), "Liberation Sans", 13, true},
+                          Caso{f->LivelliCmbWidget(), "Liberation Sans", 13, true}}) {
+        const QFontInfo info(c.w->font());
+        EXPECT_EQ(info.family().toStdString(), c.famiglia) << c.w->objectName().toStdString();
+        EXPECT_EQ(c.w->font().pixelSize(), c.pixel) << c.w->objectName().toStdString();
+        EXPECT_EQ(info.bold(), c.grassetto) << c.w->objectName().toStdString();
+    }
+    EXPECT_EQ(QFontInfo(carattere("COURIER NEW", 14, true)).family().toStdString(),
+              "Liberation Mono");
+    EXPECT_EQ(carattere("COURIER NEW", 14, true).pixelSize(), 19);
+    EXPECT_EQ(carattere("COURIER NEW", 24, true).pixelSize(), 32);
+}
+
+TEST_F(FinestraTest, menusHoldTheirItemsInOrderWithoutShortcuts)
+{
+    carica();
+    std::vector<std::string> barra;
+    for (QAction* a : f->menuBar()->actions())
+        barra.push_back(a->text().toStdString());
+    EXPECT_EQ(barra, (std::vector<std::string>{"File", "Modifica", "?"}));
+
+    const auto testi = [](QMenu* m) {
+        std::vector<std::string> t;
+        for (QAction* a : m->actions())
+            t.push_back(a->text().toStdString());
+        return t;
+    };
+    EXPECT_EQ(testi(f->mnuFile()), (std::vector<std::string>{"Esci"}));
+    EXPECT_EQ(testi(f->MnuModifuca()),
+              (std::vector<std::string>{"Alunno", "Livello 1-10", "Suono"}));
+    std::vector<std::string> livelli;
+    for (int n = 1; n <= 10; ++n)
+        livelli.push_back("Livello " + std::to_string(n));
+    EXPECT_EQ(testi(f->mnuLivello()), livelli);
+
+    const QList<QAction*> barraAzioni = f->menuBar()->actions();
+    std::vector<QAction*> tutte(barraAzioni.begin(), barraAzioni.end());
+    for (QMenu* m : {f->mnuFile(), f->MnuModifuca(), f->mnuLivello()})
+        for (QAction* a : m->actions())
+            tutte.push_back(a);
+    for (QAction* a : tutte) {
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+        EXPECT_FALSE(a->text().contains(QLatin1Char('&'))) << a->text().toStdString();
+    }
+    EXPECT_FALSE(f->Mnusuono()->isChecked());
+    EXPECT_EQ(f->mnuInfo()->menu(), nullptr);
+}
+
+TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
+{
+    carica();
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_EQ(QApplication::focusWidget(), f->cmdLetItRain());
+
+    std::vector<std::string> ordine;
+    QWidget* w = f->cmdLetItRain();
+    for (int passi = 0; passi < 5; ++passi) {
+        ordine.push_back(w->objectName().toStdString());
+        do {
+            w = w->nextInFocusChain();
+        } while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled() ||
+                 w->focusProxy());
+    }
+    EXPECT_EQ(ordine, (std::vector<std::string>{"cmdLetItRain", "LivelliCmb", "AlunnoTxt", "OUT",
+                                                "Knob2"}));
+}
+
+// --- Start-up --------------------------------------------------------------
+
+TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
+{
+    f->Form_Load();
+    EXPECT_EQ(registro, (std::vector<std::string>{
+                            "ApriMixer", "creaEsercizio", "esercizio.Caption",
+                            "esercizio.StatoNormale", "esercizio.Sposta",
+                            "esercizio.SpostaOUTpct", "esercizio.Colloca"}));
+    EXPECT_EQ(Mci33.comandi,
+              (std::vector<std::string>{"FileName=trentatre.mid", "Open", "Prev", "Play", "Pause"}));
+    EXPECT_EQ(f->windowTitle().toStdString(), "Tastiella Liv.1-10 v.01 settembre 2005");
+    EXPECT_EQ(esercizio->caption, "Tastiella Liv.1-10 v.01 settembre 2005");
+    EXPECT_FALSE(f->windowIcon().isNull());
+
+    EXPECT_EQ(f->LivelliCmbWidget()->currentIndex(), 0);
+    EXPECT_EQ(f->LivelliCmbWidget()->currentText().toStdString(), "Livello 1");
+
+    // Sound off: no mark, the stop-sign picture, the flag clear.
+    EXPECT_FALSE(f->Mnusuono()->isChecked());
+    EXPECT_FALSE(f->Suonoimg(0)->isHidden());
+    EXPECT_TRUE(f->Suonoimg(1)->isHidden());
+    EXPECT_EQ(d.SuonoAttivo, 0);
+
+    EXPECT_EQ(f->Label2().Caption(), TitoloIstruzioni());
+    EXPECT_EQ(f->Label3(0).Caption(), TestoIstruzioni());
+    EXPECT_EQ(f->Label3(1).Caption(), TestoIstruzioni());
+    EXPECT_TRUE(dialoghi.messaggi.empty());
+}
+
+TEST_F(FinestraTest, firstStartInAnEmptyFolderWritesTheDefaultCourseFolder)
+{
+    carica();
+    EXPECT_EQ(leggi(cartella.percorso() / "percorso.txt"), "C:\\CorsoComputer\\\r\n");
+    EXPECT_FALSE(fs::exists("C:\\CorsoComputer\\"));
+}
+
+TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
+{
+    for (const std::string& contenuto : {std::string(), std::string("/scuola/classe3\r\naltro"),
+                                        std::string("\xE0\x00\xff", 3)}) {
+        std::ofstream(cartella.percorso() / "percorso.txt", std::ios::binary) << contenuto;
+        frmMain altra(ServiziPrincipale{d, ciclo, casuale, ciclo, dialoghi, Mci33,
+                                        cartella.percorso(), {}, {}, {}, {}, {}});
+        altra.Form_Load();
+        EXPECT_EQ(leggi(cartella.percorso() / "percorso.txt"), contenuto);
+    }
+}
+
+TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
+{
+    carica();
+    const auto atteso = [this] {
+        const Rettangolo& o = f->geometria().OUT;
+        const double x1 = std::round(o.Left - 8), y1 = std::round(o.Top - 8);
+        return std::pair{x1, y1};
+    }();
+    for (int volta = 0; volta < 2; ++volta) {
+        f->superficie().Pulisci();
+        const QPixmap immagine = f->clientArea()->grab();
+        const auto& segmenti = f->superficie().segmenti();
+        ASSERT_EQ(segmenti.size(), 4u);
+        EXPECT_DOUBLE_EQ(segmenti[0].x1, atteso.first);
+        EXPECT_DOUBLE_EQ(segmenti[0].y2, atteso.second);
+        EXPECT_EQ(segmenti[0].colore, QBColor(15));
+        EXPECT_EQ(segmenti[2].colore, QBColor(8));
+        for (const Segmento& s : segmenti)
+            EXPECT_EQ(s.spessore, 11);
+
+        // The white top-left bevel and the grey bottom-right one show just
+        // outside OUT.
+        const QImage pixel = immagine.toImage();
+        const QRect out = f->OUT()->geometry();
+        EXPECT_EQ(pixel.pixelColor(out.left() - 3, out.center().y()), QColor(255, 255, 255));
+        EXPECT_EQ(pixel.pixelColor(out.center().x(), out.top() - 3), QColor(255, 255, 255));
+        EXPECT_EQ(pixel.pixelColor(out.right() + 3, out.center().y()), QColor(128, 128, 128));
+        EXPECT_EQ(pixel.pixelColor(out.center().x(), out.bottom() + 3), QColor(128, 128, 128));
+    }
+}
+
+TEST_F(FinestraTest, labelsAreTransparentOverThePicture)
+{
+    carica();
+    const QImage conTesto = f->OUT()->grab().toImage();
+    for (int i : {0, 1})
+        f->Label3(i).Caption("");
+    f->Label2().Caption("");
+    const QImage senzaTesto = f->OUT()->grab().toImage();
+
+    // Where the labels carry no text the picture shows unchanged; where the
+    // instructions are written, it does not.
+    const QPoint angoloVuoto(690, 440); // inside every label, far from any text
+    EXPECT_EQ(conTesto.pixelColor(angoloVuoto), senzaTesto.pixelColor(angoloVuoto));
+    EXPECT_NE(conTesto, senzaTesto);
+}
+
+// --- Ending the program ----------------------------------------------------
+
+struct CasoTasto {
+    const char* nome;
+    Qt::Key tasto;
+    int terminazioni;
+};
+
+class TastiTest : public FinestraTest, public ::testing::WithParamInterface<CasoTasto> {};
+
+TEST_P(TastiTest, onlyEscTypedInTheWindowEndsTheProgram)
+{
+    carica();
+    f->show();
+    for (QWidget* dove : {static_cast<QWidget*>(f->AlunnoTxtWidget()),
+                          static_cast<QWidget*>(f->cmdLetItRain()), f->OUT()}) {
+        terminazioni = 0;
+        QTest::keyClick(dove, GetParam().tasto);
+        EXPECT_EQ(terminazioni, GetParam().terminazioni) << dove->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialoghi.richieste.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasti, TastiTest,
+                         ::testing::Values(CasoTasto{"Esc", Qt::Key_Escape, 1},
+                                           CasoTasto{"Invio", Qt::Key_Return, 0},
+                                           CasoTasto{"Lettera", Qt::Key_A, 0}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(FinestraTest, esciAndTheFrameEndTheProgramWithoutAQuestion)
+{
+    carica();
+    f->Mnusuono()->trigger(); // music playing
+    f->mnuEsci()->trigger();
+    EXPECT_EQ(terminazioni, 1);
+    f->show();
+    f->close();
+    EXPECT_EQ(terminazioni, 2);
+    EXPECT_TRUE(dialoghi.messaggi.empty());
+    EXPECT_TRUE(dialoghi.richieste.empty());
+}
+
+// --- Levels ----------------------------------------------------------------
+
+TEST_F(FinestraTest, everyLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
+{
+    carica();
+    for (int n = 1; n <= 10; ++n) {
+        f->smnuLiv(n)->trigger();
+        EXPECT_EQ(f->LivelliCmbWidget()->currentIndex(), n - 1);
+        EXPECT_EQ(f->LivelliCmbWidget()->currentText().toStdString(),
+                  "Livello " + std::to_string(n));
+        // The random source gives 0: the level's first phrase.
+        EXPECT_EQ(d.FraseScelta, std::string(Banca(n).front())) << "level " << n;
+    }
+    EXPECT_TRUE(dialoghi.messaggi.empty());
+}
+
+TEST_F(FinestraTest, pickingFromTheListOnlySelects)
+{
+    carica();
+    const std::string prima = d.FraseScelta;
+    QComboBox* cmb = f->LivelliCmbWidget();
+    cmb->setFocus();
+    QTest::keyClick(cmb, Qt::Key_Down);
+    QTest::keyClick(cmb, Qt::Key_Down);
+    QTest::keyClick(cmb, Qt::Key_Down);
+    EXPECT_EQ(cmb->currentIndex(), 3);
+    EXPECT_EQ(cmb->currentText().toStdString(), "Livello 4");
+    EXPECT_EQ(f->LivelliCmb().ListIndex(), 3);
+    EXPECT_TRUE(dialoghi.messaggi.empty());
+    EXPECT_EQ(d.FraseScelta, prima);
+    EXPECT_TRUE(casuale.semi.empty());
+}
+
+TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
+{
+    carica();
+    QLineEdit* campo = f->LivelliCmbWidget()->lineEdit();
+    campo->setFocus();
+    campo->end(false);
+    for (int lettera = 1; lettera <= 3; ++lettera) {
+        QTest::keyClick(campo, Qt::Key_X);
+        EXPECT_EQ(dialoghi.messaggi.size(), static_cast<std::size_t>(lettera));
+        EXPECT_EQ(dialoghi.messaggi.back(), "Scegli il livello");
+        EXPECT_EQ(campo->text().toStdString(), "");
+        EXPECT_EQ(f->LivelliCmb().ListIndex(), -1);
+        EXPECT_EQ(d.FraseScelta, "");
+    }
+
+    // A menu item or a pick from the list brings a level back.
+    f->smnuLiv(7)->trigger();
+    EXPECT_EQ(f->LivelliCmb().ListIndex(), 6);
+    EXPECT_EQ(campo->text().toStdString(), "Livello 7");
+    QTest::keyClick(campo, Qt::Key_Backspace);
+    EXPECT_EQ(dialoghi.messaggi.size(), 4u);
+    EXPECT_EQ(f->LivelliCmb().ListIndex(), -1);
+    QComboBox* cmb = f->LivelliCmbWidget();
+    cmb->setFocus();
+    QTest::keyClick(cmb, Qt::Key_Down);
+    EXPECT_EQ(f->LivelliCmb().ListIndex(), 0);
+    EXPECT_EQ(dialoghi.messaggi.size(), 4u);
+}
+
+TEST_F(FinestraTest, anEditThatNamesALevelKeepsItWithoutAMessage)
+{
+    carica();
+    QLineEdit* campo = f->LivelliCmbWidget()->lineEdit();
+    campo->setText("Livello 1");
+    campo->setFocus();
+    campo->end(false);
+    QTest::keyClick(campo, Qt::Key_0); // "Livello 10"
+    EXPECT_EQ(f->LivelliCmb().ListIndex(), 9);
+    EXPECT_EQ(campo->text().toStdString(), "Livello 10");
+    EXPECT_TRUE(dialoghi.messaggi.empty());
+    EXPECT_EQ(d.FraseScelta, std::string(Banca(10).front()));
+}
+
+// --- Sound switch and music ------------------------------------------------
+
+TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
+{
+    carica();
+    struct Passo {
+        bool segno;
+        int immagine;
+        std::int16_t SuonoAttivo;
+        const char* comando;
+    };
+    for (const Passo& p : {Passo{true, 1, -1, "Play"}, Passo{false, 0, 0, "Pause"},
+                           Passo{true, 1, -1, "Play"}}) {
+        Mci33.comandi.clear();
+        f->Mnusuono()->trigger();
+        EXPECT_EQ(f->Mnusuono()->isChecked(), p.segno);
+        EXPECT_EQ(f->Suonoimg(p.immagine)->isHidden(), false);
+        EXPECT_EQ(f->Suonoimg(1 - p.immagine)->isHidden(), true);
+        EXPECT_EQ(d.SuonoAttivo, p.SuonoAttivo);
+        EXPECT_EQ(Mci33.comandi, (std::vector<std::string>{p.comando}));
+    }
+}
+
+TEST_F(FinestraTest, instructionsRestartTheMusicButLeaveTheSwitchOff)
+{
+    carica();
+    f->mnuInfo()->trigger();
+    EXPECT_EQ(Mci33.comandi,
+              (std::vector<std::string>{"FileName=trentatre.mid", "Open", "Prev", "Play"}));
+    EXPECT_FALSE(f->Mnusuono()->isChecked());
+    EXPECT_EQ(d.SuonoAttivo, 0);
+    EXPECT_DOUBLE_EQ(f->Label3(1).Left(), -20);
+    EXPECT_DOUBLE_EQ(f->Label3(1).Top(), 2140);
+}
+
+struct CasoCompletamento {
+    int codice;
+    std::vector<std::string> comandi;
+};
+
+class CompletamentoTest : public FinestraTest,
+                          public ::testing::WithParamInterface<CasoCompletamento> {};
+
+TEST_P(CompletamentoTest, onlyAPlayReachingTheEndRestartsTheMusic)
+{
+    carica();
+    ASSERT_TRUE(Mci33.done);
+    for (std::int16_t suono : {std::int16_t{0}, std::int16_t{-1}}) {
+        d.SuonoAttivo = suono;
+        Mci33.comandi.clear();
+        Mci33.done(GetParam().codice);
+        EXPECT_EQ(Mci33.comandi, GetParam().comandi) << "SuonoAttivo " << suono;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codici, CompletamentoTest,
+                         ::testing::Values(CasoCompletamento{1, {"Prev", "Play"}},
+                                           CasoCompletamento{2, {}}, CasoCompletamento{4, {}},
+                                           CasoCompletamento{8, {}}),
+                         [](const auto& info) { return std::to_string(info.param.codice); });
+
+// --- START and the name ----------------------------------------------------
+
+TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
+{
+    carica();
+    d.Secondi = 42.75;
+    f->AlunnoTxtWidget()->setText("Rossi Mario");
+    dialoghi.risposte.push_back(std::string("Rossi Mario"));
+    std::vector<std::string> durante;
+    double secondiDurante = -1;
+    esercizio->durante = [&] {
+        durante = Mci33.comandi;
+        secondiDurante = d.Secondi;
+    };
+    registro.clear();
+    f->cmdLetItRain()->click();
+
+    ASSERT_EQ(dialoghi.richieste.size(), 1u);
+    EXPECT_EQ(dialoghi.richieste[0].titolo, "Inserimento nome alunno");
+    EXPECT_EQ(dialoghi.richieste[0].prompt, "Inserisci prima il Cognome e poi il Nome");
+    EXPECT_EQ(dialoghi.richieste[0].proposta, "Rossi Mario");
+    EXPECT_EQ(d.NomeAlunno, "Rossi Mario");
+    EXPECT_EQ(registro, (std::vector<std::string>{"esercizio.Cornice", "esercizio.MostraModale"}));
+    EXPECT_EQ(esercizio->proprietario, f.get());
+    EXPECT_EQ(durante, (std::vector<std::string>{"Stop"}));
+    EXPECT_DOUBLE_EQ(secondiDurante, 0);
+    // The panels were fitted to the window's outer width.
+    EXPECT_NEAR(esercizio->barra.somma(), 10930, 0.05);
+    EXPECT_LT(esercizio->barra.w[0], 1440 * 11050 / (0.99 * 9316));
+}
+
+TEST_F(FinestraTest, startAcceptsASingleBlankButNotAnEmptyName)
+{
+    carica();
+    struct Caso {
+        std::optional<std::string> risposta;
+        bool parte;
+    };
+    for (const Caso& c : {Caso{std::nullopt, false}, Caso{std::string(), false},
+                          Caso{std::string(" "), true}}) {
+        registro.clear();
+        d.Secondi = 7.5;
+        f->AlunnoTxtWidget()->setText("Bianchi Anna");
+        dialoghi.risposte.push_back(c.risposta);
+        f->cmdLetItRain_Click();
+        EXPECT_EQ(d.NomeAlunno, c.risposta.value_or(""));
+        EXPECT_EQ(f->AlunnoTxtWidget()->text().toStdString(), c.risposta.value_or(""));
+        EXPECT_EQ(!registro.empty(), c.parte);
+        EXPECT_DOUBLE_EQ(d.Secondi, c.parte ? 0 : 7.5);
+    }
+    EXPECT_TRUE(dialoghi.messaggi.empty());
+}
+
+TEST_F(FinestraTest, repeatedStartsProposeTheLastNameAndKeepThePanelsSound)
+{
+    carica();
+    dialoghi.risposte.push_back(std::string("Verdi Luca"));
+    f->cmdLetItRain_Click();
+    for (int volta = 0; volta < 200; ++volta) {
+        // The pupil confirms the proposed name.
+        dialoghi.risposte.push_back(std::string("Verdi Luca"));
+        f->cmdLetItRain_Click();
+        ASSERT_EQ(dialoghi.richieste.back().proposta, "Verdi Luca");
+        for (int i = 1; i <= 7; ++i)
+            ASSERT_GE(esercizio->barra.Width(i), esercizio->barra.MinWidth(i));
+    }
+    EXPECT_EQ(std::count(registro.begin(), registro.end(), "esercizio.MostraModale"), 201);
+}
+
+TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
+{
+    carica();
+    d.Secondi = 3.25;
+    dialoghi.risposte.push_back(std::string("Neri Sara"));
+    registro.clear();
+    f->mnuAlunno()->trigger();
+    EXPECT_EQ(d.NomeAlunno, "Neri Sara");
+    EXPECT_EQ(f->AlunnoTxtWidget()->text().toStdString(), "Neri Sara");
+    EXPECT_TRUE(registro.empty());
+    EXPECT_TRUE(Mci33.comandi.empty());
+    EXPECT_DOUBLE_EQ(d.Secondi, 3.25);
+}
+
+// --- Knob ------------------------------------------------------------------
+
+TEST_F(FinestraTest, knobRestsAtTenAndReportsEveryPosition)
+{
+    carica();
+    EXPECT_EQ(f->Knob2()->minimum(), 0);
+    EXPECT_EQ(f->Knob2()->maximum(), 150);
+    EXPECT_EQ(f->Knob2()->value(), 10);
+    EXPECT_FALSE(f->Knob2()->wrapping());
+    EXPECT_TRUE(manopola.empty());
+    f->Knob2()->setFocus();
+    f->Knob2()->setValue(75);
+    QTest::keyClick(f->Knob2(), Qt::Key_Up);
+    QTest::keyClick(f->Knob2(), Qt::Key_End);
+    EXPECT_EQ(manopola, (std::vector<std::int16_t>{75, 76, 150}));
+}
+
+// --- The real dialogs --------------------------------------------------------
+
+// Answers the next modal dialog once it is open.
+template <class Dialogo, class Azione> void rispondi(Azione azione)
+{
+    QTimer::singleShot(0, [azione] {
+        auto* box = qobject_cast<Dialogo*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        azione(*box);
+    });
+}
+
+TEST(DialoghiQt, messageBoxCarriesTheApplicationTitleAndCloses)
+{
+    DialoghiQt dialoghi;
+    QString titolo, testo;
+    rispondi<QMessageBox>([&](QMessageBox& box) {
+        titolo = box.windowTitle();
+        testo = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    dialoghi.MsgBox("Non trovo il mixer.");
+    EXPECT_EQ(titolo.toStdString(), "Tastiella");
+    EXPECT_EQ(testo.toStdString(), "Non trovo il mixer.");
+}
+
+TEST(DialoghiQt, inputBoxProposesAndReturnsOrCancels)
+{
+    DialoghiQt dialoghi;
+    rispondi<QInputDialog>([](QInputDialog& box) {
+        EXPECT_EQ(box.windowTitle().toStdString(), "Inserimento nome alunno");
+        EXPECT_EQ(box.labelText().toStdString(), "Inserisci prima il Cognome e poi il Nome");
+        EXPECT_EQ(box.textValue().toStdString(), "Rossi");
+        box.setTextValue(QStringLiteral("Rossi Mario è"));
+        box.accept();
+    });
+    EXPECT_EQ(dialoghi.InputBox("Inserisci prima il Cognome e poi il Nome",
+                                "Inserimento nome alunno", "Rossi"),
+              std::optional<std::string>("Rossi Mario è"));
+
+    rispondi<QInputDialog>([](QInputDialog& box) { box.reject(); });
+    EXPECT_EQ(dialoghi.InputBox("p", "t", "Rossi"), std::nullopt);
+}
+
+} // namespace
+} // namespace tastiella
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tastiella::installaSostituzioniCaratteri();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
