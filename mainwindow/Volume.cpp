@@ -3,7 +3,8 @@
 #include <cstring>
 #include <limits>
 
-namespace tastiella {
+namespace tastiella
+{
 
 void ApriMixer(Dichiarazioni& d, Mixer& mixer, Dialoghi& dialoghi)
 {

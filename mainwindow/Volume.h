@@ -9,11 +9,13 @@
 
 #include <cstdint>
 
-namespace tastiella {
+namespace tastiella
+{
 
 // The four mixer operations the program relies on. Every operation returns a
 // result code: 0 on success, anything else on failure.
-class Mixer {
+class Mixer
+{
 public:
     virtual ~Mixer() = default;
     // Opens mixer device 0 and hands back its handle (non-zero when opened).
@@ -30,10 +32,10 @@ public:
                                          std::uint32_t valore) = 0;
 };
 
-constexpr std::uint32_t kLineaAltoparlanti = 4;          // destination line: speakers
-constexpr std::uint32_t kControlloVolume = 0x50030001u;  // control type: volume fader
-constexpr int kDivisoreManopola = 150;                   // knob position giving the maximum
-constexpr std::int16_t kPosizioneIniziale = 10;          // volume applied at start-up
+constexpr std::uint32_t kLineaAltoparlanti = 4;         // destination line: speakers
+constexpr std::uint32_t kControlloVolume = 0x50030001u; // control type: volume fader
+constexpr int kDivisoreManopola = 150;                  // knob position giving the maximum
+constexpr std::int16_t kPosizioneIniziale = 10;         // volume applied at start-up
 
 // Opens the mixer, looks up the master-volume control and sets the start-up
 // volume. Without a mixer it says "Non trovo il mixer." once and returns.

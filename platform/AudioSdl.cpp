@@ -13,9 +13,11 @@
 #include <map>
 #include <mutex>
 
-namespace tastiella {
+namespace tastiella
+{
 
-namespace {
+namespace
+{
 
 using Tempo = std::chrono::steady_clock;
 
@@ -106,7 +108,8 @@ struct AudioSdl::Nucleo : std::enable_shared_from_this<AudioSdl::Nucleo> {
     void cicloTempo();
 };
 
-namespace {
+namespace
+{
 
 std::mutex gMutexRichiami;
 std::shared_ptr<AudioSdl::Nucleo> gNucleo; // the open output, for the mixer's callbacks
@@ -142,7 +145,8 @@ void SDLCALL musicaFinita()
     }
 }
 
-class DispositivoSdl final : public DispositivoMci {
+class DispositivoSdl final : public DispositivoMci
+{
 public:
     DispositivoSdl(std::shared_ptr<AudioSdl::Nucleo> n, std::string nome)
         : n_(std::move(n)), nome_(std::move(nome)), id_(++n_->ultimoId)
@@ -241,8 +245,15 @@ private:
         if (!percorso)
             return false;
         if (eMidi(*percorso)) {
+            // A tune must be a readable MIDI file with some length: the
+            // synthesiser "plays" anything, and an empty tune restarted on
+            // every completion would keep the interface thread busy.
             if (auto dati = leggiTutto(*percorso))
                 durata_ = DurataMidi(*dati);
+            if (!durata_ || *durata_ <= 0) {
+                durata_.reset();
+                return false;
+            }
             musica_ = Mix_LoadMUS(percorso->string().c_str());
             return musica_ != nullptr;
         }
@@ -376,9 +387,8 @@ private:
         if (!durata_)
             return;
         const double resto = std::max(0.0, *durata_ - posizione_);
-        const auto quando =
-            inizioTratto_ + std::chrono::duration_cast<Tempo::duration>(
-                                std::chrono::duration<double>(resto));
+        const auto quando = inizioTratto_ + std::chrono::duration_cast<Tempo::duration>(
+                                                std::chrono::duration<double>(resto));
         auto n = n_;
         const auto id = id_;
         auto scadenza = std::make_shared<std::uint64_t>(0);
@@ -425,7 +435,8 @@ int AudioSdl::Nucleo::assegnaCanale(DispositivoSdl* d)
     } else if (prossimoCanale < kCanaliMassimi) {
         canale = prossimoCanale++;
         if (canale >= canaliAllocati) {
-            canaliAllocati = std::min(kCanaliMassimi, std::max(kCanaliIniziali, 2 * canaliAllocati));
+            canaliAllocati =
+                std::min(kCanaliMassimi, std::max(kCanaliIniziali, 2 * canaliAllocati));
             canaliAllocati = Mix_AllocateChannels(canaliAllocati);
             if (canale >= canaliAllocati)
                 return -1;
@@ -490,10 +501,10 @@ void AudioSdl::Nucleo::cicloTempo()
             cvTempo.wait(l);
             continue;
         }
-        auto prima = std::min_element(scadenze.begin(), scadenze.end(),
-                                      [](const auto& a, const auto& b) {
-                                          return a.second.quando < b.second.quando;
-                                      });
+        auto prima =
+            std::min_element(scadenze.begin(), scadenze.end(), [](const auto& a, const auto& b) {
+                return a.second.quando < b.second.quando;
+            });
         if (Tempo::now() < prima->second.quando) {
             cvTempo.wait_until(l, prima->second.quando);
             continue;
@@ -521,8 +532,13 @@ AudioSdl::AudioSdl(std::function<void(std::function<void()>)> postaAlThreadInter
 
     // The toolkit handles SIGINT and SIGTERM; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_AUDIO) != 0)
-        return;
+    if (SDL_Init(SDL_INIT_AUDIO) != 0) {
+        // No driver starts at all: the silent one keeps the timing of sounds.
+        // A driver named in the environment still wins over this hint.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (SDL_Init(SDL_INIT_AUDIO) != 0)
+            return;
+    }
     n.sdlIniziato = true;
     Mix_Init(MIX_INIT_MID);
     if (Mix_OpenAudio(kFrequenza, AUDIO_S16SYS, 2, kCampioniBuffer) != 0) {
@@ -580,12 +596,18 @@ std::unique_ptr<DispositivoMci> AudioSdl::creaDispositivo(const std::string& nom
     return std::make_unique<DispositivoSdl>(nucleo_, nomeFile);
 }
 
-bool AudioSdl::attivo() const { return nucleo_->aperto; }
+bool AudioSdl::attivo() const
+{
+    return nucleo_->aperto;
+}
 
-std::string AudioSdl::driver() const { return nucleo_->aperto ? nucleo_->driver : std::string{}; }
+std::string AudioSdl::driver() const
+{
+    return nucleo_->aperto ? nucleo_->driver : std::string{};
+}
 
-std::optional<std::filesystem::path> TrovaFileAudio(const std::string& nome,
-                                                    const std::vector<std::filesystem::path>& cartelle)
+std::optional<std::filesystem::path>
+TrovaFileAudio(const std::string& nome, const std::vector<std::filesystem::path>& cartelle)
 {
     namespace fs = std::filesystem;
     if (nome.empty())

@@ -16,9 +16,11 @@
 #include <thread>
 #include <vector>
 
-namespace tastiella {
+namespace tastiella
+{
 
-class AudioSdl {
+class AudioSdl
+{
 public:
     // postaAlThreadInterfaccia must queue the call for the interface thread and
     // return at once (it is called from the audio thread, from a timer thread
@@ -55,7 +57,7 @@ std::optional<double> DurataMidi(std::span<const std::uint8_t> dati);
 
 // Finds a file by name, letter case ignored (an exact match wins): in the
 // working folder first, then in each folder in turn.
-std::optional<std::filesystem::path> TrovaFileAudio(const std::string& nome,
-                                                    const std::vector<std::filesystem::path>& cartelle);
+std::optional<std::filesystem::path>
+TrovaFileAudio(const std::string& nome, const std::vector<std::filesystem::path>& cartelle);
 
 } // namespace tastiella

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <limits>
 
-namespace tastiella {
+namespace tastiella
+{
 
-namespace {
+namespace
+{
 constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kErrore = 1;
 constexpr std::int32_t kSchedaAssente = 2;
@@ -103,7 +105,8 @@ std::int32_t MixerAlsa::ControlloPerTipo(std::uintptr_t handle, std::uint32_t id
     long minimo = 0, massimo = 0;
     if (snd_mixer_selem_get_playback_volume_range(e, &minimo, &massimo) < 0)
         return kErrore;
-    const long ampiezza = std::clamp<long>(massimo - minimo, 0, std::numeric_limits<std::int32_t>::max());
+    const long ampiezza =
+        std::clamp<long>(massimo - minimo, 0, std::numeric_limits<std::int32_t>::max());
     const std::string nome = snd_mixer_selem_get_name(e);
     controllo = DescrizioneControllo{};
     controllo.cbStruct = sizeof(DescrizioneControllo);

@@ -13,14 +13,17 @@
 #include <string>
 #include <unistd.h>
 
-namespace tastiella {
-namespace {
+namespace tastiella
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
 // Points ALSA at a configuration written for one test, and restores the
 // environment afterwards.
-class SchedaDiProva : public ::testing::Test {
+class SchedaDiProva : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -48,9 +51,9 @@ protected:
     {
         scriviConfig("ctl_type.tastiella_prova { lib \"" PLUGIN_PROVA "\" }\n"
                      "ctl.default {\n  type tastiella_prova\n  file \"" +
-                     stato_.string() + "\"\n  nome \"" + nome + "\"\n  min " +
-                     std::to_string(min) + "\n  max " + std::to_string(max) + "\n  valore " +
-                     std::to_string(valore) + "\n}\n");
+                     stato_.string() + "\"\n  nome \"" + nome + "\"\n  min " + std::to_string(min) +
+                     "\n  max " + std::to_string(max) + "\n  valore " + std::to_string(valore) +
+                     "\n}\n");
     }
 
     void scriviConfig(const std::string& testo)
@@ -81,7 +84,13 @@ struct CasoScheda {
     std::string dopoManopola;
 };
 
-class VolumeSullaScheda : public SchedaDiProva, public ::testing::WithParamInterface<CasoScheda> {
+void PrintTo(const CasoScheda& c, std::ostream* os)
+{
+    *os << c.nome << " " << c.min << ".." << c.max << " knob " << c.posizione;
+}
+
+class VolumeSullaScheda : public SchedaDiProva, public ::testing::WithParamInterface<CasoScheda>
+{
 };
 
 TEST_P(VolumeSullaScheda, StartUpAndKnobSetTheCardsVolume)

@@ -6,11 +6,14 @@
 #include <limits>
 #include <vector>
 
-namespace tastiella {
-namespace {
+namespace tastiella
+{
+namespace
+{
 
 // Records every request; answers as configured.
-class MixerFinto : public Mixer {
+class MixerFinto : public Mixer
+{
 public:
     static constexpr std::uintptr_t kHandle = 0x5a;
 
@@ -160,7 +163,14 @@ struct CasoManopola {
     std::int32_t atteso;
 };
 
-class Mappatura : public ::testing::TestWithParam<CasoManopola> {};
+void PrintTo(const CasoManopola& c, std::ostream* os)
+{
+    *os << "max " << c.massimo << " knob " << c.posizione;
+}
+
+class Mappatura : public ::testing::TestWithParam<CasoManopola>
+{
+};
 
 TEST_P(Mappatura, KnobPositionGivesTheRoundedShareOfTheMaximum)
 {
@@ -185,11 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
     Casi, Mappatura,
     ::testing::Values(CasoManopola{65535, 10, 4369}, CasoManopola{65535, 150, 65535},
                       CasoManopola{65535, 0, 0}, CasoManopola{65535, 1, 437},
-                      CasoManopola{65535, 75, 32768},   // 32767.5: half to even, up
-                      CasoManopola{65535, 225, 98302},  // 98302.5: half to even, down
-                      CasoManopola{100, 3, 2}, CasoManopola{100, 15, 10},
-                      CasoManopola{100, 1, 1}, CasoManopola{0, 150, 0},
-                      CasoManopola{65535, -1, -437},
+                      CasoManopola{65535, 75, 32768},  // 32767.5: half to even, up
+                      CasoManopola{65535, 225, 98302}, // 98302.5: half to even, down
+                      CasoManopola{100, 3, 2}, CasoManopola{100, 15, 10}, CasoManopola{100, 1, 1},
+                      CasoManopola{0, 150, 0}, CasoManopola{65535, -1, -437},
                       // Products past 32 bits neither wrap nor change sign.
                       CasoManopola{kMax32, 150, kMax32}, CasoManopola{kMax32, 75, 1073741824},
                       CasoManopola{kMax32, 300, kMax32}, CasoManopola{1000000, 32767, 218446667},

@@ -1,0 +1,573 @@
+// Media devices on SDL's silent output ("dummy") and on its file output
+// ("disk"), which lets a test count the samples that were really played.
+#include "platform/AudioSdl.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <unistd.h>
+
+namespace tastiella
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Tempo = std::chrono::steady_clock;
+
+// The interface thread of the test: calls posted from any thread wait here
+// until the test runs them, sleeping on a condition variable meanwhile.
+class CodaInterfaccia
+{
+public:
+    std::function<void(std::function<void()>)> posta()
+    {
+        return [this](std::function<void()> f) {
+            {
+                std::lock_guard l(m_);
+                coda_.push_back(std::move(f));
+            }
+            cv_.notify_one();
+        };
+    }
+
+    // Runs posted calls until the condition holds or the time is up.
+    bool attendi(const std::function<bool()>& condizione, std::chrono::milliseconds limite)
+    {
+        const auto scadenza = Tempo::now() + limite;
+        for (;;) {
+            esegui();
+            if (condizione())
+                return true;
+            std::unique_lock l(m_);
+            if (!cv_.wait_until(l, scadenza, [this] { return !coda_.empty(); }))
+                break;
+        }
+        esegui();
+        return condizione();
+    }
+
+    // Runs whatever is posted during the given time.
+    void lascia(std::chrono::milliseconds durata)
+    {
+        attendi([] { return false; }, durata);
+    }
+
+private:
+    void esegui()
+    {
+        for (;;) {
+            std::function<void()> f;
+            {
+                std::lock_guard l(m_);
+                if (coda_.empty())
+                    return;
+                f = std::move(coda_.front());
+                coda_.pop_front();
+            }
+            f();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> coda_;
+};
+
+constexpr int kFrequenza = 44100;
+
+// A stereo 16-bit WAV at the output's own rate holding a square wave that is
+// never zero, so every frame the mixer plays shows in the output file.
+void scriviWav(const fs::path& percorso, double secondi)
+{
+    const auto frame = static_cast<std::uint32_t>(secondi * kFrequenza);
+    const std::uint32_t byteDati = frame * 4;
+    std::ofstream out(percorso, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + byteDati);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kFrequenza);
+    u32(kFrequenza * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(byteDati);
+    for (std::uint32_t i = 0; i < frame; ++i) {
+        const std::int16_t v = (i / 50) % 2 ? 6000 : -6000;
+        out.write(reinterpret_cast<const char*>(&v), 2);
+        out.write(reinterpret_cast<const char*>(&v), 2);
+    }
+}
+
+// A Standard MIDI File made of tracks of raw events (delta times included).
+std::vector<std::uint8_t> midi(std::uint16_t divisione,
+                               const std::vector<std::vector<std::uint8_t>>& tracce)
+{
+    std::vector<std::uint8_t> d{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+    auto u16 = [&](std::uint16_t v) {
+        d.push_back(static_cast<std::uint8_t>(v >> 8));
+        d.push_back(static_cast<std::uint8_t>(v));
+    };
+    u16(static_cast<std::uint16_t>(tracce.size()));
+    u16(divisione);
+    for (const auto& t : tracce) {
+        d.insert(d.end(), {'M', 'T', 'r', 'k'});
+        const auto n = static_cast<std::uint32_t>(t.size());
+        d.insert(d.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                           static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+        d.insert(d.end(), t.begin(), t.end());
+    }
+    return d;
+}
+
+// Events of one note lasting the given delta (a two-byte variable length).
+std::vector<std::uint8_t> nota(std::uint16_t durata)
+{
+    return {0x00,
+            0x90,
+            60,
+            100,
+            static_cast<std::uint8_t>(0x80 | (durata >> 7)),
+            static_cast<std::uint8_t>(durata & 0x7f),
+            0x80,
+            60,
+            0,
+            0x00,
+            0xff,
+            0x2f,
+            0x00};
+}
+
+std::vector<std::uint8_t> unisci(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// tempo in microseconds per quarter note, at delta 0
+std::vector<std::uint8_t> tempo(std::uint32_t us)
+{
+    return {0x00,
+            0xff,
+            0x51,
+            0x03,
+            static_cast<std::uint8_t>(us >> 16),
+            static_cast<std::uint8_t>(us >> 8),
+            static_cast<std::uint8_t>(us)};
+}
+
+struct CasoMidi {
+    const char* nome;
+    std::vector<std::uint8_t> dati;
+    std::optional<double> secondi;
+};
+
+void PrintTo(const CasoMidi& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class DurataDelBrano : public ::testing::TestWithParam<CasoMidi>
+{
+};
+
+TEST_P(DurataDelBrano, LastsUntilTheLatestEndOfTrack)
+{
+    const auto& c = GetParam();
+    const auto durata = DurataMidi(c.dati);
+    ASSERT_EQ(durata.has_value(), c.secondi.has_value());
+    if (c.secondi) {
+        EXPECT_NEAR(*durata, *c.secondi, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DurataDelBrano,
+    ::testing::
+        Values(
+            CasoMidi{"OneBeatAtTheDefaultTempo", midi(480, {nota(480)}), 0.5},
+            CasoMidi{"TempoChangeHalfway",
+                     // 480 ticks at 0.5 s per beat, then 480 ticks at 1 s per beat
+                     midi(480, {unisci(unisci(tempo(500000),
+                                              {0x83, 0x60, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40}),
+                                       nota(480))}),
+                     1.5},
+            CasoMidi{"TempoInTheFirstTrackRulesTheLongerSecond",
+                     midi(96, {unisci(tempo(250000), {0x00, 0xff, 0x2f, 0x00}), nota(384)}), 1.0},
+            CasoMidi{
+                "RunningStatusAndProgramChange",
+                midi(
+                    480, {{0x00, 0xc0, 0x05, 0x00, 0x90, 60, 100, 0x00, 64,   100,  0x83,
+                           0x60, 0x80, 60,   0,    0x00, 64, 0,   0x00, 0xff, 0x2f, 0x00}}),
+                0.5},
+            CasoMidi{"SmpteTime25FramesOf40Ticks", midi(0xe728, {nota(1000)}), 1.0},
+            CasoMidi{"NotAMidiFile", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, std::nullopt},
+            CasoMidi{
+                "TrackCutShort",
+                [] {
+                    auto d = midi(480, {nota(480)});
+                    d.resize(d.size() - 5);
+                    return d;
+                }(),
+                std::nullopt},
+            CasoMidi{"DataByteWithoutStatus", midi(480, {{0x00, 60, 100, 0x00, 0xff, 0x2f, 0x00}}),
+                     std::nullopt}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A working folder and a data folder of one test, with the output chosen by
+// the test; the working directory is restored afterwards.
+class Suoni : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        radice_ = fs::temp_directory_path() /
+                  ("tastiella-audio-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(radice_);
+        lavoro_ = radice_ / "lavoro";
+        dati_ = radice_ / "dati";
+        fs::create_directories(lavoro_);
+        fs::create_directories(dati_);
+        precedente_ = fs::current_path();
+        fs::current_path(lavoro_);
+    }
+    void TearDown() override
+    {
+        audio_.reset();
+        fs::current_path(precedente_);
+        std::error_code ec;
+        fs::remove_all(radice_, ec);
+    }
+
+    void apri(const char* driver = "dummy")
+    {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", (radice_ / "uscita.raw").c_str(), 1);
+        audio_ = std::make_unique<AudioSdl>(ui_.posta(), std::vector<fs::path>{dati_});
+        ASSERT_TRUE(audio_->attivo());
+    }
+
+    // A device that records its completion codes.
+    std::unique_ptr<DispositivoMci> dispositivo(const std::string& nome, std::vector<int>& codici)
+    {
+        auto d = audio_->creaDispositivo(nome);
+        d->OnDone([&codici](int c) { codici.push_back(c); });
+        return d;
+    }
+
+    bool attendiCodice(const std::vector<int>& codici, int codice,
+                       std::chrono::milliseconds limite = 5s)
+    {
+        return ui_.attendi(
+            [&] { return std::find(codici.begin(), codici.end(), codice) != codici.end(); },
+            limite);
+    }
+
+    // Frames of the disk output that carry sound.
+    long frameSonori()
+    {
+        audio_.reset(); // closing the output flushes its file
+        std::ifstream in(radice_ / "uscita.raw", std::ios::binary);
+        long sonori = 0;
+        std::int16_t frame[2];
+        while (in.read(reinterpret_cast<char*>(frame), sizeof frame))
+            if (frame[0] != 0 || frame[1] != 0)
+                ++sonori;
+        return sonori;
+    }
+
+    CodaInterfaccia ui_;
+    fs::path radice_, lavoro_, dati_, precedente_;
+    std::unique_ptr<AudioSdl> audio_;
+};
+
+TEST_F(Suoni, ACueThatPlaysToItsEndReportsSuccessOnce)
+{
+    scriviWav(lavoro_ / "Ping.wav", 0.2);
+    apri();
+    std::vector<int> codici;
+    auto ping = dispositivo("Ping.wav", codici);
+    ping->Command("Open");
+    ping->Command("Prev");
+    ping->Command("Play");
+    ASSERT_TRUE(attendiCodice(codici, 1));
+    ui_.lascia(300ms);
+    EXPECT_EQ(codici, std::vector<int>{1});
+}
+
+TEST_F(Suoni, OpeningAnOpenDeviceAgainLeavesItReady)
+{
+    scriviWav(lavoro_ / "CLICK.WAV", 0.1);
+    apri();
+    std::vector<int> codici;
+    auto click = dispositivo("CLICK.WAV", codici);
+    for (int giro = 0; giro < 2; ++giro) {
+        click->Command("Open");
+        click->Command("Open");
+        click->Command("Prev");
+        click->Command("Play");
+        ASSERT_TRUE(ui_.attendi([&] { return codici.size() == std::size_t(giro) + 1; }, 5s));
+    }
+    EXPECT_EQ(codici, (std::vector<int>{1, 1}));
+}
+
+class Interruzione : public Suoni, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(Interruzione, CuttingAPlayShortNeverReportsSuccess)
+{
+    scriviWav(lavoro_ / "applauso.wav", 0.5);
+    apri();
+    std::vector<int> codici;
+    auto applausi = dispositivo("applauso.wav", codici);
+    applausi->Command("Open");
+    applausi->Command("Play");
+    ui_.lascia(150ms);
+    applausi->Command(GetParam());
+    ui_.lascia(800ms); // longer than what was left of the file
+    EXPECT_EQ(std::count(codici.begin(), codici.end(), 1), 0);
+    EXPECT_EQ(codici.size(), 1u); // the play that was cut reports so, once
+}
+
+INSTANTIATE_TEST_SUITE_P(Comandi, Interruzione, ::testing::Values("Stop", "Pause", "Prev"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(Suoni, PlayAfterPauseGoesOnFromThePlaceAndThenEnds)
+{
+    scriviWav(lavoro_ / "applauso.wav", 0.6);
+    apri("disk");
+    std::vector<int> codici;
+    auto applausi = dispositivo("applauso.wav", codici);
+    applausi->Command("Open");
+    applausi->Command("Play");
+    ui_.lascia(200ms);
+    applausi->Command("Pause");
+    ui_.lascia(700ms);
+    applausi->Command("Play");
+    ASSERT_TRUE(attendiCodice(codici, 1));
+    EXPECT_EQ(codici, (std::vector<int>{4, 1}));
+    // The file sounded once in all: resumed, not started over.
+    EXPECT_NEAR(frameSonori(), 0.6 * kFrequenza, 512);
+}
+
+TEST_F(Suoni, PrevThenPlayStartsTheSoundOverCuttingItsOwnSound)
+{
+    scriviWav(lavoro_ / "CLICK.WAV", 0.6);
+    apri("disk");
+    std::vector<int> codici;
+    auto click = dispositivo("CLICK.WAV", codici);
+    click->Command("Open");
+    click->Command("Prev");
+    click->Command("Play");
+    ui_.lascia(300ms);
+    click->Command("Prev");
+    click->Command("Play");
+    ASSERT_TRUE(attendiCodice(codici, 1));
+    EXPECT_EQ(codici, (std::vector<int>{2, 1}));
+    // About 0.3 s of the first play and the whole second one, never overlapping.
+    const long sonori = frameSonori();
+    EXPECT_GT(sonori, long(0.8 * kFrequenza));
+    EXPECT_LT(sonori, long(1.0 * kFrequenza));
+}
+
+TEST_F(Suoni, CuesOfDifferentDevicesSoundTogether)
+{
+    scriviWav(lavoro_ / "applauso.wav", 0.5);
+    scriviWav(lavoro_ / "CLICK.WAV", 0.1);
+    apri();
+    std::vector<int> codiciApplausi, codiciClick;
+    auto applausi = dispositivo("applauso.wav", codiciApplausi);
+    auto click = dispositivo("CLICK.WAV", codiciClick);
+    applausi->Command("Open");
+    click->Command("Open");
+    applausi->Command("Play");
+    click->Command("Play");
+    ASSERT_TRUE(attendiCodice(codiciClick, 1));
+    EXPECT_EQ(codiciApplausi, std::vector<int>{}); // the click did not cut the applause
+    ASSERT_TRUE(attendiCodice(codiciApplausi, 1));
+}
+
+struct CasoRicerca {
+    const char* nomeSuDisco;
+    bool inDati;
+    const char* nomeChiesto;
+};
+
+void PrintTo(const CasoRicerca& c, std::ostream* os)
+{
+    *os << c.nomeChiesto << " as " << c.nomeSuDisco << (c.inDati ? " in data" : " here");
+}
+
+class Ricerca : public Suoni, public ::testing::WithParamInterface<CasoRicerca>
+{
+};
+
+TEST_P(Ricerca, TheFileIsFoundWhateverItsLetterCase)
+{
+    const auto c = GetParam();
+    scriviWav((c.inDati ? dati_ : lavoro_) / c.nomeSuDisco, 0.1);
+    apri();
+    std::vector<int> codici;
+    auto d = dispositivo(c.nomeChiesto, codici);
+    d->Command("Open");
+    d->Command("Prev");
+    d->Command("Play");
+    EXPECT_TRUE(attendiCodice(codici, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, Ricerca,
+                         ::testing::Values(CasoRicerca{"click.wav", false, "CLICK.WAV"},
+                                           CasoRicerca{"CLICK.WAV", false, "CLICK.WAV"},
+                                           CasoRicerca{"ping.WAV", false, "Ping.wav"},
+                                           CasoRicerca{"Ping.wav", true, "Ping.wav"},
+                                           CasoRicerca{"click.wav", true, "CLICK.WAV"}),
+                         [](const auto& info) {
+                             std::string n = std::string(info.param.inDati ? "Dati_" : "Lavoro_") +
+                                             info.param.nomeSuDisco + "_" + info.param.nomeChiesto;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return n;
+                         });
+
+TEST_F(Suoni, TheWorkingFolderComesBeforeTheDataFolders)
+{
+    const auto altra = radice_ / "altra";
+    fs::create_directories(altra);
+    for (const auto& c : {dati_, altra})
+        std::ofstream(c / "Ping.wav") << "x";
+    std::ofstream(altra / "solo.wav") << "x";
+    std::ofstream(lavoro_ / "ping.wav") << "x";
+
+    EXPECT_EQ(TrovaFileAudio("Ping.wav", {dati_, altra}), fs::current_path() / "ping.wav");
+    fs::remove(lavoro_ / "ping.wav");
+    EXPECT_EQ(TrovaFileAudio("Ping.wav", {dati_, altra}), dati_ / "Ping.wav");
+    EXPECT_EQ(TrovaFileAudio("SOLO.WAV", {dati_, altra}), altra / "solo.wav");
+    EXPECT_EQ(TrovaFileAudio("manca.wav", {dati_, altra}), std::nullopt);
+    EXPECT_EQ(TrovaFileAudio("", {dati_}), std::nullopt);
+}
+
+TEST_F(Suoni, AMissingOrBrokenFileLeavesTheDeviceSilentAndHarmless)
+{
+    std::ofstream(lavoro_ / "rotto.wav") << "not a sound";
+    std::ofstream(lavoro_ / "rotto.mid") << "not a tune";
+    const auto vuoto = midi(480, {{0x00, 0xff, 0x2f, 0x00}});
+    std::ofstream(lavoro_ / "vuoto.mid", std::ios::binary)
+        .write(reinterpret_cast<const char*>(vuoto.data()), static_cast<long>(vuoto.size()));
+    apri();
+    std::vector<int> codici;
+    std::vector<std::unique_ptr<DispositivoMci>> dispositivi;
+    for (const char* nome : {"manca.wav", "rotto.wav", "rotto.mid", "vuoto.mid", "manca.mid"})
+        dispositivi.push_back(dispositivo(nome, codici));
+    for (auto& d : dispositivi)
+        for (const char* c : {"Open", "Prev", "Play", "Pause", "Play", "Stop", "Open", "Play"})
+            d->Command(c);
+    ui_.lascia(300ms);
+    EXPECT_EQ(codici, std::vector<int>{});
+}
+
+TEST_F(Suoni, WithoutAnyAudioOutputDevicesAreSilentStubs)
+{
+    scriviWav(lavoro_ / "Ping.wav", 0.1);
+    setenv("SDL_AUDIODRIVER", "nessuno", 1);
+    audio_ = std::make_unique<AudioSdl>(ui_.posta(), std::vector<fs::path>{});
+    EXPECT_FALSE(audio_->attivo());
+    EXPECT_EQ(audio_->driver(), "");
+    std::vector<int> codici;
+    auto ping = dispositivo("Ping.wav", codici);
+    for (const char* c : {"Open", "Prev", "Play"})
+        ping->Command(c);
+    ui_.lascia(300ms);
+    EXPECT_EQ(codici, std::vector<int>{});
+}
+
+TEST_F(Suoni, ADeviceOutlivingTheOutputFallsSilent)
+{
+    scriviWav(lavoro_ / "Ping.wav", 0.3);
+    apri();
+    std::vector<int> codici;
+    auto ping = dispositivo("Ping.wav", codici);
+    ping->Command("Open");
+    ping->Command("Play");
+    audio_.reset();
+    for (const char* c : {"Pause", "Prev", "Play", "Stop", "Open"})
+        ping->Command(c);
+    ping->FileName("altro.wav");
+    ping->Command("Play");
+    ui_.lascia(500ms);
+    EXPECT_EQ(std::count(codici.begin(), codici.end(), 1), 0);
+}
+
+// A tune of one beat at 120 beats per minute: it ends after half a second,
+// while the synthesiser keeps a silent tail of about two seconds.
+void scriviBrano(const fs::path& percorso)
+{
+    const auto dati = midi(480, {unisci(tempo(500000), nota(480))});
+    std::ofstream(percorso, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dati.data()), static_cast<long>(dati.size()));
+}
+
+TEST_F(Suoni, MusicLoopsAtTheTrueEndOfTheTune)
+{
+    scriviBrano(lavoro_ / "trentatre.mid");
+    apri();
+    std::vector<int> codici;
+    auto mci33 = audio_->creaDispositivo("x.mid");
+    mci33->OnDone([&](int c) {
+        codici.push_back(c);
+        if (c == 1) {
+            mci33->Command("Prev");
+            mci33->Command("Play");
+        }
+    });
+    mci33->FileName("trentatre.mid");
+    mci33->Command("Open");
+    mci33->Command("Prev");
+    mci33->Command("Play");
+    // Three passes well before a single pass plus the synthesiser's tail.
+    EXPECT_TRUE(ui_.attendi([&] { return codici.size() >= 3; }, 2400ms));
+    EXPECT_EQ(codici, (std::vector<int>{1, 1, 1}));
+    mci33->Command("Pause");
+    ui_.lascia(1200ms);
+    EXPECT_EQ(codici, (std::vector<int>{1, 1, 1, 4})); // a paused tune never restarts itself
+}
+
+TEST_F(Suoni, MusicStoppedGoesOnFromThePlaceWithPlay)
+{
+    scriviBrano(lavoro_ / "trentatre.mid");
+    apri();
+    std::vector<int> codici;
+    auto mci33 = dispositivo("trentatre.mid", codici);
+    mci33->Command("Open");
+    mci33->Command("Prev");
+    mci33->Command("Play");
+    ui_.lascia(300ms);
+    mci33->Command("Stop");
+    ui_.lascia(700ms);
+    EXPECT_EQ(codici, std::vector<int>{4});
+    const auto ripresa = Tempo::now();
+    mci33->Command("Play");
+    ASSERT_TRUE(attendiCodice(codici, 1));
+    // What was left of the half-second tune, not the whole of it.
+    EXPECT_LT(Tempo::now() - ripresa, 450ms);
+    EXPECT_EQ(codici, (std::vector<int>{4, 1}));
+}
+
+} // namespace
+} // namespace tastiella
