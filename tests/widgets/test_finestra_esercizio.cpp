@@ -1,0 +1,240 @@
+// The exercise window under the offscreen platform: the letters over the
+// picture, a right key turning its letter blue, ESC ending the modal showing,
+// the clock ticking while hidden, the keys as the exercise receives them.
+#include "common/Casuale.h"
+#include "engine/OUTFrm01.h"
+#include "platform/AreaTesto.h"
+#include "platform/CicloQt.h"
+#include "platform/OrologioSistema.h"
+#include "tests/support/Finti.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <map>
+
+using namespace tastiella;
+using namespace tastiella::test;
+
+namespace {
+
+struct Servizi {
+    OrologioSistema orologio;
+    CicloQt ciclo{orologio};
+    GeneratoreCasuale casuale{7};
+    Dichiarazioni d;
+    DialoghiFinti dialoghi;
+    ComboFinta LivelliCmb;
+    MciFinto Mci33, MciApplausi, MciClick, MciPing;
+    int chiusure = 0;
+    ServiziEsercizio servizi()
+    {
+        return ServiziEsercizio{d,         orologio, casuale, ciclo,       dialoghi, LivelliCmb,
+                                Mci33,     MciApplausi, MciClick, MciPing,
+                                [this](int) { ++chiusure; }};
+    }
+};
+
+// Pixels of the glyph's cell that differ from the bare picture, by colour.
+std::map<QRgb, int> coloriDelGlifo(const QImage& con, const QImage& senza, const Glifo& g,
+                                   qreal dpr)
+{
+    const double px = g.fontSize * 4 / 3;
+    const QRectF cella(AreaTesto::kBordo + g.x * 8, AreaTesto::kBordo + g.y * 16, px * 0.6, px);
+    const QRect r = QRectF(cella.topLeft() * dpr, cella.size() * dpr).toRect() & con.rect();
+    std::map<QRgb, int> n;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (con.pixel(x, y) != senza.pixel(x, y))
+                ++n[con.pixel(x, y) & 0xffffff];
+    return n;
+}
+
+int quanti(const std::map<QRgb, int>& n, QRgb c)
+{
+    const auto it = n.find(c & 0xffffff);
+    return it == n.end() ? 0 : it->second;
+}
+
+} // namespace
+
+class TestFinestraEsercizio : public QObject {
+    Q_OBJECT
+private slots:
+    void lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu();
+    void escChiudeLaMostraModaleERiprendeLaMusica();
+    void ilTimerScattaAncheANascosta();
+    void sfondoNitidoAllaScalaDelloSchermo();
+    void codiciDeiTasti_data();
+    void codiciDeiTasti();
+};
+
+void TestFinestraEsercizio::lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu()
+{
+    Servizi s;
+    OUTFrm01 f(s.servizi());
+    AreaTesto nuda; // the bare picture, to tell letters from the town
+    nuda.resize(nuda.sizeHint());
+    const QImage sfondo = nuda.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The picture is drawn, not the plain fill of a missing picture.
+    QCOMPARE_NE(sfondo.pixel(350, 100) & 0xffffff, QColor(0, 0, 64).rgb() & 0xffffff);
+
+    QImage prima, dopo;
+    std::vector<Glifo> glifiPrima, glifiDopo;
+    QString info;
+    auto& area = f.OUTpct();
+    QTimer passo;
+    int fase = 0;
+    QObject::connect(&passo, &QTimer::timeout, [&] {
+        if (!s.d.FraseInCorso || area.superficie().glifi().empty())
+            return;
+        if (fase == 0) {
+            info = f.vuota().title();
+            glifiPrima = area.superficie().glifi();
+            prima = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QTest::keyClick(&area, static_cast<char>(s.d.Residuo[0]));
+            fase = 1;
+        } else if (fase == 1) {
+            glifiDopo = area.superficie().glifi();
+            dopo = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QTest::keyClick(&area, Qt::Key_Escape);
+            fase = 2;
+        }
+    });
+    passo.start(100);
+    s.LivelliCmb.indice = 0;
+    s.d.NomeAlunno = "Bianchi Luca";
+    f.mostraModale(nullptr);
+    QCOMPARE(fase, 2);
+    QVERIFY(info.contains("Alunno : Bianchi Luca"));
+    QVERIFY(info.endsWith("frase: 1 di 4"));
+    QCOMPARE(s.d.Battute, 1);
+
+    const qreal dpr = prima.devicePixelRatio();
+    const Glifo primo = glifiPrima.front();
+    const auto colori = coloriDelGlifo(prima, sfondo, primo, dpr);
+    QVERIFY2(quanti(colori, qRgb(255, 255, 255)) > 20, "the first letter is drawn white");
+    const auto blu = coloriDelGlifo(dopo, sfondo, glifiDopo.front(), dpr);
+    QVERIFY2(quanti(blu, qRgb(0, 0, 128)) > 20, "the typed letter turns blue");
+    QCOMPARE(quanti(blu, qRgb(255, 255, 255)), 0);
+    // The next letter is still white.
+    const auto secondo = coloriDelGlifo(dopo, sfondo, glifiDopo[1], dpr);
+    if (glifiDopo[1].testo != " ")
+        QVERIFY(quanti(secondo, qRgb(255, 255, 255)) > 20);
+}
+
+void TestFinestraEsercizio::escChiudeLaMostraModaleERiprendeLaMusica()
+{
+    Servizi s;
+    s.d.SuonoAttivo = -1;
+    OUTFrm01 f(s.servizi());
+    QTimer::singleShot(300, &f.OUTpct(), [&] { QTest::keyClick(&f.OUTpct(), Qt::Key_Escape); });
+    f.mostraModale(nullptr);
+    QVERIFY(!f.isVisible());
+    QVERIFY(s.d.Abbandono);
+    QCOMPARE(s.chiusure, 0);
+    QCOMPARE(s.d.Errori, 1);
+    // Stop at the start, Play when the window was left with sound on.
+    QCOMPARE(s.Mci33.comandi, (std::vector<std::string>{"Stop", "Play"}));
+    // Shown again, the exercise starts again.
+    QTimer::singleShot(300, &f.OUTpct(), [&] { QTest::keyClick(&f.OUTpct(), Qt::Key_Escape); });
+    f.mostraModale(nullptr);
+    QCOMPARE(s.Mci33.comandi.size(), 4u);
+}
+
+void TestFinestraEsercizio::ilTimerScattaAncheANascosta()
+{
+    Servizi s;
+    OUTFrm01 f(s.servizi());
+    QCOMPARE(f.Timer1().interval(), 250);
+    QVERIFY(f.Timer1().isActive());
+    QVERIFY(!f.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(s.d.Secondi >= 0.5, 3000);
+    QCOMPARE(std::fmod(s.d.Secondi, 0.25), 0.0);
+    QVERIFY(f.Sb1().Text(3).rfind("sec: ", 0) == 0);
+    QCOMPARE(QString::fromStdString(f.Sb1().Text(7)), QString("frase: 1/0"));
+}
+
+void TestFinestraEsercizio::sfondoNitidoAllaScalaDelloSchermo()
+{
+    AreaTesto a;
+    a.resize(a.sizeHint());
+    a.show();
+    const qreal dpr = a.devicePixelRatioF();
+    const QImage img = a.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(img.size(), a.sizeHint() * dpr);
+    // The picture drawn straight at device pixels, as a sharp one must look.
+    const QSize dentro(qRound(AreaTesto::kLarghezzaInterna * dpr),
+                       qRound(AreaTesto::kAltezzaInterna * dpr));
+    QImage atteso(dentro, QImage::Format_RGB32);
+    atteso.fill(Qt::black);
+    {
+        QSvgRenderer svg(QString::fromLatin1(AreaTesto::kSfondo));
+        QVERIFY(svg.isValid());
+        QPainter p(&atteso);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(dentro)));
+    }
+    const int bordo = qRound(AreaTesto::kBordo * dpr);
+    int lontani = 0;
+    for (int y = 0; y < dentro.height(); ++y)
+        for (int x = 0; x < dentro.width(); ++x) {
+            const QColor c = img.pixelColor(x + bordo, y + bordo);
+            const QColor e = atteso.pixelColor(x, y);
+            if (std::abs(c.red() - e.red()) + std::abs(c.green() - e.green()) +
+                    std::abs(c.blue() - e.blue()) > 24)
+                ++lontani;
+        }
+    QVERIFY2(lontani < dentro.width() * dentro.height() / 200, qPrintable(QString::number(lontani)));
+}
+
+void TestFinestraEsercizio::codiciDeiTasti_data()
+{
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QList<int>>("codici");
+    QTest::newRow("esc") << int(Qt::Key_Escape) << QString("\x1b") << QList<int>{27};
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << QString("\b") << QList<int>{8};
+    QTest::newRow("return") << int(Qt::Key_Return) << QString("\r") << QList<int>{13};
+    QTest::newRow("enter") << int(Qt::Key_Enter) << QString("\r") << QList<int>{13};
+    QTest::newRow("space") << int(Qt::Key_Space) << QString(" ") << QList<int>{32};
+    QTest::newRow("tab") << int(Qt::Key_Tab) << QString("\t") << QList<int>{9};
+    QTest::newRow("a") << int(Qt::Key_A) << QString("a") << QList<int>{'a'};
+    QTest::newRow("A") << int(Qt::Key_A) << QString("A") << QList<int>{'A'};
+    QTest::newRow("agrave") << int(Qt::Key_Agrave) << QString::fromUtf8("\xc3\xa0")
+                            << QList<int>{0xE0};
+    QTest::newRow("euro") << int(Qt::Key_unknown) << QString::fromUtf8("\xe2\x82\xac")
+                          << QList<int>{128};
+    QTest::newRow("outsideCodePage")
+        << int(Qt::Key_unknown) << QString::fromUtf8("\xe2\x98\xba") << QList<int>{0x263A};
+    QTest::newRow("c1Control") << int(Qt::Key_unknown) << QString(QChar(0x81))
+                               << QList<int>{256 + 0x81};
+    QTest::newRow("shiftAlone") << int(Qt::Key_Shift) << QString() << QList<int>{};
+    QTest::newRow("arrow") << int(Qt::Key_Left) << QString() << QList<int>{};
+    QTest::newRow("f1") << int(Qt::Key_F1) << QString() << QList<int>{};
+}
+
+void TestFinestraEsercizio::codiciDeiTasti()
+{
+    QFETCH(int, tasto);
+    QFETCH(QString, testo);
+    QFETCH(QList<int>, codici);
+    QWidget finestra;
+    auto* a = new AreaTesto(&finestra);
+    auto* altro = new QWidget(&finestra);
+    altro->setFocusPolicy(Qt::StrongFocus);
+    finestra.show();
+    a->setFocus();
+    QList<int> ricevuti;
+    a->suTasto([&](int c) { ricevuti.push_back(c); });
+    QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
+    QApplication::sendEvent(a, &e);
+    QCOMPARE(ricevuti, codici);
+}
+
+QTEST_MAIN(TestFinestraEsercizio)
+#include "test_finestra_esercizio.moc"

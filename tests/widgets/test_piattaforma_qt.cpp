@@ -1,0 +1,153 @@
+// The Qt adapters: waits that sleep in an event loop, the status bar.
+#include "platform/BarraStato.h"
+#include "platform/CicloQt.h"
+#include "platform/OrologioSistema.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTimer>
+#include <QtTest>
+
+#include <numeric>
+
+using namespace tastiella;
+
+class TestPiattaformaQt : public QObject {
+    Q_OBJECT
+private slots:
+    void attendiFinoNonTornaPrimaEGestisceGliEventi();
+    void attendiFotogrammaTieneIlPasso();
+    void eventiPendentiNonAspetta();
+    void attesaAnnidataInUnGestore();
+    void orologioMonotonoEOraLocale();
+    void larghezzeNonScendonoSottoIlMinimo_data();
+    void larghezzeNonScendonoSottoIlMinimo();
+    void pannelloDataETesti();
+};
+
+void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
+{
+    OrologioSistema o;
+    CicloQt c(o);
+    bool scattato = false;
+    QTimer::singleShot(30, [&] { scattato = true; });
+    const double fine = o.monotono() + 0.2;
+    c.attendiFino(fine);
+    QVERIFY(o.monotono() >= fine);
+    QVERIFY(scattato);
+    // A deadline already passed returns after handling what is pending.
+    bool pendente = false;
+    QTimer::singleShot(0, [&] { pendente = true; });
+    c.attendiFino(o.monotono() - 1);
+    QVERIFY(pendente);
+}
+
+void TestPiattaformaQt::attendiFotogrammaTieneIlPasso()
+{
+    OrologioSistema o;
+    CicloQt c(o, 60);
+    int tick = 0;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] { ++tick; });
+    t.start(20);
+    const double inizio = o.monotono();
+    for (int i = 0; i < 30; ++i)
+        c.attendiFotogramma();
+    const double durata = o.monotono() - inizio;
+    // 30 frames at 60 Hz: half a second, give or take one frame.
+    QVERIFY2(durata > 0.45, qPrintable(QString::number(durata)));
+    QVERIFY(tick >= 15);
+}
+
+void TestPiattaformaQt::eventiPendentiNonAspetta()
+{
+    OrologioSistema o;
+    CicloQt c(o);
+    bool fatto = false;
+    QMetaObject::invokeMethod(qApp, [&] { fatto = true; }, Qt::QueuedConnection);
+    c.eventiPendenti();
+    QVERIFY(fatto);
+}
+
+void TestPiattaformaQt::attesaAnnidataInUnGestore()
+{
+    OrologioSistema o;
+    CicloQt c(o);
+    double finitoDentro = 0;
+    QTimer::singleShot(10, [&] {
+        c.attendiFino(o.monotono() + 0.1);
+        finitoDentro = o.monotono();
+    });
+    const double fine = o.monotono() + 0.05;
+    c.attendiFino(fine);
+    // The outer wait cannot return while the nested one is still sleeping.
+    QVERIFY(finitoDentro > 0);
+    QVERIFY(o.monotono() >= finitoDentro);
+}
+
+void TestPiattaformaQt::orologioMonotonoEOraLocale()
+{
+    OrologioSistema o;
+    const double a = o.monotono();
+    const double b = o.monotono();
+    QVERIFY(b >= a);
+    const auto d = o.adesso();
+    const QDate oggi = QDate::currentDate();
+    QCOMPARE(d.anno, oggi.year());
+    QCOMPARE(d.mese, oggi.month());
+    const double s = o.secondiDaMezzanotte();
+    QVERIFY(s >= 0 && s < 86400);
+    const double daOra = d.ora * 3600.0 + d.minuto * 60 + d.secondo;
+    QVERIFY(std::abs(s - daOra) < 2 || std::abs(s - daOra) > 86000);
+}
+
+void TestPiattaformaQt::larghezzeNonScendonoSottoIlMinimo_data()
+{
+    QTest::addColumn<int>("pannello");
+    QTest::addColumn<double>("chiesta");
+    QTest::addColumn<double>("attesa");
+    const double mm = 1440.0 / 2540.0;
+    QTest::newRow("wider") << 1 << 2000.0 << 2000.0;
+    QTest::newRow("narrowerThanDesign") << 1 << 1000.0 << 1440.0;
+    QTest::newRow("negative") << 7 << -500.0 << 2303 * mm;
+    QTest::newRow("fractional") << 4 << 1594.52 << 1594.52;
+    QTest::newRow("outOfRangePanel") << 8 << 100.0 << 0.0;
+}
+
+void TestPiattaformaQt::larghezzeNonScendonoSottoIlMinimo()
+{
+    QFETCH(int, pannello);
+    QFETCH(double, chiesta);
+    QFETCH(double, attesa);
+    BarraStato b(BarraStato::larghezzeEsercizio(), 1);
+    b.Width(pannello, chiesta);
+    QCOMPARE(b.Width(pannello), attesa);
+    if (pannello <= 7)
+        QCOMPARE(b.MinWidth(pannello), BarraStato::larghezzeEsercizio()[pannello - 1]);
+}
+
+void TestPiattaformaQt::pannelloDataETesti()
+{
+    BarraStato b(BarraStato::larghezzeEsercizio(), 1);
+    QCOMPARE(b.Count(), 7);
+    const auto w = BarraStato::larghezzeEsercizio();
+    QCOMPARE(w[0], 1440.0);
+    QVERIFY(std::abs(w[2] - 1306) < 1);
+    QVERIFY(std::abs(w[3] - 1259) < 1);
+    b.resize(792, b.height());
+    QCOMPARE(b.WidthBarra(), 11880.0);
+    QCOMPARE(b.height(), 33);
+    b.Text(3, "sec:  0038 ");
+    QCOMPARE(QString::fromStdString(b.Text(3)), QString("sec:  0038 "));
+    QCOMPARE(b.testoMostrato(3), QString("sec:  0038 "));
+    QCOMPARE(b.testoMostrato(1),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(b.font().family(), QString("Liberation Sans"));
+    QVERIFY(b.font().bold());
+    QCOMPARE(b.font().pointSizeF(), 9.75);
+    b.show();
+    QVERIFY(!b.grab().isNull());
+}
+
+QTEST_MAIN(TestPiattaformaQt)
+#include "test_piattaforma_qt.moc"
