@@ -12,7 +12,7 @@
 namespace tastiella {
 
 // The author line of the title block.
-inline constexpr const char* kRigaAutore = "a cura degli sviluppatori di Tastiella";
+inline constexpr const char* kRigaAutore = "a cura del gruppo Tastiella";
 
 // Title block and instructions, each line ended by CR LF.
 std::string TitoloIstruzioni();

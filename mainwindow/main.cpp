@@ -14,6 +14,7 @@
 #include "results/Chiusura.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMetaObject>
 
 #include <filesystem>
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QString());
     // Only "Esci", Esc or the main window's frame end the run.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, the message boxes too, carries the program icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/immagini/icona.svg")));
     installaSostituzioniCaratteri();
 
     const std::filesystem::path cartellaLavoro = std::filesystem::current_path();
