@@ -84,6 +84,7 @@ private:
 };
 
 constexpr int kFrequenza = 44100;
+constexpr std::int16_t kAmpiezza = 6000;
 
 // A stereo 16-bit WAV at the output's own rate holding a square wave that is
 // never zero, so every frame the mixer plays shows in the output file.
@@ -107,7 +108,7 @@ void scriviWav(const fs::path& percorso, double secondi)
     out.write("data", 4);
     u32(byteDati);
     for (std::uint32_t i = 0; i < frame; ++i) {
-        const std::int16_t v = (i / 50) % 2 ? 6000 : -6000;
+        const std::int16_t v = (i / 50) % 2 ? kAmpiezza : -kAmpiezza;
         out.write(reinterpret_cast<const char*>(&v), 2);
         out.write(reinterpret_cast<const char*>(&v), 2);
     }
@@ -278,18 +279,26 @@ protected:
             limite);
     }
 
-    // Frames of the disk output that carry sound.
-    long frameSonori()
+    // Frames of the disk output that carry sound, and those louder than one
+    // square wave can be (two sounds on top of each other).
+    struct Uscita {
+        long sonori = 0, sovrapposti = 0;
+    };
+    Uscita leggiUscita()
     {
         audio_.reset(); // closing the output flushes its file
         std::ifstream in(radice_ / "uscita.raw", std::ios::binary);
-        long sonori = 0;
+        Uscita u;
         std::int16_t frame[2];
-        while (in.read(reinterpret_cast<char*>(frame), sizeof frame))
+        while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
             if (frame[0] != 0 || frame[1] != 0)
-                ++sonori;
-        return sonori;
+                ++u.sonori;
+            if (std::abs(frame[0]) > kAmpiezza || std::abs(frame[1]) > kAmpiezza)
+                ++u.sovrapposti;
+        }
+        return u;
     }
+    long frameSonori() { return leggiUscita().sonori; }
 
     CodaInterfaccia ui_;
     fs::path radice_, lavoro_, dati_, precedente_;
@@ -332,7 +341,7 @@ class Interruzione : public Suoni, public ::testing::WithParamInterface<const ch
 
 TEST_P(Interruzione, CuttingAPlayShortNeverReportsSuccess)
 {
-    scriviWav(lavoro_ / "applauso.wav", 0.5);
+    scriviWav(lavoro_ / "applauso.wav", 1.0);
     apri();
     std::vector<int> codici;
     auto applausi = dispositivo("applauso.wav", codici);
@@ -340,7 +349,7 @@ TEST_P(Interruzione, CuttingAPlayShortNeverReportsSuccess)
     applausi->Command("Play");
     ui_.lascia(150ms);
     applausi->Command(GetParam());
-    ui_.lascia(800ms); // longer than what was left of the file
+    ui_.lascia(1200ms); // longer than what was left of the file
     EXPECT_EQ(std::count(codici.begin(), codici.end(), 1), 0);
     EXPECT_EQ(codici.size(), 1u); // the play that was cut reports so, once
 }
@@ -350,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Comandi, Interruzione, ::testing::Values("Stop", "Pause
 
 TEST_F(Suoni, PlayAfterPauseGoesOnFromThePlaceAndThenEnds)
 {
-    scriviWav(lavoro_ / "applauso.wav", 0.6);
+    scriviWav(lavoro_ / "applauso.wav", 1.0);
     apri("disk");
     std::vector<int> codici;
     auto applausi = dispositivo("applauso.wav", codici);
@@ -358,17 +367,17 @@ TEST_F(Suoni, PlayAfterPauseGoesOnFromThePlaceAndThenEnds)
     applausi->Command("Play");
     ui_.lascia(200ms);
     applausi->Command("Pause");
-    ui_.lascia(700ms);
+    ui_.lascia(1000ms); // longer than what was left of the file
     applausi->Command("Play");
     ASSERT_TRUE(attendiCodice(codici, 1));
     EXPECT_EQ(codici, (std::vector<int>{4, 1}));
     // The file sounded once in all: resumed, not started over.
-    EXPECT_NEAR(frameSonori(), 0.6 * kFrequenza, 512);
+    EXPECT_NEAR(frameSonori(), 1.0 * kFrequenza, 512);
 }
 
 TEST_F(Suoni, PrevThenPlayStartsTheSoundOverCuttingItsOwnSound)
 {
-    scriviWav(lavoro_ / "CLICK.WAV", 0.6);
+    scriviWav(lavoro_ / "CLICK.WAV", 1.0);
     apri("disk");
     std::vector<int> codici;
     auto click = dispositivo("CLICK.WAV", codici);
@@ -380,10 +389,11 @@ TEST_F(Suoni, PrevThenPlayStartsTheSoundOverCuttingItsOwnSound)
     click->Command("Play");
     ASSERT_TRUE(attendiCodice(codici, 1));
     EXPECT_EQ(codici, (std::vector<int>{2, 1}));
-    // About 0.3 s of the first play and the whole second one, never overlapping.
-    const long sonori = frameSonori();
-    EXPECT_GT(sonori, long(0.8 * kFrequenza));
-    EXPECT_LT(sonori, long(1.0 * kFrequenza));
+    // Some of the first play, then the whole second one, never on top of it.
+    const auto uscita = leggiUscita();
+    EXPECT_GT(uscita.sonori, long(1.1 * kFrequenza));
+    EXPECT_LT(uscita.sonori, long(2.0 * kFrequenza));
+    EXPECT_EQ(uscita.sovrapposti, 0);
 }
 
 TEST_F(Suoni, CuesOfDifferentDevicesSoundTogether)
@@ -514,18 +524,19 @@ TEST_F(Suoni, ADeviceOutlivingTheOutputFallsSilent)
     EXPECT_EQ(std::count(codici.begin(), codici.end(), 1), 0);
 }
 
-// A tune of one beat at 120 beats per minute: it ends after half a second,
-// while the synthesiser keeps a silent tail of about two seconds.
-void scriviBrano(const fs::path& percorso)
+// A tune of whole beats at 120 beats per minute, half a second each; the
+// synthesiser adds a silent tail of about two seconds after its end.
+void scriviBrano(const fs::path& percorso, int battute)
 {
-    const auto dati = midi(480, {unisci(tempo(500000), nota(480))});
+    const auto dati =
+        midi(480, {unisci(tempo(500000), nota(static_cast<std::uint16_t>(480 * battute)))});
     std::ofstream(percorso, std::ios::binary)
         .write(reinterpret_cast<const char*>(dati.data()), static_cast<long>(dati.size()));
 }
 
 TEST_F(Suoni, MusicLoopsAtTheTrueEndOfTheTune)
 {
-    scriviBrano(lavoro_ / "trentatre.mid");
+    scriviBrano(lavoro_ / "trentatre.mid", 1);
     apri();
     std::vector<int> codici;
     auto mci33 = audio_->creaDispositivo("x.mid");
@@ -550,22 +561,22 @@ TEST_F(Suoni, MusicLoopsAtTheTrueEndOfTheTune)
 
 TEST_F(Suoni, MusicStoppedGoesOnFromThePlaceWithPlay)
 {
-    scriviBrano(lavoro_ / "trentatre.mid");
+    scriviBrano(lavoro_ / "trentatre.mid", 4);
     apri();
     std::vector<int> codici;
     auto mci33 = dispositivo("trentatre.mid", codici);
     mci33->Command("Open");
     mci33->Command("Prev");
     mci33->Command("Play");
-    ui_.lascia(300ms);
+    ui_.lascia(1000ms);
     mci33->Command("Stop");
-    ui_.lascia(700ms);
+    ui_.lascia(500ms);
     EXPECT_EQ(codici, std::vector<int>{4});
     const auto ripresa = Tempo::now();
     mci33->Command("Play");
     ASSERT_TRUE(attendiCodice(codici, 1));
-    // What was left of the half-second tune, not the whole of it.
-    EXPECT_LT(Tempo::now() - ripresa, 450ms);
+    // What was left of the two-second tune (about one second), not all of it.
+    EXPECT_LT(Tempo::now() - ripresa, 1600ms);
     EXPECT_EQ(codici, (std::vector<int>{4, 1}));
 }
 
