@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tastiella {
+namespace tastiella
+{
 
 void installaSostituzioniCaratteri()
 {

@@ -7,7 +7,8 @@
 #include <QFont>
 #include <QString>
 
-namespace tastiella {
+namespace tastiella
+{
 
 // "MS Sans Serif" -> Liberation Sans; "Courier New" -> Liberation Mono.
 void installaSostituzioniCaratteri();

@@ -7,9 +7,11 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 
-namespace tastiella {
+namespace tastiella
+{
 
-namespace {
+namespace
+{
 
 // The picture drawn once at the widget's size and pixel density, then reused.
 const QPixmap& pittura(QSvgRenderer& svg, QPixmap& cache, QSize dimensione, qreal densita)
@@ -59,7 +61,8 @@ void Immagine::paintEvent(QPaintEvent*)
 }
 
 AreaOUT::AreaOUT(QWidget* parent)
-    : QWidget(parent), sfondo_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/citta.svg"))),
+    : QWidget(parent),
+      sfondo_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/citta.svg"))),
       icona_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/icona.svg")))
 {
     for (EtichettaOUT* e : {&Label2, &Label3_0, &Label3_1})

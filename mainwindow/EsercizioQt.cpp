@@ -2,16 +2,42 @@
 
 #include "common/Dichiarazioni.h"
 #include "mainwindow/Geometria.h"
+#include "mainwindow/frmMain.h"
 
-namespace tastiella {
+namespace tastiella
+{
 
-EsercizioQt::EsercizioQt(ServiziEsercizio servizi) : finestra_(std::move(servizi)) {}
+EsercizioQt::EsercizioQt(frmMain& principale, Dichiarazioni& d, const Orologio& orologio,
+                         Casuale& casuale, CicloEventi& ciclo, Dialoghi& dialoghi,
+                         DispositiviEsercizio dispositivi, std::filesystem::path cartellaLavoro)
+    : chiusura_{d,
+                orologio,
+                principale.Label1(),
+                principale.Label2(),
+                principale.Label3(0),
+                principale.Label3(1),
+                std::move(cartellaLavoro)},
+      finestra_(ServiziEsercizio{d, orologio, casuale, ciclo, dialoghi, principale.LivelliCmb(),
+                                 dispositivi.Mci33, dispositivi.MciApplausi, dispositivi.MciClick,
+                                 dispositivi.MciPing,
+                                 [this](int giusta) { CHIUSURA(chiusura_, giusta); }})
+{
+}
 
-void EsercizioQt::Caption(const std::string& testo) { finestra_.Caption(testo); }
+void EsercizioQt::Caption(const std::string& testo)
+{
+    finestra_.Caption(testo);
+}
 
-void EsercizioQt::StatoNormale() { finestra_.setWindowState(Qt::WindowNoState); }
+void EsercizioQt::StatoNormale()
+{
+    finestra_.setWindowState(Qt::WindowNoState);
+}
 
-void EsercizioQt::Sposta(QPoint posizione) { finestra_.move(posizione); }
+void EsercizioQt::Sposta(QPoint posizione)
+{
+    finestra_.move(posizione);
+}
 
 void EsercizioQt::Colloca(QRect geometria)
 {
@@ -19,15 +45,24 @@ void EsercizioQt::Colloca(QRect geometria)
     finestra_.resize(geometria.size());
 }
 
-void EsercizioQt::SpostaOUTpct(double left, double top) { finestra_.spostaOUTpct(left, top); }
+void EsercizioQt::SpostaOUTpct(double left, double top)
+{
+    finestra_.spostaOUTpct(left, top);
+}
 
 void EsercizioQt::Cornice()
 {
     Cornice3D(finestra_.superficie(), finestra_.OUTpctRettangolo(), true, kPennaCornice);
 }
 
-BarraPannelli& EsercizioQt::Sb1() { return finestra_.Sb1(); }
+BarraPannelli& EsercizioQt::Sb1()
+{
+    return finestra_.Sb1();
+}
 
-void EsercizioQt::MostraModale(QWidget* proprietario) { finestra_.mostraModale(proprietario); }
+void EsercizioQt::MostraModale(QWidget* proprietario)
+{
+    finestra_.mostraModale(proprietario);
+}
 
 } // namespace tastiella

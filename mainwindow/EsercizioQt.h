@@ -1,14 +1,32 @@
-// The exercise window as the main window drives it.
+// The exercise window as the main window drives it, built over the main
+// window's level list, with the closing of an exercise writing its report
+// into the main window's labels.
 #pragma once
 
 #include "engine/OUTFrm01.h"
 #include "mainwindow/FinestraEsercizio.h"
+#include "results/Chiusura.h"
 
-namespace tastiella {
+#include <filesystem>
 
-class EsercizioQt final : public FinestraEsercizio {
+namespace tastiella
+{
+
+class frmMain;
+
+struct DispositiviEsercizio {
+    DispositivoMci& Mci33;
+    DispositivoMci& MciApplausi;
+    DispositivoMci& MciClick;
+    DispositivoMci& MciPing;
+};
+
+class EsercizioQt final : public FinestraEsercizio
+{
 public:
-    explicit EsercizioQt(ServiziEsercizio servizi);
+    EsercizioQt(frmMain& principale, Dichiarazioni& d, const Orologio& orologio, Casuale& casuale,
+                CicloEventi& ciclo, Dialoghi& dialoghi, DispositiviEsercizio dispositivi,
+                std::filesystem::path cartellaLavoro);
 
     OUTFrm01& finestra() { return finestra_; }
 
@@ -22,6 +40,7 @@ public:
     void MostraModale(QWidget* proprietario) override;
 
 private:
+    ServiziChiusura chiusura_;
     OUTFrm01 finestra_;
 };
 

@@ -12,9 +12,11 @@
 
 class QWidget;
 
-namespace tastiella {
+namespace tastiella
+{
 
-class FinestraEsercizio {
+class FinestraEsercizio
+{
 public:
     virtual ~FinestraEsercizio() = default;
     virtual void Caption(const std::string& testo) = 0;

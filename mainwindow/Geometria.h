@@ -5,15 +5,16 @@
 #include "common/Barra.h"
 #include "common/Superficie.h"
 
-namespace tastiella {
+namespace tastiella
+{
 
 // Caption of both windows.
 inline constexpr const char* kTitoloFinestre = "Tastiella Liv.1-10 v.01 settembre 2005";
 
-constexpr double kMargine = 245;           // logical units around OUT
-constexpr double kFattoreStriscia = 2.1;   // outer height reserved per Frame1 height
-constexpr int kPennaCornice = 11;          // pen width of the raised frame, pixels
-constexpr float kFattorePannelli = 0.99f;  // status bar panel scaling
+constexpr double kMargine = 245;          // logical units around OUT
+constexpr double kFattoreStriscia = 2.1;  // outer height reserved per Frame1 height
+constexpr int kPennaCornice = 11;         // pen width of the raised frame, pixels
+constexpr float kFattorePannelli = 0.99f; // status bar panel scaling
 
 // Designed rectangles in twips (main window client area, Frame1 and OUT).
 constexpr Rettangolo kOUTProgetto{180, 180, 10560, 6915};
@@ -38,7 +39,8 @@ struct CorniceNominale {
 
 // A coordinate system running from 0 to ScaleWidth across and from 0 to
 // ScaleHeight down a client area of the given pixel size.
-class ScalaLogica {
+class ScalaLogica
+{
 public:
     ScalaLogica() = default;
     ScalaLogica(Dimensioni unita, Dimensioni pixel) : unita_(unita), pixel_(pixel) {}
@@ -60,12 +62,12 @@ private:
 // pixels (15 twips each), as a control does not grow when its container's
 // scale changes.
 struct GeometriaPrincipale {
-    Dimensioni esterna;     // outer size, twips (also the logical client size)
-    Dimensioni finestraPx;  // the window without the window manager's frame
-    Dimensioni clientePx;   // the client area under the menu bar
-    ScalaLogica scala;      // logical units over clientePx
-    Rettangolo OUT;         // logical units
-    Rettangolo Frame1;      // logical units; touches the bottom of the client area
+    Dimensioni esterna;    // outer size, twips (also the logical client size)
+    Dimensioni finestraPx; // the window without the window manager's frame
+    Dimensioni clientePx;  // the client area under the menu bar
+    ScalaLogica scala;     // logical units over clientePx
+    Rettangolo OUT;        // logical units
+    Rettangolo Frame1;     // logical units; touches the bottom of the client area
 };
 
 // The main window laid out from the designed sizes (twips), the frame the

@@ -14,11 +14,19 @@ add_library(tastiella_mainwindow_ui STATIC
 target_link_libraries(tastiella_mainwindow_ui PUBLIC
   tastiella_mainwindow tastiella_phrases tastiella_results Qt6::Widgets Qt6::Svg)
 
-if(TARGET tastiella_engine_ui AND TARGET tastiella_platform_audio AND TARGET tastiella_platform_qt)
-  add_executable(tastiella main.cpp EsercizioQt.cpp EsercizioQt.h)
+# The main window together with the real exercise window.
+if(TARGET tastiella_engine_ui)
+  add_library(tastiella_mainwindow_esercizio STATIC EsercizioQt.cpp EsercizioQt.h)
+  target_link_libraries(tastiella_mainwindow_esercizio PUBLIC
+    tastiella_mainwindow_ui tastiella_engine_ui tastiella_results)
+endif()
+
+if(TARGET tastiella_mainwindow_esercizio AND TARGET tastiella_platform_audio
+   AND TARGET tastiella_platform_qt AND TARGET tastiella_volume)
+  add_executable(tastiella main.cpp)
   target_link_libraries(tastiella PRIVATE
-    tastiella_mainwindow_ui tastiella_engine_ui tastiella_platform_qt
-    tastiella_platform_audio tastiella_volume tastiella_results tastiella_assets)
+    tastiella_mainwindow_esercizio tastiella_platform_qt
+    tastiella_platform_audio tastiella_volume tastiella_assets)
   target_compile_definitions(tastiella PRIVATE TASTIELLA_DATADIR="${TASTIELLA_DATADIR}")
   set_target_properties(tastiella PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   install(TARGETS tastiella RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -22,14 +22,18 @@
 
 #include <cmath>
 
-namespace tastiella {
+namespace tastiella
+{
 
-namespace {
+namespace
+{
 
 // A designed rectangle in twips, as pixels.
 QRect pixel(double left, double top, double width, double height)
 {
-    const auto px = [](double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); };
+    const auto px = [](double twips) {
+        return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+    };
     return {px(left), px(top), px(width), px(height)};
 }
 
@@ -39,7 +43,8 @@ const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 // The client area under the menu bar: it carries the lines drawn on the
 // window (the raised frame around OUT) in the window's logical units.
-class frmMain::Cliente : public QWidget {
+class frmMain::Cliente : public QWidget
+{
 public:
     Cliente(frmMain& finestra) : QWidget(&finestra), finestra_(finestra) {}
     SuperficieLinee superficie;
@@ -70,7 +75,8 @@ private:
 
 // The level list. Selecting by program runs no handler of the window; the
 // field always shows the selected item, empty when there is none.
-class frmMain::Combo : public ComboLivelli {
+class frmMain::Combo : public ComboLivelli
+{
 public:
     explicit Combo(QComboBox& c) : c_(c) {}
     int ListIndex() const override { return c_.currentIndex(); }
@@ -87,7 +93,8 @@ private:
     QComboBox& c_;
 };
 
-class frmMain::Casella : public CasellaTesto {
+class frmMain::Casella : public CasellaTesto
+{
 public:
     explicit Casella(QLineEdit& e) : e_(e) {}
     std::string Text() const override { return e_.text().toStdString(); }
@@ -97,13 +104,11 @@ private:
     QLineEdit& e_;
 };
 
-class frmMain::EtichettaQt : public Etichetta {
+class frmMain::EtichettaQt : public Etichetta
+{
 public:
     explicit EtichettaQt(QLabel& l) : l_(l) {}
-    void Caption(const std::string& testo) override
-    {
-        l_.setText(righeEtichetta(testo));
-    }
+    void Caption(const std::string& testo) override { l_.setText(righeEtichetta(testo)); }
     std::string Caption() const override { return testo_(); }
 
 private:
@@ -133,8 +138,8 @@ void frmMain::creaControlli()
 
     OUT_ = new AreaOUT(cliente_);
     OUT_->setObjectName(QStringLiteral("OUT"));
-    OUT_->setGeometry(pixel(kOUTProgetto.Left, kOUTProgetto.Top, kOUTProgetto.Width,
-                            kOUTProgetto.Height));
+    OUT_->setGeometry(
+        pixel(kOUTProgetto.Left, kOUTProgetto.Top, kOUTProgetto.Width, kOUTProgetto.Height));
     OUT_->setFocusPolicy(Qt::TabFocus);
 
     Frame1_ = new QFrame(cliente_);
@@ -261,14 +266,38 @@ void frmMain::creaMenu()
     connect(mnuInfo_, &QAction::triggered, this, [this] { mnuInfo_Click(); });
 }
 
-ComboLivelli& frmMain::LivelliCmb() { return *combo_; }
-CasellaTesto& frmMain::AlunnoTxt() { return *casella_; }
-Etichetta& frmMain::Label1() { return *etichetta1_; }
-EtichettaOUT& frmMain::Label2() { return OUT_->Label2; }
-EtichettaOUT& frmMain::Label3(int indice) { return indice == 0 ? OUT_->Label3_0 : OUT_->Label3_1; }
-SuperficieLinee& frmMain::superficie() { return cliente_->superficie; }
-QWidget* frmMain::Suonoimg(int indice) const { return Suonoimg_[indice == 0 ? 0 : 1]; }
-QWidget* frmMain::OUT() const { return OUT_; }
+ComboLivelli& frmMain::LivelliCmb()
+{
+    return *combo_;
+}
+CasellaTesto& frmMain::AlunnoTxt()
+{
+    return *casella_;
+}
+Etichetta& frmMain::Label1()
+{
+    return *etichetta1_;
+}
+EtichettaOUT& frmMain::Label2()
+{
+    return OUT_->Label2;
+}
+EtichettaOUT& frmMain::Label3(int indice)
+{
+    return indice == 0 ? OUT_->Label3_0 : OUT_->Label3_1;
+}
+SuperficieLinee& frmMain::superficie()
+{
+    return cliente_->superficie;
+}
+QWidget* frmMain::Suonoimg(int indice) const
+{
+    return Suonoimg_[indice == 0 ? 0 : 1];
+}
+QWidget* frmMain::OUT() const
+{
+    return OUT_;
+}
 
 ServiziFrasi frmMain::serviziFrasi()
 {
@@ -307,8 +336,8 @@ void frmMain::Form_Load()
     // 6. OUT keeps what is drawn on it: it paints everything from its labels.
 
     // 7. Window size, with a logical client area as large as the outer size.
-    geometria_ = CalcolaGeometria(kOUTProgetto, kFrame1Progetto, s_.cornice,
-                                  menuBar()->sizeHint().height());
+    geometria_ =
+        CalcolaGeometria(kOUTProgetto, kFrame1Progetto, s_.cornice, menuBar()->sizeHint().height());
     const QSize dimensione(static_cast<int>(geometria_.finestraPx.larghezza),
                            static_cast<int>(geometria_.finestraPx.altezza));
     setFixedSize(dimensione);
@@ -369,7 +398,10 @@ void frmMain::cmdLetItRain_Click()
     esercizio_->MostraModale(this);
 }
 
-void frmMain::mnuAlunno_Click() { ChiediAlunno(s_.d, *casella_, s_.dialoghi); }
+void frmMain::mnuAlunno_Click()
+{
+    ChiediAlunno(s_.d, *casella_, s_.dialoghi);
+}
 
 void frmMain::smnuLiv_Click(int livello)
 {
@@ -387,14 +419,8 @@ void frmMain::LivelliCmb_Change()
 
 void frmMain::mnuInfo_Click()
 {
-    ServiziIstruzioni si{s_.d,
-                         s_.Mci33,
-                         s_.ciclo,
-                         OUT_->Label2,
-                         OUT_->Label3_0,
-                         OUT_->Label3_1,
-                         kOUTProgetto.Width,
-                         kOUTProgetto.Height};
+    ServiziIstruzioni si{s_.d,           s_.Mci33,       s_.ciclo,           OUT_->Label2,
+                         OUT_->Label3_0, OUT_->Label3_1, kOUTProgetto.Width, kOUTProgetto.Height};
     SchermataIstruzioni(si);
 }
 
@@ -443,8 +469,8 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento)
         const auto* tasto = static_cast<QKeyEvent*>(evento);
         const QString testo = tasto->text();
         const int codice = tasto->key() == Qt::Key_Escape ? 27
-                           : testo.size() == 1             ? testo.at(0).unicode()
-                                                           : 0;
+                           : testo.size() == 1            ? testo.at(0).unicode()
+                                                          : 0;
         if (codice == 27) {
             Form_KeyPress(27);
             return true;

@@ -11,7 +11,6 @@
 #include "platform/DialoghiQt.h"
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
-#include "results/Chiusura.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -55,22 +54,16 @@ int main(int argc, char** argv)
     const std::unique_ptr<DispositivoMci> MciClick = audio.creaDispositivo("CLICK.WAV");
     const std::unique_ptr<DispositivoMci> MciPing = audio.creaDispositivo("Ping.wav");
 
-    std::unique_ptr<ServiziChiusura> chiusura;
-
-    ServiziPrincipale servizi{d, orologio, casuale, ciclo, dialoghi, *Mci33, cartellaLavoro,
-                              {}, {}, {}, {}, {}};
+    ServiziPrincipale servizi{d,  orologio, casuale, ciclo, dialoghi, *Mci33, cartellaLavoro,
+                              {}, {},       {},      {},    {}};
     servizi.ApriMixer = [&] { ApriMixer(d, mixer, dialoghi); };
     servizi.Knob2_PositionChanged = [&](std::int16_t posizione) {
         Knob2_PositionChanged(d, mixer, posizione);
     };
     servizi.creaEsercizio = [&](frmMain& f) -> std::unique_ptr<FinestraEsercizio> {
-        chiusura = std::make_unique<ServiziChiusura>(ServiziChiusura{
-            d, orologio, f.Label1(), f.Label2(), f.Label3(0), f.Label3(1), cartellaLavoro});
-        ServiziEsercizio se{d,           orologio,      casuale,       ciclo,
-                            dialoghi,    f.LivelliCmb(), *Mci33,       *MciApplausi,
-                            *MciClick,   *MciPing,      {}};
-        se.CHIUSURA = [&chiusura](int giusta) { CHIUSURA(*chiusura, giusta); };
-        return std::make_unique<EsercizioQt>(std::move(se));
+        return std::make_unique<EsercizioQt>(
+            f, d, orologio, casuale, ciclo, dialoghi,
+            DispositiviEsercizio{*Mci33, *MciApplausi, *MciClick, *MciPing}, cartellaLavoro);
     };
     // Ending is immediate: no question, nothing saved.
     servizi.Termina = [] { QCoreApplication::exit(0); };

@@ -4,7 +4,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace tastiella {
+namespace tastiella
+{
 
 DialoghiQt::DialoghiQt(std::function<QWidget*()> proprietario)
     : proprietario_(std::move(proprietario))

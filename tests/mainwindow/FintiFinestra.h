@@ -1,18 +1,20 @@
 // Fakes of what the main window drives in the exercise window.
 #pragma once
 
-#include "tests/mainwindow/BarraFinta.h"
 #include "mainwindow/FinestraEsercizio.h"
+#include "tests/mainwindow/BarraFinta.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace tastiella::test {
+namespace tastiella::test
+{
 
 // Records what the main window asks of the exercise window, in order.
-class EsercizioFinto : public FinestraEsercizio {
+class EsercizioFinto : public FinestraEsercizio
+{
 public:
     explicit EsercizioFinto(std::vector<std::string>& registro) : registro_(registro) {}
     void Caption(const std::string& t) override

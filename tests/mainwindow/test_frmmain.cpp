@@ -34,11 +34,14 @@
 
 namespace fs = std::filesystem;
 
-namespace tastiella {
-namespace {
+namespace tastiella
+{
+namespace
+{
 
 // A fresh, empty working folder per test.
-class CartellaTemporanea {
+class CartellaTemporanea
+{
 public:
     CartellaTemporanea()
     {
@@ -63,11 +66,13 @@ std::string leggi(const fs::path& p)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-class FinestraTest : public ::testing::Test {
+class FinestraTest : public ::testing::Test
+{
 protected:
     FinestraTest()
     {
-        ServiziPrincipale s{d, ciclo, casuale, ciclo, dialoghi, Mci33, cartella.percorso(), {}, {}, {}, {}, {}};
+        ServiziPrincipale s{d,  ciclo, casuale, ciclo, dialoghi, Mci33, cartella.percorso(),
+                            {}, {},    {},      {},    {}};
         s.ApriMixer = [this] { registro.push_back("ApriMixer"); };
         s.Knob2_PositionChanged = [this](std::int16_t p) { manopola.push_back(p); };
         s.creaEsercizio = [this](frmMain&) {
@@ -106,7 +111,9 @@ struct CasoControllo {
     QRect rettangolo; // pixels in its container
 };
 
-class DisposizioneTest : public FinestraTest, public ::testing::WithParamInterface<CasoControllo> {};
+class DisposizioneTest : public FinestraTest, public ::testing::WithParamInterface<CasoControllo>
+{
+};
 
 TEST_P(DisposizioneTest, controlsOfTheStripSitAtTheirDesignedPlace)
 {
@@ -118,17 +125,16 @@ TEST_P(DisposizioneTest, controlsOfTheStripSitAtTheirDesignedPlace)
     EXPECT_EQ(w->geometry(), c.rettangolo);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frame1, DisposizioneTest,
-    ::testing::Values(CasoControllo{"cmdLetItRain", {4, 4, 77, 25}},
-                      CasoControllo{"LivelliCmb", {112, 4, 173, 24}},
-                      CasoControllo{"Label4", {324, 8, 57, 17}},
-                      CasoControllo{"AlunnoTxt", {396, 4, 205, 23}},
-                      CasoControllo{"Label1", {456, 0, 65, 25}},
-                      CasoControllo{"Knob2", {612, 4, 33, 29}},
-                      CasoControllo{"Suonoimg0", {652, 0, 39, 35}},
-                      CasoControllo{"Suonoimg1", {652, 0, 39, 35}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Frame1, DisposizioneTest,
+                         ::testing::Values(CasoControllo{"cmdLetItRain", {4, 4, 77, 25}},
+                                           CasoControllo{"LivelliCmb", {112, 4, 173, 24}},
+                                           CasoControllo{"Label4", {324, 8, 57, 17}},
+                                           CasoControllo{"AlunnoTxt", {396, 4, 205, 23}},
+                                           CasoControllo{"Label1", {456, 0, 65, 25}},
+                                           CasoControllo{"Knob2", {612, 4, 33, 29}},
+                                           CasoControllo{"Suonoimg0", {652, 0, 39, 35}},
+                                           CasoControllo{"Suonoimg1", {652, 0, 39, 35}}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
 {
@@ -238,12 +244,11 @@ TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
 TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
 {
     f->Form_Load();
-    EXPECT_EQ(registro, (std::vector<std::string>{
-                            "ApriMixer", "creaEsercizio", "esercizio.Caption",
-                            "esercizio.StatoNormale", "esercizio.Sposta",
-                            "esercizio.SpostaOUTpct", "esercizio.Colloca"}));
-    EXPECT_EQ(Mci33.comandi,
-              (std::vector<std::string>{"FileName=trentatre.mid", "Open", "Prev", "Play", "Pause"}));
+    EXPECT_EQ(registro, (std::vector<std::string>{"ApriMixer", "creaEsercizio", "esercizio.Caption",
+                                                  "esercizio.StatoNormale", "esercizio.Sposta",
+                                                  "esercizio.SpostaOUTpct", "esercizio.Colloca"}));
+    EXPECT_EQ(Mci33.comandi, (std::vector<std::string>{"FileName=trentatre.mid", "Open", "Prev",
+                                                       "Play", "Pause"}));
     EXPECT_EQ(f->windowTitle().toStdString(), "Tastiella Liv.1-10 v.01 settembre 2005");
     EXPECT_EQ(esercizio->caption, "Tastiella Liv.1-10 v.01 settembre 2005");
     EXPECT_FALSE(f->windowIcon().isNull());
@@ -272,11 +277,11 @@ TEST_F(FinestraTest, firstStartInAnEmptyFolderWritesTheDefaultCourseFolder)
 
 TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
 {
-    for (const std::string& contenuto : {std::string(), std::string("/scuola/classe3\r\naltro"),
-                                        std::string("\xE0\x00\xff", 3)}) {
+    for (const std::string& contenuto :
+         {std::string(), std::string("/scuola/classe3\r\naltro"), std::string("\xE0\x00\xff", 3)}) {
         std::ofstream(cartella.percorso() / "percorso.txt", std::ios::binary) << contenuto;
-        frmMain altra(ServiziPrincipale{d, ciclo, casuale, ciclo, dialoghi, Mci33,
-                                        cartella.percorso(), {}, {}, {}, {}, {}});
+        frmMain altra(ServiziPrincipale{
+            d, ciclo, casuale, ciclo, dialoghi, Mci33, cartella.percorso(), {}, {}, {}, {}, {}});
         altra.Form_Load();
         EXPECT_EQ(leggi(cartella.percorso() / "percorso.txt"), contenuto);
     }
@@ -337,7 +342,9 @@ struct CasoTasto {
     int terminazioni;
 };
 
-class TastiTest : public FinestraTest, public ::testing::WithParamInterface<CasoTasto> {};
+class TastiTest : public FinestraTest, public ::testing::WithParamInterface<CasoTasto>
+{
+};
 
 TEST_P(TastiTest, onlyEscTypedInTheWindowEndsTheProgram)
 {
@@ -458,8 +465,8 @@ TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
         std::int16_t SuonoAttivo;
         const char* comando;
     };
-    for (const Passo& p : {Passo{true, 1, -1, "Play"}, Passo{false, 0, 0, "Pause"},
-                           Passo{true, 1, -1, "Play"}}) {
+    for (const Passo& p :
+         {Passo{true, 1, -1, "Play"}, Passo{false, 0, 0, "Pause"}, Passo{true, 1, -1, "Play"}}) {
         Mci33.comandi.clear();
         f->Mnusuono()->trigger();
         EXPECT_EQ(f->Mnusuono()->isChecked(), p.segno);
@@ -488,7 +495,9 @@ struct CasoCompletamento {
 };
 
 class CompletamentoTest : public FinestraTest,
-                          public ::testing::WithParamInterface<CasoCompletamento> {};
+                          public ::testing::WithParamInterface<CasoCompletamento>
+{
+};
 
 TEST_P(CompletamentoTest, onlyAPlayReachingTheEndRestartsTheMusic)
 {
@@ -546,8 +555,8 @@ TEST_F(FinestraTest, startAcceptsASingleBlankButNotAnEmptyName)
         std::optional<std::string> risposta;
         bool parte;
     };
-    for (const Caso& c : {Caso{std::nullopt, false}, Caso{std::string(), false},
-                          Caso{std::string(" "), true}}) {
+    for (const Caso& c :
+         {Caso{std::nullopt, false}, Caso{std::string(), false}, Caso{std::string(" "), true}}) {
         registro.clear();
         d.Secondi = 7.5;
         f->AlunnoTxtWidget()->setText("Bianchi Anna");

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <numeric>
 
-namespace tastiella {
-namespace {
+namespace tastiella
+{
+namespace
+{
 
 TEST(Geometria, designedSizesGiveTheOuterSizeOfTheWindow)
 {
@@ -20,15 +22,17 @@ struct CasoMenu {
     double altezzaMenuPx;
 };
 
-class GeometriaConMenu : public ::testing::TestWithParam<CasoMenu> {};
+class GeometriaConMenu : public ::testing::TestWithParam<CasoMenu>
+{
+};
 
 // Whatever the menu bar's height, the logical client space is the outer size,
 // OUT sits at 245, 245 with its designed pixel size, Frame1 touches the bottom
 // of the client area and does not run into OUT.
 TEST_P(GeometriaConMenu, laysOutTheClientAreaInLogicalUnits)
 {
-    const GeometriaPrincipale g =
-        CalcolaGeometria(kOUTProgetto, kFrame1Progetto, CorniceNominale{}, GetParam().altezzaMenuPx);
+    const GeometriaPrincipale g = CalcolaGeometria(kOUTProgetto, kFrame1Progetto, CorniceNominale{},
+                                                   GetParam().altezzaMenuPx);
 
     EXPECT_DOUBLE_EQ(g.esterna.larghezza, 11050);
     EXPECT_DOUBLE_EQ(g.esterna.altezza, 8444.5);
@@ -73,7 +77,10 @@ TEST(Geometria, aClientAreaOfTheOuterSizeInTwipsMakesLogicalUnitsTwips)
 
 // --- Status bar panels -------------------------------------------------
 
-double somma(const std::vector<double>& w) { return std::accumulate(w.begin(), w.end(), 0.0); }
+double somma(const std::vector<double>& w)
+{
+    return std::accumulate(w.begin(), w.end(), 0.0);
+}
 
 TEST(Pannelli, sevenPanelsOfOneThousandFitTheBar)
 {
@@ -107,7 +114,9 @@ struct CasoRipetuto {
     double larghezzaBarra;
 };
 
-class PannelliRipetuti : public ::testing::TestWithParam<CasoRipetuto> {};
+class PannelliRipetuti : public ::testing::TestWithParam<CasoRipetuto>
+{
+};
 
 // Each START narrows panels 1 and 7; the arithmetic alone would take them
 // below their minimum and then below zero. No request may go there.

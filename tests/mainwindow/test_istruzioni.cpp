@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace tastiella {
-namespace {
+namespace tastiella
+{
+namespace
+{
 
 std::string conFineRiga(std::initializer_list<const char*> righe)
 {
@@ -22,14 +24,16 @@ TEST(Istruzioni, textsAreLinesEndedByCarriageReturnAndLineFeed)
 {
     EXPECT_EQ(TitoloIstruzioni(),
               conFineRiga({"", "Tastiella", "Gioco didattico (adattamento)", kRigaAutore}));
-    EXPECT_EQ(TestoIstruzioni(),
-              conFineRiga({"", "Istruzioni", "", "Digita le parole che cadono nel minor tempo possibile!",
-                           "Prima di iniziare scegli il livello di gioco.",
-                           "Ti verrà chiesto di inserire il tuo Cognome", "ed il tuo Nome.", "",
-                           "Premi ESC per abbandonare.", "START per iniziare!"}));
+    EXPECT_EQ(
+        TestoIstruzioni(),
+        conFineRiga({"", "Istruzioni", "", "Digita le parole che cadono nel minor tempo possibile!",
+                     "Prima di iniziare scegli il livello di gioco.",
+                     "Ti verrà chiesto di inserire il tuo Cognome", "ed il tuo Nome.", "",
+                     "Premi ESC per abbandonare.", "START per iniziare!"}));
 }
 
-class SchermataTest : public ::testing::Test {
+class SchermataTest : public ::testing::Test
+{
 protected:
     Dichiarazioni d;
     test::MciFinto Mci33;
