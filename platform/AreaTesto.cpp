@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tastiella {
@@ -56,8 +58,26 @@ QString AreaTesto::famiglia(const std::string& nome)
 
 void AreaTesto::mostra()
 {
-    if (superficie_.versione() != versioneDipinta_)
-        update();
+    if (superficie_.versione() == versioneDipinta_)
+        return;
+    // Only where letters were or are now.
+    const QRect ora = ingombro();
+    update(ora.united(ingombroMostrato_));
+    ingombroMostrato_ = ora;
+}
+
+QRect AreaTesto::ingombro() const
+{
+    const double sx = superficie_.twipsPerUnitaX() / kTwipsPerPixel;
+    const double sy = superficie_.twipsPerUnitaY() / kTwipsPerPixel;
+    QRectF r;
+    for (const auto& g : superficie_.glifi()) {
+        const double px = std::max(1.0, g.fontSize * 4 / 3);
+        // Generous: bold italic overhangs and antialiasing spill over the cell.
+        r = r.united(QRectF(kBordo + g.x * sx - px / 2, kBordo + g.y * sy - px / 4, px * 2,
+                            px * 1.5));
+    }
+    return r.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
 
 void AreaTesto::keyPressEvent(QKeyEvent* e)
@@ -105,25 +125,46 @@ const QPixmap& AreaTesto::sfondo()
     return sfondo_;
 }
 
-const AreaTesto::Carattere& AreaTesto::carattere(const Glifo& g)
+const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
 {
-    const int pixel = static_cast<int>(std::lround(g.fontSize * 4 / 3));
+    const int pixel = std::max(1, static_cast<int>(std::lround(g.fontSize * 4 / 3)));
     std::string chiave = g.fontName;
-    chiave += '/';
-    chiave += std::to_string(pixel);
-    chiave += g.bold ? "b" : "";
-    auto it = caratteri_.find(chiave);
-    if (it == caratteri_.end()) {
-        QFont f(famiglia(g.fontName));
-        f.setPixelSize(std::max(1, pixel));
-        f.setBold(g.bold);
-        f.setKerning(false);
-        it = caratteri_.emplace(chiave, Carattere{f, QFontMetricsF(f).ascent()}).first;
+    chiave += '/' + std::to_string(pixel) + (g.bold ? "b/" : "/") + g.testo + '/' +
+              std::to_string(g.colore.r) + ',' + std::to_string(g.colore.g) + ',' +
+              std::to_string(g.colore.b) + '/' + std::to_string(rapporto);
+    auto it = immagini_.find(chiave);
+    if (it != immagini_.end())
+        return it->second;
+    if (immagini_.size() > 1024)
+        immagini_.clear();
+
+    QFont f(famiglia(g.fontName));
+    f.setPixelSize(pixel);
+    f.setBold(g.bold);
+    f.setKerning(false);
+    const QFontMetricsF m(f);
+    const QString testo = QString::fromUtf8(g.testo);
+    const QRectF contorno = m.boundingRect(testo);
+    // The cell's top-left corner sits at (margine, margine) in the pixmap.
+    const double margine = std::ceil(std::max({0.0, -contorno.left(), pixel / 4.0})) + 2;
+    const QSizeF dimensione(std::ceil(std::max(m.horizontalAdvance(testo), contorno.right())) +
+                                2 * margine,
+                            std::ceil(std::max(m.height(), m.ascent() + contorno.bottom())) +
+                                2 * margine);
+    QPixmap pm((dimensione * rapporto).toSize());
+    pm.setDevicePixelRatio(rapporto);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(f);
+        p.setPen(QColor(g.colore.r, g.colore.g, g.colore.b));
+        p.drawText(QPointF(margine, margine + m.ascent()), testo);
     }
-    return it->second;
+    return immagini_.emplace(chiave, Immagine{pm, QPointF(-margine, -margine)}).first->second;
 }
 
-void AreaTesto::paintEvent(QPaintEvent*)
+void AreaTesto::paintEvent(QPaintEvent* e)
 {
     versioneDipinta_ = superficie_.versione();
     QPainter p(this);
@@ -143,22 +184,28 @@ void AreaTesto::paintEvent(QPaintEvent*)
     p.drawLine(fuori.right() - 1, fuori.top() + 1, fuori.right() - 1, fuori.bottom() - 1);
 
     const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
-    p.drawPixmap(dentro.topLeft(), sfondo());
+    const QRect daRifare = e->rect() & dentro;
+    if (daRifare.isEmpty())
+        return;
+    const QPixmap& pm = sfondo();
+    const qreal rapporto = pm.devicePixelRatio();
+    const QRect sorgente = daRifare.translated(-kBordo, -kBordo);
+    p.drawPixmap(daRifare, pm,
+                 QRectF(sorgente.topLeft() * rapporto, sorgente.size() * rapporto).toRect());
 
-    p.setClipRect(dentro);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setClipRect(daRifare);
     const double sx = superficie_.twipsPerUnitaX() / kTwipsPerPixel;
     const double sy = superficie_.twipsPerUnitaY() / kTwipsPerPixel;
+    // Snapped to whole device pixels, a pixmap is copied rather than resampled.
+    auto aPixel = [rapporto](double v) { return std::round(v * rapporto) / rapporto; };
     for (const auto& g : superficie_.glifi()) {
         if (g.testo.empty() || g.testo == " ")
             continue;
-        const auto& c = carattere(g);
-        p.setFont(c.font);
-        p.setPen(QColor(g.colore.r, g.colore.g, g.colore.b));
+        const auto& im = immagine(g, rapporto);
         // Each character is placed by its own cell corner, never by the
         // advance of the text before it.
-        p.drawText(QPointF(kBordo + g.x * sx, kBordo + g.y * sy + c.ascesa),
-                   QString::fromUtf8(g.testo));
+        const QPointF angolo = QPointF(kBordo + g.x * sx, kBordo + g.y * sy) + im.scarto;
+        p.drawPixmap(QPointF(aPixel(angolo.x()), aPixel(angolo.y())), im.pixmap);
     }
 }
 

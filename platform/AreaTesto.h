@@ -40,6 +40,8 @@ public:
     static QString famiglia(const std::string& nome);
 
     QSize sizeHint() const override;
+    // Where the glyphs lie, in widget pixels: what a frame repaints.
+    QRect ingombro() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -48,18 +50,21 @@ protected:
 
 private:
     const QPixmap& sfondo();
-    struct Carattere {
-        QFont font;
-        double ascesa;
+    // Large letters are drawn as outlines by Qt on every paint; each letter
+    // is drawn once into a pixmap at the display's scale and then copied.
+    struct Immagine {
+        QPixmap pixmap;
+        QPointF scarto; // from the cell's corner to the pixmap's corner, pixels
     };
-    const Carattere& carattere(const Glifo& g);
+    const Immagine& immagine(const Glifo& g, qreal rapporto);
 
     SuperficieTesto superficie_;
     std::function<void(int)> suTasto_;
     QPixmap sfondo_;
     qreal rapportoSfondo_ = 0;
-    std::unordered_map<std::string, Carattere> caratteri_;
+    std::unordered_map<std::string, Immagine> immagini_;
     std::uint64_t versioneDipinta_ = ~std::uint64_t{0};
+    QRect ingombroMostrato_;
 };
 
 } // namespace tastiella
