@@ -1,6 +1,7 @@
 // The main window as the pupil meets it, under the offscreen platform, with
 // recording fakes for the sound device, the dialogs and the exercise window.
 #include "mainwindow/Caratteri.h"
+#include "mainwindow/Disegni.h"
 #include "mainwindow/frmMain.h"
 #include "phrases/LivelliM.h"
 #include "platform/DialoghiQt.h"
@@ -332,6 +333,19 @@ TEST_F(FinestraTest, labelsAreTransparentOverThePicture)
     const QPoint angoloVuoto(690, 440); // inside every label, far from any text
     EXPECT_EQ(conTesto.pixelColor(angoloVuoto), senzaTesto.pixelColor(angoloVuoto));
     EXPECT_NE(conTesto, senzaTesto);
+}
+
+TEST(Etichette, everyKindOfLineEndBreaksTheLine)
+{
+    // The instructions end their lines with CR LF, the report with LF alone.
+    struct Caso {
+        const char* testo;
+        const char* righe;
+    };
+    for (const Caso& c :
+         {Caso{"a\r\nb\r\n", "a\nb\n"}, Caso{"\na\nb", "\na\nb"}, Caso{"a\rb", "a\nb"},
+          Caso{"a\n\r\nb", "a\n\nb"}, Caso{"\xc3\xa8", "\xc3\xa8"}})
+        EXPECT_EQ(righeEtichetta(c.testo).toStdString(), c.righe) << c.testo;
 }
 
 // --- Ending the program ----------------------------------------------------
