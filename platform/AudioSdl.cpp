@@ -505,8 +505,10 @@ void AudioSdl::Nucleo::cicloTempo()
             std::min_element(scadenze.begin(), scadenze.end(), [](const auto& a, const auto& b) {
                 return a.second.quando < b.second.quando;
             });
-        if (Tempo::now() < prima->second.quando) {
-            cvTempo.wait_until(l, prima->second.quando);
+        // A copy: the deadline may be cancelled while the lock is released.
+        const auto quando = prima->second.quando;
+        if (Tempo::now() < quando) {
+            cvTempo.wait_until(l, quando);
             continue;
         }
         auto azione = std::move(prima->second.azione);
@@ -588,6 +590,8 @@ AudioSdl::~AudioSdl()
     if (n.sdlIniziato) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit(); // nothing else uses SDL: drop its hints too
     }
 }
 
