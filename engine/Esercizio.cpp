@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
-namespace tastiella {
+namespace tastiella
+{
 
-namespace {
+namespace
+{
 
 std::vector<std::string> caratteriDi(const std::string& utf8)
 {

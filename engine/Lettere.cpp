@@ -2,14 +2,18 @@
 
 #include <cmath>
 
-namespace tastiella {
+namespace tastiella
+{
 
 double GeometriaFrase::x(int k) const
 {
     return W / 2 - std::floor(L / 2.0 + 1) * passo() + k * passo();
 }
 
-double corpoRichiesto(double W, int L) { return W * 0.65 / L * 14; }
+double corpoRichiesto(double W, int L)
+{
+    return W * 0.65 / L * 14;
+}
 
 void muoviLettera(Lettera& l, double adesso, double fondo)
 {

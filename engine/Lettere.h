@@ -4,10 +4,11 @@
 
 #include <string>
 
-namespace tastiella {
+namespace tastiella
+{
 
-constexpr double kMezzaGravita = 4.905;    // half the acceleration, units/s^2
-constexpr double kTolleranzaApice = 0.1;   // units
+constexpr double kMezzaGravita = 4.905;  // half the acceleration, units/s^2
+constexpr double kTolleranzaApice = 0.1; // units
 constexpr double kFattoreCorpo = 0.65 * 14;
 
 struct Lettera {
@@ -22,10 +23,10 @@ struct Lettera {
 
 // The sizes a phrase is laid out with.
 struct GeometriaFrase {
-    double W = 0;  // inner width, character units
-    double H = 0;  // inner height, character units
-    double S = 0;  // font size the area reports back, points
-    int L = 0;     // characters in the phrase
+    double W = 0; // inner width, character units
+    double H = 0; // inner height, character units
+    double S = 0; // font size the area reports back, points
+    int L = 0;    // characters in the phrase
     double passo() const { return S / 10; }
     double fondo() const { return H - passo(); }
     // Left edge of the k-th letter (1-based).

@@ -13,19 +13,25 @@
 
 #include <cmath>
 
-namespace tastiella {
+namespace tastiella
+{
 
-namespace {
+namespace
+{
 constexpr double kLarghezzaClient = 11880; // twips
 constexpr double kAltezzaClient = 7500;
 constexpr double kLarghezzaOUTpct = 10560;
 constexpr double kAltezzaOUTpct = 6915;
 
-int pixel(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int pixel(double twips)
+{
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
 } // namespace
 
 // The lines Cornice3D draws on the window: every new one asks for a repaint.
-class OUTFrm01::Linee : public SuperficieLinee {
+class OUTFrm01::Linee : public SuperficieLinee
+{
 public:
     explicit Linee(QWidget& w) : w_(w) {}
 
@@ -36,7 +42,8 @@ private:
     QWidget& w_;
 };
 
-class OUTFrm01::Vista : public VistaEsercizio {
+class OUTFrm01::Vista : public VistaEsercizio
+{
 public:
     explicit Vista(OUTFrm01& f) : f_(f) {}
     SuperficieTesto& OUTpct() override { return f_.OUTpct_->superficie(); }
@@ -53,10 +60,7 @@ public:
     BarraPannelli& Sb1() override { return *f_.Sb1_; }
     bool Visible() const override { return f_.isVisible(); }
     void Hide() override { f_.hide(); }
-    void Cornice() override
-    {
-        Cornice3D(*f_.linee_, f_.OUTpctRettangolo(), true, 11);
-    }
+    void Cornice() override { Cornice3D(*f_.linee_, f_.OUTpctRettangolo(), true, 11); }
     void MostraFotogramma() override { f_.OUTpct_->mostra(); }
 
 private:
@@ -94,12 +98,30 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
 
 OUTFrm01::~OUTFrm01() = default;
 
-Esercizio& OUTFrm01::esercizio() { return *esercizio_; }
-BarraPannelli& OUTFrm01::Sb1() { return *Sb1_; }
-SuperficieLinee& OUTFrm01::superficie() { return *linee_; }
-AreaTesto& OUTFrm01::OUTpct() { return *OUTpct_; }
-QMenu& OUTFrm01::vuota() { return *vuota_; }
-QTimer& OUTFrm01::Timer1() { return *Timer1_; }
+Esercizio& OUTFrm01::esercizio()
+{
+    return *esercizio_;
+}
+BarraPannelli& OUTFrm01::Sb1()
+{
+    return *Sb1_;
+}
+SuperficieLinee& OUTFrm01::superficie()
+{
+    return *linee_;
+}
+AreaTesto& OUTFrm01::OUTpct()
+{
+    return *OUTpct_;
+}
+QMenu& OUTFrm01::vuota()
+{
+    return *vuota_;
+}
+QTimer& OUTFrm01::Timer1()
+{
+    return *Timer1_;
+}
 
 Rettangolo OUTFrm01::OUTpctRettangolo() const
 {
@@ -113,9 +135,15 @@ void OUTFrm01::spostaOUTpct(double leftTwips, double topTwips)
     disponi();
 }
 
-void OUTFrm01::Caption(const std::string& testo) { setWindowTitle(QString::fromUtf8(testo)); }
+void OUTFrm01::Caption(const std::string& testo)
+{
+    setWindowTitle(QString::fromUtf8(testo));
+}
 
-int OUTFrm01::altezzaMenu() const { return menuBar_->sizeHint().height(); }
+int OUTFrm01::altezzaMenu() const
+{
+    return menuBar_->sizeHint().height();
+}
 
 void OUTFrm01::disponi()
 {

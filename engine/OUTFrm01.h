@@ -16,12 +16,14 @@ class QMenuBar;
 class QMenu;
 class QTimer;
 
-namespace tastiella {
+namespace tastiella
+{
 
 class AreaTesto;
 class BarraStato;
 
-class OUTFrm01 : public QWidget {
+class OUTFrm01 : public QWidget
+{
     Q_OBJECT
 public:
     explicit OUTFrm01(ServiziEsercizio servizi, QWidget* parent = nullptr);

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-namespace tastiella {
+namespace tastiella
+{
 
 std::string cifre(double valore, int n)
 {
@@ -15,14 +16,35 @@ std::string cifre(double valore, int n)
     return buf;
 }
 
-std::string formato0000(double valore) { return " " + cifre(valore, 4) + " "; }
-std::string formato00(double valore) { return " " + cifre(valore, 2) + " "; }
-std::string formato0(double valore) { return cifre(valore, 0); }
+std::string formato0000(double valore)
+{
+    return " " + cifre(valore, 4) + " ";
+}
+std::string formato00(double valore)
+{
+    return " " + cifre(valore, 2) + " ";
+}
+std::string formato0(double valore)
+{
+    return cifre(valore, 0);
+}
 
-std::string testoAvvioSecondi() { return " s:" + formato0000(0); }
-std::string testoAvvioErrori() { return " err.:" + formato0000(0); }
-std::string testoAvvioBattute() { return " batt.:" + formato0000(0); }
-std::string testoLivello(int livello) { return " Liv.:" + formato00(livello); }
+std::string testoAvvioSecondi()
+{
+    return " s:" + formato0000(0);
+}
+std::string testoAvvioErrori()
+{
+    return " err.:" + formato0000(0);
+}
+std::string testoAvvioBattute()
+{
+    return " batt.:" + formato0000(0);
+}
+std::string testoLivello(int livello)
+{
+    return " Liv.:" + formato00(livello);
+}
 
 std::string testoOra(const DataOra& ora)
 {
@@ -31,9 +53,18 @@ std::string testoOra(const DataOra& ora)
     return buf;
 }
 
-std::string testoSecondi(double secondi) { return "sec: " + formato0000(secondi); }
-std::string testoErrori(int errori) { return "err.:" + formato0000(errori); }
-std::string testoBattute(int battute) { return "batt.:" + formato0000(battute); }
+std::string testoSecondi(double secondi)
+{
+    return "sec: " + formato0000(secondi);
+}
+std::string testoErrori(int errori)
+{
+    return "err.:" + formato0000(errori);
+}
+std::string testoBattute(int battute)
+{
+    return "batt.:" + formato0000(battute);
+}
 
 std::string testoFrase(int numFrase, int totFrasi)
 {
@@ -43,8 +74,8 @@ std::string testoFrase(int numFrase, int totFrasi)
 std::string rigaInfo(const std::string& nomeAlunno, int numFrase, int totFrasi)
 {
     return "  " + riempi("Alunno : " + nomeAlunno, 30) +
-           riempi(std::string("Esercizio : ") + " Tastiella ", 50) + "frase: " +
-           formato0(numFrase + 1) + " di " + formato0(totFrasi);
+           riempi(std::string("Esercizio : ") + " Tastiella ", 50) +
+           "frase: " + formato0(numFrase + 1) + " di " + formato0(totFrasi);
 }
 
 } // namespace tastiella

@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tastiella {
+namespace tastiella
+{
 
 AreaTesto::AreaTesto(QWidget* parent)
-    : QWidget(parent)
-    , superficie_(kLarghezzaInterna * kTwipsPerPixel, kAltezzaInterna * kTwipsPerPixel,
-                  &AreaTesto::corpoEffettivo)
+    : QWidget(parent), superficie_(kLarghezzaInterna * kTwipsPerPixel,
+                                   kAltezzaInterna * kTwipsPerPixel, &AreaTesto::corpoEffettivo)
 {
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
@@ -74,8 +74,8 @@ QRect AreaTesto::ingombro() const
     for (const auto& g : superficie_.glifi()) {
         const double px = std::max(1.0, g.fontSize * 4 / 3);
         // Generous: bold italic overhangs and antialiasing spill over the cell.
-        r = r.united(QRectF(kBordo + g.x * sx - px / 2, kBordo + g.y * sy - px / 4, px * 2,
-                            px * 1.5));
+        r = r.united(
+            QRectF(kBordo + g.x * sx - px / 2, kBordo + g.y * sy - px / 4, px * 2, px * 1.5));
     }
     return r.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
@@ -87,12 +87,21 @@ void AreaTesto::keyPressEvent(QKeyEvent* e)
             suTasto_(codice);
     };
     switch (e->key()) {
-    case Qt::Key_Escape: consegna(27); return;
-    case Qt::Key_Backspace: consegna(8); return;
+    case Qt::Key_Escape:
+        consegna(27);
+        return;
+    case Qt::Key_Backspace:
+        consegna(8);
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: consegna(13); return;
-    case Qt::Key_Space: consegna(32); return;
-    default: break;
+    case Qt::Key_Enter:
+        consegna(13);
+        return;
+    case Qt::Key_Space:
+        consegna(32);
+        return;
+    default:
+        break;
     }
     const QString testo = e->text();
     if (testo.isEmpty()) {
@@ -147,10 +156,9 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
     const QRectF contorno = m.boundingRect(testo);
     // The cell's top-left corner sits at (margine, margine) in the pixmap.
     const double margine = std::ceil(std::max({0.0, -contorno.left(), pixel / 4.0})) + 2;
-    const QSizeF dimensione(std::ceil(std::max(m.horizontalAdvance(testo), contorno.right())) +
-                                2 * margine,
-                            std::ceil(std::max(m.height(), m.ascent() + contorno.bottom())) +
-                                2 * margine);
+    const QSizeF dimensione(
+        std::ceil(std::max(m.horizontalAdvance(testo), contorno.right())) + 2 * margine,
+        std::ceil(std::max(m.height(), m.ascent() + contorno.bottom())) + 2 * margine);
     QPixmap pm((dimensione * rapporto).toSize());
     pm.setDevicePixelRatio(rapporto);
     pm.fill(Qt::transparent);

@@ -12,12 +12,14 @@
 #include <functional>
 #include <unordered_map>
 
-namespace tastiella {
+namespace tastiella
+{
 
-class AreaTesto : public QWidget {
+class AreaTesto : public QWidget
+{
     Q_OBJECT
 public:
-    static constexpr int kBordo = 2;          // pixels of the sunken border
+    static constexpr int kBordo = 2; // pixels of the sunken border
     static constexpr int kLarghezzaInterna = 700;
     static constexpr int kAltezzaInterna = 457;
     static constexpr const char* kSfondo = ":/immagini/citta.svg";

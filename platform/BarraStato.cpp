@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-namespace tastiella {
+namespace tastiella
+{
 
 BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QWidget* parent)
     : QWidget(parent), pannelloData_(pannelloData)
@@ -50,7 +51,10 @@ void BarraStato::armaMezzanotte()
     mezzanotte_->start(static_cast<int>(std::min<qint64>(ms, 3600 * 1000)));
 }
 
-int BarraStato::Count() const { return static_cast<int>(pannelli_.size()); }
+int BarraStato::Count() const
+{
+    return static_cast<int>(pannelli_.size());
+}
 
 double BarraStato::Width(int p) const
 {
@@ -71,7 +75,10 @@ double BarraStato::MinWidth(int p) const
     return valido(p) ? pannelli_[static_cast<std::size_t>(p - 1)].minima : 0;
 }
 
-double BarraStato::WidthBarra() const { return width() * kTwipsPerPixel; }
+double BarraStato::WidthBarra() const
+{
+    return width() * kTwipsPerPixel;
+}
 
 void BarraStato::Text(int p, const std::string& testo)
 {

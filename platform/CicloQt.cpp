@@ -6,14 +6,18 @@
 
 #include <cmath>
 
-namespace tastiella {
+namespace tastiella
+{
 
 CicloQt::CicloQt(const Orologio& orologio, double fotogrammiAlSecondo)
     : orologio_(orologio), periodo_(1.0 / fotogrammiAlSecondo)
 {
 }
 
-void CicloQt::eventiPendenti() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void CicloQt::eventiPendenti()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void CicloQt::attendiFotogramma()
 {
@@ -24,7 +28,10 @@ void CicloQt::attendiFotogramma()
     dormiFino(prossimo_);
 }
 
-void CicloQt::attendiFino(double istante) { dormiFino(istante); }
+void CicloQt::attendiFino(double istante)
+{
+    dormiFino(istante);
+}
 
 void CicloQt::dormiFino(double istante)
 {

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <ctime>
 
-namespace tastiella {
+namespace tastiella
+{
 
-namespace {
+namespace
+{
 
 struct Locale {
     std::tm tm{};

@@ -18,7 +18,8 @@
 
 using namespace tastiella;
 
-namespace {
+namespace
+{
 
 std::string fraseLunga()
 {
@@ -34,8 +35,7 @@ std::string fraseLunga()
 void stampaFotogramma(SuperficieTesto& s, const std::string& frase, std::vector<Lettera>& l,
                       double adesso)
 {
-    GeometriaFrase g{s.ScaleWidth(), s.ScaleHeight(), s.FontSize(),
-                     static_cast<int>(frase.size())};
+    GeometriaFrase g{s.ScaleWidth(), s.ScaleHeight(), s.FontSize(), static_cast<int>(frase.size())};
     s.Cls();
     for (int k = 1; k <= g.L; ++k) {
         muoviLettera(l[static_cast<std::size_t>(k - 1)], adesso, g.fondo());

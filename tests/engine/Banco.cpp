@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace tastiella::test {
+namespace tastiella::test
+{
 
-int Banco::primoCodice() const { return primoCodiceCp1252(d.Residuo); }
+int Banco::primoCodice() const
+{
+    return primoCodiceCp1252(d.Residuo);
+}
 
 double valorePer(int livello, const std::string& frase)
 {

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-namespace tastiella::test {
+namespace tastiella::test
+{
 
-class BarraFinta : public BarraPannelli {
+class BarraFinta : public BarraPannelli
+{
 public:
     int Count() const override { return 7; }
     double Width(int p) const override { return larghezze[static_cast<std::size_t>(p - 1)]; }
@@ -28,7 +30,8 @@ public:
     std::array<std::string, 7> testi{};
 };
 
-class VistaFinta : public VistaEsercizio {
+class VistaFinta : public VistaEsercizio
+{
 public:
     // 700 x 457 pixels inside, exact font sizes.
     SuperficieTesto area{700.0 * kTwipsPerPixel, 457.0 * kTwipsPerPixel};
@@ -94,7 +97,11 @@ struct Banco {
                  vista};
 
     // The clock as the window runs it.
-    void conTimer1() { ciclo.ogni(0.25, [this] { es.Timer1_Timer(); }, 0.25); }
+    void conTimer1()
+    {
+        ciclo.ogni(
+            0.25, [this] { es.Timer1_Timer(); }, 0.25);
+    }
     // A pupil who types the next character every `passo` seconds while a
     // phrase is in play.
     void conAlunno(double passo = 0.15)

@@ -8,8 +8,10 @@
 
 #include <set>
 
-namespace tastiella::test {
-namespace {
+namespace tastiella::test
+{
+namespace
+{
 
 std::string finale(const std::string& riga)
 {
@@ -22,7 +24,9 @@ struct CasoLivello {
     int frasi;
 };
 
-class EsercizioCompleto : public testing::TestWithParam<CasoLivello> {};
+class EsercizioCompleto : public testing::TestWithParam<CasoLivello>
+{
+};
 
 TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
 {
@@ -65,11 +69,11 @@ TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
         EXPECT_EQ(m->comandi.front(), "Open");
     EXPECT_EQ(std::count(b.MciApplausi.comandi.begin(), b.MciApplausi.comandi.end(), "Play"),
               c.frasi);
-    EXPECT_EQ(b.vista.barra.testi[5], (c.livello == 10 ? " Liv.: " : " Liv.: 0") +
-                                          std::to_string(c.livello) + " ");
+    EXPECT_EQ(b.vista.barra.testi[5],
+              (c.livello == 10 ? " Liv.: " : " Liv.: 0") + std::to_string(c.livello) + " ");
     EXPECT_GT(b.d.Secondi, 1.0 + 2.0 * c.frasi);
-    EXPECT_EQ(b.vista.barra.testi[6], "frase: " + std::to_string(c.frasi + 1) + "/" +
-                                          std::to_string(c.frasi));
+    EXPECT_EQ(b.vista.barra.testi[6],
+              "frase: " + std::to_string(c.frasi + 1) + "/" + std::to_string(c.frasi));
 }
 
 INSTANTIATE_TEST_SUITE_P(Livelli, EsercizioCompleto,
@@ -108,15 +112,20 @@ TEST(EsercizioCompleto, TestiDiAvvioFinoAlPrimoScatto)
 // during the last phrase (which is still closed and recorded).
 struct CasoEsc {
     const char* nome;
-    int durante;      // -1: the first pause; otherwise the 0-based phrase
-    int didascalie;   // phrases begun
+    int durante;    // -1: the first pause; otherwise the 0-based phrase
+    int didascalie; // phrases begun
     int numFrase;
     std::vector<int> chiusure;
 };
 
-void PrintTo(const CasoEsc& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const CasoEsc& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
-class EscNellEsercizio : public testing::TestWithParam<CasoEsc> {};
+class EscNellEsercizio : public testing::TestWithParam<CasoEsc>
+{
+};
 
 TEST_P(EscNellEsercizio, NascondeESmetteOChiude)
 {
@@ -143,17 +152,18 @@ TEST_P(EscNellEsercizio, NascondeESmetteOChiude)
     EXPECT_EQ(b.d.Errori, 1);
     EXPECT_EQ(b.MciPing.comandi.back(), "Play");
     // The abandoned phrase gets no applause.
-    const auto applausi = std::count(b.MciApplausi.comandi.begin(), b.MciApplausi.comandi.end(),
-                                     std::string("Play"));
+    const auto applausi =
+        std::count(b.MciApplausi.comandi.begin(), b.MciApplausi.comandi.end(), std::string("Play"));
     EXPECT_EQ(applausi, std::max(0, c.didascalie - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Momenti, EscNellEsercizio,
-    testing::Values(CasoEsc{"firstPause", -1, 0, 0, {}},
-                    CasoEsc{"secondOfFour", 1, 2, 2, {}},
-                    CasoEsc{"lastPhraseIsRecorded", 3, 4, 4, {1}}),
-    [](const testing::TestParamInfo<CasoEsc>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Momenti, EscNellEsercizio,
+                         testing::Values(CasoEsc{"firstPause", -1, 0, 0, {}},
+                                         CasoEsc{"secondOfFour", 1, 2, 2, {}},
+                                         CasoEsc{"lastPhraseIsRecorded", 3, 4, 4, {1}}),
+                         [](const testing::TestParamInfo<CasoEsc>& i) {
+                             return std::string(i.param.nome);
+                         });
 
 // Leaving the window resumes the music only with sound on.
 TEST(UscitaDallaFinestra, LaMusicaRiprendeSoloColSuono)

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tastiella::test {
-namespace {
+namespace tastiella::test
+{
+namespace
+{
 
 // One phrase played alone: the letters fall from the start; at `digitaAl`
 // the pupil types the whole phrase in one go.
@@ -56,8 +58,8 @@ bool tutteAlFondo(const VistaFinta::Fotogramma& f, double fondo)
 
 TEST(LettereCadenti, LaSalsaSaldaCadeComeNellEsempio)
 {
-    Frase f(1, "la salsa salda", {0.1, 0.9, 0.5, 0.3, 0.7, 0.2, 0.8, 0.4, 0.6, 0.0, 0.99, 0.35, 0.65,
-                                  0.15});
+    Frase f(1, "la salsa salda",
+            {0.1, 0.9, 0.5, 0.3, 0.7, 0.2, 0.8, 0.4, 0.6, 0.0, 0.99, 0.35, 0.65, 0.15});
     const auto& g = f.b.es.geometria();
     EXPECT_EQ(g.L, 14);
     EXPECT_DOUBLE_EQ(g.W, 87.5);
@@ -133,8 +135,7 @@ TEST(LettereCadenti, UnaLetteraDigitataSiMuoveComePrima)
 {
     Frase libera(1, "la salsa salda", {0.3, 0.6}, 1.0 / 60, 20);
     // Same draw, the first letter typed at 1.3 s.
-    Banco c(std::make_unique<CasualeFinto>(
-        Frase::valori(1, "la salsa salda", {0.3, 0.6})));
+    Banco c(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.3, 0.6})));
     c.LivelliCmb.indice = 0;
     c.d.TotFrasi = 4;
     c.d.FraseInCorso = true;
@@ -193,7 +194,9 @@ struct Centratura {
     double corpo;
 };
 
-class FraseCentrata : public testing::TestWithParam<Centratura> {};
+class FraseCentrata : public testing::TestWithParam<Centratura>
+{
+};
 
 TEST_P(FraseCentrata, DimensioneEPosizioniDipendonoDallaLunghezza)
 {

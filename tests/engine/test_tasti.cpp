@@ -3,24 +3,31 @@
 
 #include <gtest/gtest.h>
 
-namespace tastiella::test {
-namespace {
+namespace tastiella::test
+{
+namespace
+{
 
 struct CasoTasto {
     const char* nome;
-    const char* frase;    // FraseScelta
-    const char* residuo;  // Residuo before the key
+    const char* frase;   // FraseScelta
+    const char* residuo; // Residuo before the key
     int tasto;
     const char* residuoDopo;
     int battute, errori;
-    int blu;              // position turned blue, 0 for none
+    int blu; // position turned blue, 0 for none
     bool fraseInCorso, abbandono;
-    const char* suono;    // command device: "Click", "Ping"
+    const char* suono; // command device: "Click", "Ping"
 };
 
-void PrintTo(const CasoTasto& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const CasoTasto& c, std::ostream* os)
+{
+    *os << c.nome;
+}
 
-class GiudizioTasto : public testing::TestWithParam<CasoTasto> {};
+class GiudizioTasto : public testing::TestWithParam<CasoTasto>
+{
+};
 
 TEST_P(GiudizioTasto, AggiornaResiduoContatoriColoriESuoni)
 {
@@ -59,38 +66,38 @@ const std::string kLunga(150, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Tasti, GiudizioTasto,
-    testing::Values(
-        CasoTasto{"capitalMatchesSmall", "la salsa salda", "la salsa salda", 'L',
-                  "a salsa salda", 1, 0, 1, true, false, "Click"},
-        CasoTasto{"smallMatches", "la salsa salda", "a salsa salda", 'a', " salsa salda", 1, 0, 2,
-                  true, false, "Click"},
-        CasoTasto{"wrongKeyKeepsResiduo", "la salsa salda", "a salsa salda", 'x',
-                  "a salsa salda", 0, 1, 0, true, false, "Ping"},
-        CasoTasto{"lastKeyEndsThePhrase", "la salsa salda", "a", 'a', "", 1, 0, 14, false, false,
-                  "Click"},
-        CasoTasto{"spaceMustBeTyped", "la salsa salda", " salsa salda", '_', " salsa salda", 0,
-                  1, 0, true, false, "Ping"},
-        CasoTasto{"spaceBar", "la salsa salda", " salsa salda", 32, "salsa salda", 1, 0, 3, true,
-                  false, "Click"},
-        CasoTasto{"escAbandonsAndIsWrong", "la salsa salda", "salda", 27, "salda", 0, 1, 0, false,
-                  true, "Ping"},
-        CasoTasto{"backspaceIsWrong", "la salsa salda", "salda", 8, "salda", 0, 1, 0, true, false,
-                  "Ping"},
-        CasoTasto{"enterIsWrong", "la salsa salda", "salda", 13, "salda", 0, 1, 0, true, false,
-                  "Ping"},
-        CasoTasto{"betweenPhrasesEveryKeyIsWrong", "la salsa salda", "", 'l', "", 0, 1, 0, false,
-                  false, "Ping"},
-        CasoTasto{"upperCaseFollowsTheCodePage", "\xc3\xa0 b", "\xc3\xa0 b", 0xC0, " b", 1, 0, 1,
-                  true, false, "Click"},
-        CasoTasto{"keyOutsideTheCodePageIsWrong", "\xe2\x98\xba", "\xe2\x98\xba", 0x263A,
-                  "\xe2\x98\xba", 0, 1, 0, true, false, "Ping"},
-        CasoTasto{"negativeCodeIsWrong", "la", "la", -1, "la", 0, 1, 0, true, false, "Ping"},
-        // A Residuo left over from an abandoned phrase of another text: the
-        // key counts but colours nothing outside the phrase.
-        CasoTasto{"staleResiduoBeforeThePhrase", "ab", "xyzzy", 'x', "yzzy", 1, 0, 0, true, false,
-                  "Click"},
-        CasoTasto{"staleResiduoBeyondTheTable", kLunga.c_str(), "l", 'l', "", 1, 0, 0, false,
-                  false, "Click"}),
+    testing::Values(CasoTasto{"capitalMatchesSmall", "la salsa salda", "la salsa salda", 'L',
+                              "a salsa salda", 1, 0, 1, true, false, "Click"},
+                    CasoTasto{"smallMatches", "la salsa salda", "a salsa salda", 'a',
+                              " salsa salda", 1, 0, 2, true, false, "Click"},
+                    CasoTasto{"wrongKeyKeepsResiduo", "la salsa salda", "a salsa salda", 'x',
+                              "a salsa salda", 0, 1, 0, true, false, "Ping"},
+                    CasoTasto{"lastKeyEndsThePhrase", "la salsa salda", "a", 'a', "", 1, 0, 14,
+                              false, false, "Click"},
+                    CasoTasto{"spaceMustBeTyped", "la salsa salda", " salsa salda", '_',
+                              " salsa salda", 0, 1, 0, true, false, "Ping"},
+                    CasoTasto{"spaceBar", "la salsa salda", " salsa salda", 32, "salsa salda", 1, 0,
+                              3, true, false, "Click"},
+                    CasoTasto{"escAbandonsAndIsWrong", "la salsa salda", "salda", 27, "salda", 0, 1,
+                              0, false, true, "Ping"},
+                    CasoTasto{"backspaceIsWrong", "la salsa salda", "salda", 8, "salda", 0, 1, 0,
+                              true, false, "Ping"},
+                    CasoTasto{"enterIsWrong", "la salsa salda", "salda", 13, "salda", 0, 1, 0, true,
+                              false, "Ping"},
+                    CasoTasto{"betweenPhrasesEveryKeyIsWrong", "la salsa salda", "", 'l', "", 0, 1,
+                              0, false, false, "Ping"},
+                    CasoTasto{"upperCaseFollowsTheCodePage", "\xc3\xa0 b", "\xc3\xa0 b", 0xC0, " b",
+                              1, 0, 1, true, false, "Click"},
+                    CasoTasto{"keyOutsideTheCodePageIsWrong", "\xe2\x98\xba", "\xe2\x98\xba",
+                              0x263A, "\xe2\x98\xba", 0, 1, 0, true, false, "Ping"},
+                    CasoTasto{"negativeCodeIsWrong", "la", "la", -1, "la", 0, 1, 0, true, false,
+                              "Ping"},
+                    // A Residuo left over from an abandoned phrase of another text: the
+                    // key counts but colours nothing outside the phrase.
+                    CasoTasto{"staleResiduoBeforeThePhrase", "ab", "xyzzy", 'x', "yzzy", 1, 0, 0,
+                              true, false, "Click"},
+                    CasoTasto{"staleResiduoBeyondTheTable", kLunga.c_str(), "l", 'l', "", 1, 0, 0,
+                              false, false, "Click"}),
     [](const testing::TestParamInfo<CasoTasto>& i) { return std::string(i.param.nome); });
 
 TEST(GiudizioTasto, SuonoSpentoNessunComando)

@@ -10,8 +10,8 @@
 
 #include <QMenu>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QtTest>
 
@@ -20,7 +20,8 @@
 using namespace tastiella;
 using namespace tastiella::test;
 
-namespace {
+namespace
+{
 
 struct Servizi {
     OrologioSistema orologio;
@@ -33,8 +34,16 @@ struct Servizi {
     int chiusure = 0;
     ServiziEsercizio servizi()
     {
-        return ServiziEsercizio{d,         orologio, casuale, ciclo,       dialoghi, LivelliCmb,
-                                Mci33,     MciApplausi, MciClick, MciPing,
+        return ServiziEsercizio{d,
+                                orologio,
+                                casuale,
+                                ciclo,
+                                dialoghi,
+                                LivelliCmb,
+                                Mci33,
+                                MciApplausi,
+                                MciClick,
+                                MciPing,
                                 [this](int) { ++chiusure; }};
     }
 };
@@ -62,7 +71,8 @@ int quanti(const std::map<QRgb, int>& n, QRgb c)
 
 } // namespace
 
-class TestFinestraEsercizio : public QObject {
+class TestFinestraEsercizio : public QObject
+{
     Q_OBJECT
 private slots:
     void lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu();
@@ -186,10 +196,12 @@ void TestFinestraEsercizio::sfondoNitidoAllaScalaDelloSchermo()
             const QColor c = img.pixelColor(x + bordo, y + bordo);
             const QColor e = atteso.pixelColor(x, y);
             if (std::abs(c.red() - e.red()) + std::abs(c.green() - e.green()) +
-                    std::abs(c.blue() - e.blue()) > 24)
+                    std::abs(c.blue() - e.blue()) >
+                24)
                 ++lontani;
         }
-    QVERIFY2(lontani < dentro.width() * dentro.height() / 200, qPrintable(QString::number(lontani)));
+    QVERIFY2(lontani < dentro.width() * dentro.height() / 200,
+             qPrintable(QString::number(lontani)));
 }
 
 void TestFinestraEsercizio::codiciDeiTasti_data()

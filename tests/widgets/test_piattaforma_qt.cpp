@@ -12,7 +12,8 @@
 
 using namespace tastiella;
 
-class TestPiattaformaQt : public QObject {
+class TestPiattaformaQt : public QObject
+{
     Q_OBJECT
 private slots:
     void attendiFinoNonTornaPrimaEGestisceGliEventi();
@@ -64,7 +65,8 @@ void TestPiattaformaQt::eventiPendentiNonAspetta()
     OrologioSistema o;
     CicloQt c(o);
     bool fatto = false;
-    QMetaObject::invokeMethod(qApp, [&] { fatto = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { fatto = true; }, Qt::QueuedConnection);
     c.eventiPendenti();
     QVERIFY(fatto);
 }
