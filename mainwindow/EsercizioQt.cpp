@@ -4,6 +4,8 @@
 #include "mainwindow/Geometria.h"
 #include "mainwindow/frmMain.h"
 
+#include <QIcon>
+
 namespace tastiella
 {
 
@@ -22,6 +24,7 @@ EsercizioQt::EsercizioQt(frmMain& principale, Dichiarazioni& d, const Orologio& 
                                  dispositivi.MciPing,
                                  [this](int giusta) { CHIUSURA(chiusura_, giusta); }})
 {
+    finestra_.setWindowIcon(QIcon(QStringLiteral(":/immagini/icona.svg")));
 }
 
 void EsercizioQt::Caption(const std::string& testo)

@@ -78,6 +78,7 @@ TEST_F(InsiemeTest, exerciseWindowTakesTheMainWindowsRectangleAndCaption)
     ASSERT_NE(esercizio, nullptr);
     EXPECT_EQ(esercizio->finestra().geometry(), f->geometry());
     EXPECT_EQ(esercizio->finestra().windowTitle(), f->windowTitle());
+    EXPECT_FALSE(esercizio->finestra().windowIcon().isNull());
     EXPECT_DOUBLE_EQ(esercizio->finestra().OUTpctRettangolo().Left, 245);
     EXPECT_DOUBLE_EQ(esercizio->finestra().OUTpctRettangolo().Top, 245);
     EXPECT_FALSE(esercizio->finestra().isVisible());
