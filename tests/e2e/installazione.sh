@@ -56,7 +56,7 @@ while [ $SECONDS -lt $fine ]; do
   sleep 0.1
 done
 principale=$(aspetta_finestra '^Tastiella Liv' 5) || fallito "the installed program did not show its window"
-[ "$(od -An -c "$tmp/altrove/percorso.txt" | tr -s ' ')" = " C : \\ C o r s o C o m p u t e r \\ \r \n" ] ||
+printf 'C:\\CorsoComputer\\\r\n' | cmp -s - "$tmp/altrove/percorso.txt" ||
   fallito "percorso.txt: $(od -c "$tmp/altrove/percorso.txt")"
 metti_a_fuoco "$principale"
 xdotool key Escape
