@@ -3,10 +3,12 @@
 #include "platform/AreaTesto.h"
 #include "platform/BarraStato.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -27,6 +29,21 @@ int pixel(double twips)
 {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
+
+// The info line's menu bar must never take the keyboard: with Alt
+// navigation, Alt alone would hand it the pupil's next keys.
+class StileSenzaAlt : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget* widget,
+                  QStyleHintReturn* ritorno) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
+    }
+};
+
 } // namespace
 
 // The lines Cornice3D draws on the window: every new one asks for a repaint.
@@ -73,6 +90,8 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     menuBar_->setFocusPolicy(Qt::NoFocus);
+    stileMenu_ = std::make_unique<StileSenzaAlt>();
+    menuBar_->setStyle(stileMenu_.get());
     vuota_ = menuBar_->addMenu(QString());
     vuota_->setObjectName("vuota");
 
@@ -96,7 +115,10 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     Timer1_->start();
 }
 
-OUTFrm01::~OUTFrm01() = default;
+OUTFrm01::~OUTFrm01()
+{
+    menuBar_->setStyle(nullptr); // the style goes before the menu bar
+}
 
 Esercizio& OUTFrm01::esercizio()
 {
@@ -193,6 +215,14 @@ void OUTFrm01::showEvent(QShowEvent* e)
                 esercizio_->Form_Activate();
         },
         Qt::QueuedConnection);
+}
+
+void OUTFrm01::closeEvent(QCloseEvent* e)
+{
+    // The window is never closed; closing it is the pupil's ESC.
+    e->ignore();
+    if (isVisible())
+        esercizio_->OUTPct_KeyPress(27);
 }
 
 void OUTFrm01::hideEvent(QHideEvent* e)

@@ -15,6 +15,7 @@
 class QMenuBar;
 class QMenu;
 class QTimer;
+class QStyle;
 
 namespace tastiella
 {
@@ -54,6 +55,7 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -69,6 +71,7 @@ private:
     AreaTesto* OUTpct_ = nullptr;
     BarraStato* Sb1_ = nullptr;
     QTimer* Timer1_ = nullptr;
+    std::unique_ptr<QStyle> stileMenu_;
     std::unique_ptr<Linee> linee_;
     std::unique_ptr<Vista> vista_;
     std::unique_ptr<Esercizio> esercizio_;

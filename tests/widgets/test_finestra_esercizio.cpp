@@ -8,6 +8,7 @@
 #include "platform/OrologioSistema.h"
 #include "tests/support/Finti.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
@@ -78,6 +79,8 @@ private slots:
     void lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu();
     void escChiudeLaMostraModaleERiprendeLaMusica();
     void ilTimerScattaAncheANascosta();
+    void ilMenuNonRubaITasti();
+    void chiudereLaFinestraEComeEsc();
     void sfondoNitidoAllaScalaDelloSchermo();
     void codiciDeiTasti_data();
     void codiciDeiTasti();
@@ -154,6 +157,41 @@ void TestFinestraEsercizio::escChiudeLaMostraModaleERiprendeLaMusica()
     QTimer::singleShot(300, &f.OUTpct(), [&] { QTest::keyClick(&f.OUTpct(), Qt::Key_Escape); });
     f.mostraModale(nullptr);
     QCOMPARE(s.Mci33.comandi.size(), 4u);
+}
+
+// Alt alone would hand the keyboard to the menu bar, and the pupil's next
+// keys would vanish there instead of being judged.
+void TestFinestraEsercizio::ilMenuNonRubaITasti()
+{
+    Servizi s;
+    OUTFrm01 f(s.servizi());
+    QTimer::singleShot(1500, &f, [&] {
+        QTest::keyClick(f.windowHandle(), Qt::Key_Alt);
+        QTest::keyClick(f.windowHandle(), Qt::Key_Q);
+    });
+    QTimer::singleShot(1800, &f, [&] { QTest::keyClick(f.windowHandle(), Qt::Key_Escape); });
+    // A stuck test ends anyway.
+    QTimer::singleShot(4000, &f, [&] { f.esercizio().OUTPct_KeyPress(27); });
+    f.mostraModale(nullptr);
+    QCOMPARE(s.d.Errori, 2); // q (no level-1 phrase has one) and ESC
+    QVERIFY(s.d.Abbandono);
+}
+
+// Closed by its title bar, the window would vanish while the exercise ran on
+// unseen with the main window locked; it is taken as ESC instead.
+void TestFinestraEsercizio::chiudereLaFinestraEComeEsc()
+{
+    Servizi s;
+    OUTFrm01 f(s.servizi());
+    QTimer::singleShot(1500, &f, [&] { f.close(); });
+    QTimer::singleShot(4000, &f, [&] { f.esercizio().OUTPct_KeyPress(27); }); // if stuck
+    QElapsedTimer t;
+    t.start();
+    f.mostraModale(nullptr);
+    QVERIFY(t.elapsed() < 3500);
+    QVERIFY(!f.isVisible());
+    QVERIFY(s.d.Abbandono);
+    QCOMPARE(s.chiusure, 0);
 }
 
 void TestFinestraEsercizio::ilTimerScattaAncheANascosta()
