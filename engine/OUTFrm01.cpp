@@ -94,6 +94,10 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     menuBar_->setStyle(stileMenu_.get());
     vuota_ = menuBar_->addMenu(QString());
     vuota_->setObjectName("vuota");
+    // One line high whatever the caption, so the client area never moves.
+    vuota_->setTitle(QStringLiteral("Alunno"));
+    altezzaMenu_ = menuBar_->sizeHint().height();
+    vuota_->setTitle(QString());
 
     OUTpct_ = new AreaTesto(this);
     OUTpct_->setObjectName("OUTpct");
@@ -164,7 +168,7 @@ void OUTFrm01::Caption(const std::string& testo)
 
 int OUTFrm01::altezzaMenu() const
 {
-    return menuBar_->sizeHint().height();
+    return altezzaMenu_;
 }
 
 void OUTFrm01::disponi()

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<Vista> vista_;
     std::unique_ptr<Esercizio> esercizio_;
     double OUTpctLeft_ = 120, OUTpctTop_ = 300;
+    int altezzaMenu_ = 0;
     bool attivazioneInCoda_ = false;
 };
 
