@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs every fuzzer built in BUILD for SECONDS each; a crash fails the run.
 set -euo pipefail
-build=${1:?usage: fuzz.sh BUILD SECONDS}
+build=$(cd "${1:?usage: fuzz.sh BUILD SECONDS}" && pwd)
 secondi=${2:-60}
 trovati=0
 for f in "$build"/tests/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   nome=$(basename "$f")
   corpus="$build/corpus/$nome"
   mkdir -p "$corpus"
