@@ -235,7 +235,12 @@ bool Esercizio::CADUTA()
 
     if (!d.Residuo.empty())
         return true; // ESC
-    // The last key came after the last frame: show the last letter typed.
+    // The last keys came after the last frame: draw the letters once more
+    // where they stand, so the phrase ends fully blue even when several
+    // keys arrived within that frame.
+    pct.Cls();
+    for (int k = 1; k < L; ++k)
+        disegnaLettera(k, d.ColoriLettere[static_cast<std::size_t>(k)]);
     disegnaLettera(L, QBColor(1));
     vista_.MostraFotogramma();
     s_.ciclo.eventiPendenti();

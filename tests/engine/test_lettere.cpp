@@ -109,7 +109,7 @@ TEST(LettereCadenti, LaSalsaSaldaCadeComeNellEsempio)
     }
 }
 
-TEST(LettereCadenti, LaFraseFinisceTuttaBluConLUltimaLetteraRidisegnata)
+TEST(LettereCadenti, LaFraseFinisceTuttaBluDoveLeLettereSiTrovano)
 {
     Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.5})));
     b.LivelliCmb.indice = 0;
@@ -119,16 +119,29 @@ TEST(LettereCadenti, LaFraseFinisceTuttaBluConLUltimaLetteraRidisegnata)
     ASSERT_TRUE(b.es.CADUTA());
     const auto& ultimo = b.vista.fotogrammi.back();
     const auto& prima = b.vista.fotogrammi[b.vista.fotogrammi.size() - 2];
-    ASSERT_EQ(ultimo.glifi.size(), 15u);
-    const auto& aggiunta = ultimo.glifi.back();
-    EXPECT_EQ(aggiunta.testo, "a");
-    EXPECT_EQ(aggiunta.colore, QBColor(1));
-    EXPECT_DOUBLE_EQ(aggiunta.x, ultimo.glifi[13].x);
-    EXPECT_DOUBLE_EQ(aggiunta.y, ultimo.glifi[13].y);
+    ASSERT_EQ(ultimo.glifi.size(), 14u);
+    ASSERT_EQ(prima.glifi.size(), 14u);
+    for (std::size_t k = 0; k < 14; ++k) {
+        EXPECT_EQ(ultimo.glifi[k].colore, QBColor(1)) << k;
+        EXPECT_DOUBLE_EQ(ultimo.glifi[k].x, prima.glifi[k].x) << k;
+        EXPECT_DOUBLE_EQ(ultimo.glifi[k].y, prima.glifi[k].y) << k;
+    }
+    EXPECT_EQ(ultimo.glifi.back().testo, "a");
     // The frame before the last key already showed the others blue.
     for (std::size_t k = 0; k < 13; ++k)
         EXPECT_EQ(prima.glifi[k].colore, QBColor(1)) << k;
     EXPECT_EQ(prima.glifi[13].colore, QBColor(15));
+}
+
+// Keys that arrive together after the last frame (a fast typist, or keys
+// queued while the machine was busy) must not leave white letters behind.
+TEST(LettereCadenti, TastiRavvicinatiAllaFineLascianoLaFraseTuttaBlu)
+{
+    Frase f(1, "la salsa salda", {0.5}, 1.0 / 60, 3.0);
+    const auto& ultimo = f.b.vista.fotogrammi.back();
+    ASSERT_EQ(ultimo.glifi.size(), 14u);
+    for (const auto& g : ultimo.glifi)
+        EXPECT_EQ(g.colore, QBColor(1)) << g.testo << " at x " << g.x;
 }
 
 TEST(LettereCadenti, UnaLetteraDigitataSiMuoveComePrima)
