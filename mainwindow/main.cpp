@@ -34,12 +34,15 @@ int main(int argc, char** argv)
 
     const std::filesystem::path cartellaLavoro = std::filesystem::current_path();
     // Sounds: the working folder first (the device looks there itself), then
-    // the build tree's data folder next to the program, then the installed one.
+    // the build tree's data folder next to the program, then the installed
+    // one beside it (whatever the install prefix), then the configured one.
+    const std::filesystem::path cartellaProgramma =
+        QCoreApplication::applicationDirPath().toStdString();
     AudioSdl audio(
         [](std::function<void()> chiamata) {
             QMetaObject::invokeMethod(qApp, std::move(chiamata), Qt::QueuedConnection);
         },
-        {std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "data",
+        {cartellaProgramma / "data", cartellaProgramma / ".." / "share" / "tastiella",
          std::filesystem::path(TASTIELLA_DATADIR)});
 
     Dichiarazioni d;
