@@ -64,17 +64,22 @@ finestra_esercizio() {
   return 1
 }
 
+# Waits for the exercise window after START and gives it the keyboard.
+aspetta_esercizio() {
+  esercizio=""
+  for _ in $(seq 1 50); do
+    esercizio=$(finestra_esercizio) && break
+    sleep 0.1
+  done
+  [ -n "$esercizio" ] || fallito "the exercise window did not show"
+  metti_a_fuoco "$esercizio"
+}
+
 # ---- Session 1: a whole level-1 exercise --------------------------------
 avvia_programma
 nome='Nicolò Bianchi'
 premi_start_e_nome "$nome"
-esercizio=""
-for _ in $(seq 1 50); do
-  esercizio=$(finestra_esercizio) && break
-  sleep 0.1
-done
-[ -n "$esercizio" ] || fallito "the exercise window did not show"
-metti_a_fuoco "$esercizio"
+aspetta_esercizio
 inizio=$SECONDS
 sleep 1.2 # the pause before the first phrase
 alfabeto='a b c d e f g h i j k l m n o p q r s t u v w x y z space'
@@ -141,13 +146,7 @@ echo "session 1: rate $velocita keys/min, $errori errors: rows well formed"
 # ---- Session 2: ESC during the first pause writes nothing ---------------
 rm -f "$txt" "$csv"
 premi_start_e_nome "$nome"
-esercizio=""
-for _ in $(seq 1 50); do
-  esercizio=$(finestra_esercizio) && break
-  sleep 0.05
-done
-[ -n "$esercizio" ] || fallito "the exercise window did not show again"
-metti_a_fuoco "$esercizio"
+aspetta_esercizio
 xdotool key Escape
 sleep 2.5
 ! finestra_esercizio >/dev/null || fallito "ESC did not hide the exercise window"
