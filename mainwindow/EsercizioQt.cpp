@@ -46,6 +46,10 @@ void EsercizioQt::Colloca(QRect geometria)
 {
     finestra_.move(geometria.topLeft());
     finestra_.resize(geometria.size());
+    // A hidden window gets its resize event only when shown; its controls are
+    // placed now, so the first START fits the panels to the bar it will show.
+    const Rettangolo OUTpct = finestra_.OUTpctRettangolo();
+    finestra_.spostaOUTpct(OUTpct.Left, OUTpct.Top);
 }
 
 void EsercizioQt::SpostaOUTpct(double left, double top)

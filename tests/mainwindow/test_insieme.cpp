@@ -84,6 +84,30 @@ TEST_F(InsiemeTest, exerciseWindowTakesTheMainWindowsRectangleAndCaption)
     EXPECT_FALSE(esercizio->finestra().isVisible());
 }
 
+// The first START fits the panels to the bar as the exercise window will
+// show it: a bar still at the window's designed width would leave them
+// overflowing the narrower window.
+TEST_F(InsiemeTest, firstStartFitsThePanelsToTheBarOfTheShownWindow)
+{
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    dialoghi.risposte.push_back(std::string("Rossi Mario"));
+
+    double somma = 0, barra = 0, finestra = 0;
+    QTimer::singleShot(300, [&] {
+        BarraPannelli& Sb1 = esercizio->Sb1();
+        for (int i = 1; i <= 7; ++i)
+            somma += Sb1.Width(i);
+        barra = Sb1.WidthBarra();
+        finestra = esercizio->finestra().width() * kTwipsPerPixel;
+        QTest::keyClick(&esercizio->finestra().OUTpct(), Qt::Key_Escape);
+    });
+    clickSuStart();
+
+    EXPECT_DOUBLE_EQ(barra, finestra);
+    EXPECT_NEAR(somma, barra, 0.5);
+}
+
 TEST_F(InsiemeTest, mainWindowTakesNoInputWhileTheExerciseIsShown)
 {
     f->show();
