@@ -14,6 +14,12 @@ inline constexpr std::string_view kFilePercorso = "percorso.txt";
 // What a new "percorso.txt" holds: 19 bytes.
 inline constexpr std::string_view kPercorsoPredefinito = "C:\\CorsoComputer\\\r\n";
 
+// File names are matched without regard to letter case, as on the systems
+// the course folders are shared with: when nothing by the exact name exists,
+// an entry of the same folder whose name differs only in the case of its
+// letters A-Z is the file meant. Otherwise the name as given.
+std::filesystem::path NomeEsistente(const std::filesystem::path& file);
+
 // At start-up: creates "percorso.txt" with the default line when no file by
 // that name exists. An existing one is left untouched; a failure (a
 // read-only working folder) only means there is no file.

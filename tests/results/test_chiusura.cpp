@@ -162,6 +162,19 @@ TEST_F(ChiusuraTest, WithoutPercorsoTheWorkingFolderIsUsed)
     reportShown();
 }
 
+// A result file whose name differs only in letter case is the same file:
+// the rows go on in it, with no second header and no second file.
+TEST_F(ChiusuraTest, AResultFileInOtherLetterCaseIsAppendedTo)
+{
+    scriviTutto(corso / "DATILETT.TXT", kIntestazioneTesto);
+    scriviTutto(corso / "datilett.csv", kIntestazioneCsv);
+    chiudi();
+    EXPECT_EQ(leggiTutto(corso / "DATILETT.TXT"), kIntestazioneTesto + kRigaTesto);
+    EXPECT_EQ(leggiTutto(corso / "datilett.csv"), kIntestazioneCsv + kRigaCsv);
+    EXPECT_FALSE(fs::exists(corso / "DatiLett.txt"));
+    EXPECT_FALSE(fs::exists(corso / "DatiLett.csv"));
+}
+
 // A course folder that cannot be written: no file, no folder, but the report.
 struct CasoSenzaCorso {
     const char* nome;

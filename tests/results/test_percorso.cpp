@@ -104,6 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLettura{"LongLineWithoutEnd", std::string(10000, 'a'), std::string(10000, 'a')}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Names are matched without regard to letter case: a teacher's own
+// "Percorso.txt" is the configuration file, not a reason to make another.
+class PercorsoMaiuscole : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PercorsoMaiuscole, IsTheConfigurationFile)
+{
+    CartellaTemporanea lavoro;
+    scriviTutto(lavoro.percorso() / GetParam(), "/srv/corso/\r\n");
+    CreaPercorso(lavoro.percorso());
+    EXPECT_EQ(leggiTutto(lavoro.percorso() / GetParam()), "/srv/corso/\r\n");
+    EXPECT_FALSE(std::filesystem::exists(lavoro.percorso() / "percorso.txt"));
+    EXPECT_EQ(LeggiPercorso(lavoro.percorso()), "/srv/corso/");
+}
+
+INSTANTIATE_TEST_SUITE_P(Nomi, PercorsoMaiuscole,
+                         ::testing::Values("Percorso.txt", "PERCORSO.TXT"));
+
 TEST(LeggiPercorso, AFolderByThatNameGivesNoPrefix)
 {
     CartellaTemporanea lavoro;
