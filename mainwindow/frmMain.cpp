@@ -344,8 +344,11 @@ void frmMain::Form_Load()
     // Places the menu bar and the client area now, before the window shows.
     layout()->activate();
     if (const QScreen* schermo = screen()) {
-        const QRect area = schermo->availableGeometry();
-        move(area.center() - QPoint(dimensione.width() / 2, dimensione.height() / 2));
+        // Centred with the frame the layout assumes around it.
+        const QPointF centro = QRectF(schermo->availableGeometry()).center();
+        move(QPointF(centro.x() - geometria_.esterna.larghezza / kTwipsPerPixel / 2,
+                     centro.y() - geometria_.esterna.altezza / kTwipsPerPixel / 2)
+                 .toPoint());
     }
     const ScalaLogica& scala = geometria_.scala;
     const auto xPx = [&scala](double x) { return static_cast<int>(std::lround(scala.xPx(x))); };

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -146,6 +147,10 @@ TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
     EXPECT_EQ(f->size(), QSize(static_cast<int>(g.finestraPx.larghezza),
                                static_cast<int>(g.finestraPx.altezza)));
     EXPECT_EQ(f->clientArea()->height(), static_cast<int>(g.clientePx.altezza));
+    // The whole window, frame and title bar included, opens centred.
+    const QPointF centro = QRectF(f->screen()->availableGeometry()).center();
+    EXPECT_NEAR(f->pos().x() + g.esterna.larghezza / kTwipsPerPixel / 2, centro.x(), 1);
+    EXPECT_NEAR(f->pos().y() + g.esterna.altezza / kTwipsPerPixel / 2, centro.y(), 1);
 
     EXPECT_EQ(f->OUT()->size(), QSize(704, 461));
     EXPECT_EQ(f->OUT()->pos(), QPoint(static_cast<int>(std::lround(g.scala.xPx(245))),
