@@ -27,6 +27,9 @@ std::optional<std::string> DialoghiQt::InputBox(const std::string& prompt,
     box.setLabelText(QString::fromStdString(prompt));
     box.setInputMode(QInputDialog::TextInput);
     box.setTextValue(QString::fromStdString(proposta));
+    // The pupil reads Italian only, whatever the desktop's language.
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Annulla"));
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue().toStdString();

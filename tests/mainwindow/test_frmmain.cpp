@@ -669,6 +669,9 @@ TEST(DialoghiQt, inputBoxProposesAndReturnsOrCancels)
         EXPECT_EQ(box.windowTitle().toStdString(), "Inserimento nome alunno");
         EXPECT_EQ(box.labelText().toStdString(), "Inserisci prima il Cognome e poi il Nome");
         EXPECT_EQ(box.textValue().toStdString(), "Rossi");
+        // Every word the pupil reads is Italian, the buttons' too.
+        EXPECT_EQ(box.okButtonText().toStdString(), "OK");
+        EXPECT_EQ(box.cancelButtonText().toStdString(), "Annulla");
         box.setTextValue(QStringLiteral("Rossi Mario è"));
         box.accept();
     });
