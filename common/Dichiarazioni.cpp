@@ -4,7 +4,10 @@
 
 namespace tastiella {
 
-std::string ACapo() { return "\r\n"; }
+std::string ACapo()
+{
+    return "\r\n";
+}
 
 void ChiediAlunno(Dichiarazioni& d, CasellaTesto& AlunnoTxt, Dialoghi& dialoghi)
 {
@@ -21,8 +24,7 @@ void Pausa(CicloEventi& ciclo, const Orologio& orologio, double secondi)
     ciclo.attendiFino(orologio.monotono() + secondi);
 }
 
-void Cornice3D(SuperficieLinee& finestra, const Rettangolo& controllo, bool rialzata,
-               int spessore)
+void Cornice3D(SuperficieLinee& finestra, const Rettangolo& controllo, bool rialzata, int spessore)
 {
     const double x1 = std::round(controllo.Left - 8);
     const double y1 = std::round(controllo.Top - 8);

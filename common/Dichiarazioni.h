@@ -28,16 +28,16 @@ struct DescrizioneControllo {
 };
 static_assert(sizeof(DescrizioneControllo) == 152);
 
-constexpr int kMaxLettere = 100;  // longest phrase the letter tables hold
+constexpr int kMaxLettere = 100; // longest phrase the letter tables hold
 constexpr int kSlotFrasiUsate = 36;
 
 struct Dichiarazioni {
-    std::string NomeAlunno;         // UTF-8, exactly as typed
-    int Livello = 0;                // 1..10, 0 when no level is selected
+    std::string NomeAlunno; // UTF-8, exactly as typed
+    int Livello = 0;        // 1..10, 0 when no level is selected
     std::int16_t TotFrasi = 0;
     int NumFrase = 0;
-    std::string FraseScelta;        // UTF-8
-    std::string Residuo;            // UTF-8 tail of FraseScelta still to type
+    std::string FraseScelta; // UTF-8
+    std::string Residuo;     // UTF-8 tail of FraseScelta still to type
     bool FraseInCorso = false;
     bool Abbandono = false;
     int Errori = 0;
@@ -45,7 +45,7 @@ struct Dichiarazioni {
     double Secondi = 0;
     std::array<std::string, kSlotFrasiUsate> FrasiUsate{};
     std::array<Colore, kMaxLettere + 1> ColoriLettere{};
-    std::int16_t SuonoAttivo = 0;   // 0 off, -1 on; any non-zero counts as on
+    std::int16_t SuonoAttivo = 0; // 0 off, -1 on; any non-zero counts as on
     std::string NomeEsercizio;
 
     // Master volume.
@@ -94,7 +94,6 @@ void Pausa(CicloEventi& ciclo, const Orologio& orologio, double secondi);
 // A bevel around a control lying on the window, 8 units outside it on every
 // side: light edges left and top, dark edges right and bottom (the other way
 // round when sunken). The window's pen colour and width are restored.
-void Cornice3D(SuperficieLinee& finestra, const Rettangolo& controllo, bool rialzata,
-               int spessore);
+void Cornice3D(SuperficieLinee& finestra, const Rettangolo& controllo, bool rialzata, int spessore);
 
 } // namespace tastiella

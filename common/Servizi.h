@@ -70,9 +70,8 @@ class Dialoghi {
 public:
     virtual ~Dialoghi() = default;
     // Returns the answer, or nothing when the box was cancelled or closed.
-    virtual std::optional<std::string> InputBox(const std::string& prompt,
-                                                const std::string& titolo,
-                                                const std::string& proposta) = 0;
+    virtual std::optional<std::string>
+    InputBox(const std::string& prompt, const std::string& titolo, const std::string& proposta) = 0;
     // An OK-only message box; returns when it is closed.
     virtual void MsgBox(const std::string& testo) = 0;
 };

@@ -7,10 +7,22 @@ namespace tastiella {
 Colore QBColor(int indice)
 {
     static constexpr std::array<Colore, 16> tavolozza{{
-        {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
-        {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
-        {128, 128, 128}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
-        {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+        {0, 0, 0},
+        {0, 0, 128},
+        {0, 128, 0},
+        {0, 128, 128},
+        {128, 0, 0},
+        {128, 0, 128},
+        {128, 128, 0},
+        {192, 192, 192},
+        {128, 128, 128},
+        {0, 0, 255},
+        {0, 255, 0},
+        {0, 255, 255},
+        {255, 0, 0},
+        {255, 0, 255},
+        {255, 255, 0},
+        {255, 255, 255},
     }};
     if (indice < 0 || indice > 15)
         return tavolozza[0];
@@ -19,34 +31,48 @@ Colore QBColor(int indice)
 
 SuperficieTesto::SuperficieTesto(double larghezzaInternaTwips, double altezzaInternaTwips,
                                  std::function<double(double)> corpoEffettivo)
-    : larghezzaTwips_(larghezzaInternaTwips)
-    , altezzaTwips_(altezzaInternaTwips)
-    , corpoEffettivo_(std::move(corpoEffettivo))
+    : larghezzaTwips_(larghezzaInternaTwips), altezzaTwips_(altezzaInternaTwips),
+      corpoEffettivo_(std::move(corpoEffettivo))
 {
 }
 
-void SuperficieTesto::ScaleMode(int modo) { scaleMode_ = modo; }
+void SuperficieTesto::ScaleMode(int modo)
+{
+    scaleMode_ = modo;
+}
 
 double SuperficieTesto::twipsPerUnitaX() const
 {
     switch (scaleMode_) {
-    case 3: return kTwipsPerPixel;
-    case 4: return kTwipsPerUnitaX;
-    default: return 1.0;
+    case 3:
+        return kTwipsPerPixel;
+    case 4:
+        return kTwipsPerUnitaX;
+    default:
+        return 1.0;
     }
 }
 
 double SuperficieTesto::twipsPerUnitaY() const
 {
     switch (scaleMode_) {
-    case 3: return kTwipsPerPixel;
-    case 4: return kTwipsPerUnitaY;
-    default: return 1.0;
+    case 3:
+        return kTwipsPerPixel;
+    case 4:
+        return kTwipsPerUnitaY;
+    default:
+        return 1.0;
     }
 }
 
-double SuperficieTesto::ScaleWidth() const { return larghezzaTwips_ / twipsPerUnitaX(); }
-double SuperficieTesto::ScaleHeight() const { return altezzaTwips_ / twipsPerUnitaY(); }
+double SuperficieTesto::ScaleWidth() const
+{
+    return larghezzaTwips_ / twipsPerUnitaX();
+}
+double SuperficieTesto::ScaleHeight() const
+{
+    return altezzaTwips_ / twipsPerUnitaY();
+}
 
 void SuperficieTesto::FontSize(double punti)
 {
@@ -75,6 +101,9 @@ void SuperficieLinee::Line(double x1, double y1, double x2, double y2)
     segmentoAggiunto();
 }
 
-void SuperficieLinee::LineTo(double x2, double y2) { Line(ultimoX_, ultimoY_, x2, y2); }
+void SuperficieLinee::LineTo(double x2, double y2)
+{
+    Line(ultimoX_, ultimoY_, x2, y2);
+}
 
 } // namespace tastiella

@@ -30,11 +30,11 @@ struct Rettangolo {
 
 // One character printed on a picture area, in the area's scale units.
 struct Glifo {
-    double x = 0, y = 0;     // top-left corner of the character cell
-    std::string testo;       // UTF-8, usually one character
+    double x = 0, y = 0; // top-left corner of the character cell
+    std::string testo;   // UTF-8, usually one character
     Colore colore;
     std::string fontName;
-    double fontSize = 0;     // points, as reported back by FontSize()
+    double fontSize = 0; // points, as reported back by FontSize()
     bool bold = false;
 };
 
@@ -114,7 +114,11 @@ public:
     // A line continuing from the end of the previous one.
     void LineTo(double x2, double y2);
     // The window's surface keeps nothing over a repaint.
-    void Pulisci() { segmenti_.clear(); ++versione_; }
+    void Pulisci()
+    {
+        segmenti_.clear();
+        ++versione_;
+    }
 
     const std::vector<Segmento>& segmenti() const { return segmenti_; }
     std::uint64_t versione() const { return versione_; }

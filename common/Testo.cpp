@@ -17,17 +17,38 @@ std::size_t decodifica(std::string_view s, std::size_t i, char32_t& c)
     std::size_t n = 0;
     char32_t v = 0;
     char32_t minimo = 0;
-    if ((b0 & 0xE0) == 0xC0) { n = 2; v = b0 & 0x1F; minimo = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { n = 3; v = b0 & 0x0F; minimo = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { n = 4; v = b0 & 0x07; minimo = 0x10000; }
-    else { c = 0xFFFD; return 1; }
-    if (i + n > s.size()) { c = 0xFFFD; return 1; }
+    if ((b0 & 0xE0) == 0xC0) {
+        n = 2;
+        v = b0 & 0x1F;
+        minimo = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        n = 3;
+        v = b0 & 0x0F;
+        minimo = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        n = 4;
+        v = b0 & 0x07;
+        minimo = 0x10000;
+    } else {
+        c = 0xFFFD;
+        return 1;
+    }
+    if (i + n > s.size()) {
+        c = 0xFFFD;
+        return 1;
+    }
     for (std::size_t k = 1; k < n; ++k) {
         const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) { c = 0xFFFD; return 1; }
+        if ((b & 0xC0) != 0x80) {
+            c = 0xFFFD;
+            return 1;
+        }
         v = (v << 6) | (b & 0x3F);
     }
-    if (v < minimo || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) { c = 0xFFFD; return 1; }
+    if (v < minimo || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
+        c = 0xFFFD;
+        return 1;
+    }
     c = v;
     return n;
 }
@@ -53,10 +74,9 @@ void codifica(char32_t c, std::string& out)
 
 // Codes 0x80..0x9F of Windows-1252; 0xFFFD where the code page has a hole.
 constexpr std::array<char32_t, 32> kAlti{
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
 } // namespace
@@ -162,11 +182,16 @@ int maiuscolaCp1252(int codice)
     if (codice >= 0xE0 && codice <= 0xFE && codice != 0xF7)
         return codice - 32; // à..þ to À..Þ, but not the division sign
     switch (codice) {
-    case 0x9A: return 0x8A; // š
-    case 0x9C: return 0x8C; // œ
-    case 0x9E: return 0x8E; // ž
-    case 0xFF: return 0x9F; // ÿ
-    default: return codice;
+    case 0x9A:
+        return 0x8A; // š
+    case 0x9C:
+        return 0x8C; // œ
+    case 0x9E:
+        return 0x8E; // ž
+    case 0xFF:
+        return 0x9F; // ÿ
+    default:
+        return codice;
     }
 }
 

@@ -6,11 +6,9 @@
 
 #include <algorithm>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 
 std::vector<std::string> caratteriDi(const std::string& utf8)
 {

@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace tastiella
-{
+namespace tastiella {
 
 // What the exercise sees of its window.
-class VistaEsercizio
-{
+class VistaEsercizio {
 public:
     virtual ~VistaEsercizio() = default;
     virtual SuperficieTesto& OUTpct() = 0;
@@ -53,8 +51,7 @@ struct ServiziEsercizio {
 
 // One exercise window's exercise. The window calls the handlers; everything
 // else (clock, waits, sounds, drawing) goes through the services and the view.
-class Esercizio
-{
+class Esercizio {
 public:
     Esercizio(ServiziEsercizio servizi, VistaEsercizio& vista);
 

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-namespace tastiella
-{
+namespace tastiella {
 
 double GeometriaFrase::x(int k) const
 {

@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace tastiella
-{
+namespace tastiella {
 
 constexpr double kMezzaGravita = 4.905;  // half the acceleration, units/s^2
 constexpr double kTolleranzaApice = 0.1; // units

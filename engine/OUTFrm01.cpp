@@ -15,11 +15,9 @@
 
 #include <cmath>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 constexpr double kLarghezzaClient = 11880; // twips
 constexpr double kAltezzaClient = 7500;
 constexpr double kLarghezzaOUTpct = 10560;
@@ -32,8 +30,7 @@ int pixel(double twips)
 
 // The info line's menu bar must never take the keyboard: with Alt
 // navigation, Alt alone would hand it the pupil's next keys.
-class StileSenzaAlt : public QProxyStyle
-{
+class StileSenzaAlt : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget* widget,
                   QStyleHintReturn* ritorno) const override
@@ -47,8 +44,7 @@ public:
 } // namespace
 
 // The lines Cornice3D draws on the window: every new one asks for a repaint.
-class OUTFrm01::Linee : public SuperficieLinee
-{
+class OUTFrm01::Linee : public SuperficieLinee {
 public:
     explicit Linee(QWidget& w) : w_(w) {}
 
@@ -59,8 +55,7 @@ private:
     QWidget& w_;
 };
 
-class OUTFrm01::Vista : public VistaEsercizio
-{
+class OUTFrm01::Vista : public VistaEsercizio {
 public:
     explicit Vista(OUTFrm01& f) : f_(f) {}
     SuperficieTesto& OUTpct() override { return f_.OUTpct_->superficie(); }

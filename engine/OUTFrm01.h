@@ -17,14 +17,12 @@ class QMenu;
 class QTimer;
 class QStyle;
 
-namespace tastiella
-{
+namespace tastiella {
 
 class AreaTesto;
 class BarraStato;
 
-class OUTFrm01 : public QWidget
-{
+class OUTFrm01 : public QWidget {
     Q_OBJECT
 public:
     explicit OUTFrm01(ServiziEsercizio servizi, QWidget* parent = nullptr);

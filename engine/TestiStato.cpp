@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace tastiella
-{
+namespace tastiella {
 
 std::string cifre(double valore, int n)
 {

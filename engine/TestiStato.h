@@ -5,8 +5,7 @@
 
 #include <string>
 
-namespace tastiella
-{
+namespace tastiella {
 
 // The value rounded to a whole number (halves away from zero) with at least
 // `cifre` digits; cifre 0 gives as many as it needs.

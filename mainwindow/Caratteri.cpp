@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tastiella
-{
+namespace tastiella {
 
 void installaSostituzioniCaratteri()
 {

@@ -7,8 +7,7 @@
 #include <QFont>
 #include <QString>
 
-namespace tastiella
-{
+namespace tastiella {
 
 // "MS Sans Serif" -> Liberation Sans; "Courier New" -> Liberation Mono.
 void installaSostituzioniCaratteri();

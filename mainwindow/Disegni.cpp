@@ -7,11 +7,9 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 
 // The picture drawn once at the widget's size and pixel density, then reused.
 const QPixmap& pittura(QSvgRenderer& svg, QPixmap& cache, QSize dimensione, qreal densita)

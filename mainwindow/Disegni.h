@@ -13,12 +13,10 @@
 
 class QSvgRenderer;
 
-namespace tastiella
-{
+namespace tastiella {
 
 // An image showing a picture stretched to the whole control.
-class Immagine : public QWidget
-{
+class Immagine : public QWidget {
     Q_OBJECT
 public:
     Immagine(const QString& risorsa, QWidget* parent);
@@ -36,8 +34,7 @@ private:
 // its corner (Image1(0)) and, over them, Label2, Label3(0) and Label3(1) in
 // that order, so the light cyan text lies in front of its black shadow.
 // What is shown survives being covered: it is painted from the labels.
-class AreaOUT : public QWidget
-{
+class AreaOUT : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBordo = 2; // pixels of the sunken border

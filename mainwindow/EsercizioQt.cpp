@@ -6,8 +6,7 @@
 
 #include <QIcon>
 
-namespace tastiella
-{
+namespace tastiella {
 
 EsercizioQt::EsercizioQt(frmMain& principale, Dichiarazioni& d, const Orologio& orologio,
                          Casuale& casuale, CicloEventi& ciclo, Dialoghi& dialoghi,

@@ -9,8 +9,7 @@
 
 #include <filesystem>
 
-namespace tastiella
-{
+namespace tastiella {
 
 class frmMain;
 
@@ -21,8 +20,7 @@ struct DispositiviEsercizio {
     DispositivoMci& MciPing;
 };
 
-class EsercizioQt final : public FinestraEsercizio
-{
+class EsercizioQt final : public FinestraEsercizio {
 public:
     EsercizioQt(frmMain& principale, Dichiarazioni& d, const Orologio& orologio, Casuale& casuale,
                 CicloEventi& ciclo, Dialoghi& dialoghi, DispositiviEsercizio dispositivi,

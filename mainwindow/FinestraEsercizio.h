@@ -12,11 +12,9 @@
 
 class QWidget;
 
-namespace tastiella
-{
+namespace tastiella {
 
-class FinestraEsercizio
-{
+class FinestraEsercizio {
 public:
     virtual ~FinestraEsercizio() = default;
     virtual void Caption(const std::string& testo) = 0;

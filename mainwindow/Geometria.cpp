@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tastiella
-{
+namespace tastiella {
 
 Dimensioni DimensioniEsterne(double OUTWidth, double OUTHeight, double Frame1Height)
 {

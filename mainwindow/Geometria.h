@@ -5,8 +5,7 @@
 #include "common/Barra.h"
 #include "common/Superficie.h"
 
-namespace tastiella
-{
+namespace tastiella {
 
 // Caption of both windows.
 inline constexpr const char* kTitoloFinestre = "Tastiella Liv.1-10 v.01 settembre 2005";
@@ -39,8 +38,7 @@ struct CorniceNominale {
 
 // A coordinate system running from 0 to ScaleWidth across and from 0 to
 // ScaleHeight down a client area of the given pixel size.
-class ScalaLogica
-{
+class ScalaLogica {
 public:
     ScalaLogica() = default;
     ScalaLogica(Dimensioni unita, Dimensioni pixel) : unita_(unita), pixel_(pixel) {}

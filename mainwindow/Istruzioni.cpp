@@ -2,11 +2,9 @@
 
 #include <initializer_list>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 
 std::string righe(std::initializer_list<const char*> testi)
 {

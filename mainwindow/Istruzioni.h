@@ -9,8 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace tastiella
-{
+namespace tastiella {
 
 // The author line of the title block.
 inline constexpr const char* kRigaAutore = "a cura del gruppo Tastiella";
@@ -23,8 +22,7 @@ std::string TestoIstruzioni();
 // lines split at line ends, cut at its edges. Positions in OUT's twips,
 // relative to its inner top-left corner. The area paints it; `cambiata`
 // asks for that.
-class EtichettaOUT : public Etichetta
-{
+class EtichettaOUT : public Etichetta {
 public:
     explicit EtichettaOUT(Rettangolo r) : r_(r) {}
 

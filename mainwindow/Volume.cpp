@@ -3,8 +3,7 @@
 #include <cstring>
 #include <limits>
 
-namespace tastiella
-{
+namespace tastiella {
 
 void ApriMixer(Dichiarazioni& d, Mixer& mixer, Dialoghi& dialoghi)
 {

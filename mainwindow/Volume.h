@@ -9,13 +9,11 @@
 
 #include <cstdint>
 
-namespace tastiella
-{
+namespace tastiella {
 
 // The four mixer operations the program relies on. Every operation returns a
 // result code: 0 on success, anything else on failure.
-class Mixer
-{
+class Mixer {
 public:
     virtual ~Mixer() = default;
     // Opens mixer device 0 and hands back its handle (non-zero when opened).

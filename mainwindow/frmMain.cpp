@@ -22,11 +22,9 @@
 
 #include <cmath>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 
 // A designed rectangle in twips, as pixels.
 QRect pixel(double left, double top, double width, double height)
@@ -43,8 +41,7 @@ const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 // The client area under the menu bar: it carries the lines drawn on the
 // window (the raised frame around OUT) in the window's logical units.
-class frmMain::Cliente : public QWidget
-{
+class frmMain::Cliente : public QWidget {
 public:
     Cliente(frmMain& finestra) : QWidget(&finestra), finestra_(finestra) {}
     SuperficieLinee superficie;
@@ -75,8 +72,7 @@ private:
 
 // The level list. Selecting by program runs no handler of the window; the
 // field always shows the selected item, empty when there is none.
-class frmMain::Combo : public ComboLivelli
-{
+class frmMain::Combo : public ComboLivelli {
 public:
     explicit Combo(QComboBox& c) : c_(c) {}
     int ListIndex() const override { return c_.currentIndex(); }
@@ -93,8 +89,7 @@ private:
     QComboBox& c_;
 };
 
-class frmMain::Casella : public CasellaTesto
-{
+class frmMain::Casella : public CasellaTesto {
 public:
     explicit Casella(QLineEdit& e) : e_(e) {}
     std::string Text() const override { return e_.text().toStdString(); }
@@ -104,8 +99,7 @@ private:
     QLineEdit& e_;
 };
 
-class frmMain::EtichettaQt : public Etichetta
-{
+class frmMain::EtichettaQt : public Etichetta {
 public:
     explicit EtichettaQt(QLabel& l) : l_(l) {}
     void Caption(const std::string& testo) override { l_.setText(righeEtichetta(testo)); }

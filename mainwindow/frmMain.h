@@ -27,8 +27,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-namespace tastiella
-{
+namespace tastiella {
 
 class frmMain;
 class AreaOUT;
@@ -53,8 +52,7 @@ struct ServiziPrincipale {
     CorniceNominale cornice{};
 };
 
-class frmMain : public QMainWindow
-{
+class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(ServiziPrincipale servizi, QWidget* parent = nullptr);

@@ -9,6 +9,7 @@ namespace {
 
 // Slot 1 first. Repeated slots are deliberate: a phrase in three slots is
 // drawn three times as often.
+// clang-format off
 const std::vector<std::string_view> kBanca01{
     "sala falsa",
     "dalla sala",
@@ -290,6 +291,7 @@ const std::vector<std::string_view> kBanca10{
     "insensibile al dolore",
     "il progetto di un ingegnere",
 };
+// clang-format on
 
 const std::array<const std::vector<std::string_view>*, 10> kBanche{
     &kBanca01, &kBanca02, &kBanca03, &kBanca04, &kBanca05,
@@ -317,16 +319,46 @@ std::string_view FraseDellaBanca(int livello, double r)
     return banca[slot - 1];
 }
 
-std::string_view FrasiLiv01(Casuale& c) { return FraseDellaBanca(1, c.rnd()); }
-std::string_view FrasiLiv02(Casuale& c) { return FraseDellaBanca(2, c.rnd()); }
-std::string_view FrasiLiv03(Casuale& c) { return FraseDellaBanca(3, c.rnd()); }
-std::string_view FrasiLiv04(Casuale& c) { return FraseDellaBanca(4, c.rnd()); }
-std::string_view FrasiLiv05(Casuale& c) { return FraseDellaBanca(5, c.rnd()); }
-std::string_view FrasiLiv06(Casuale& c) { return FraseDellaBanca(6, c.rnd()); }
-std::string_view FrasiLiv07(Casuale& c) { return FraseDellaBanca(7, c.rnd()); }
-std::string_view FrasiLiv08(Casuale& c) { return FraseDellaBanca(8, c.rnd()); }
-std::string_view FrasiLiv09(Casuale& c) { return FraseDellaBanca(9, c.rnd()); }
-std::string_view FrasiLiv10(Casuale& c) { return FraseDellaBanca(10, c.rnd()); }
+std::string_view FrasiLiv01(Casuale& c)
+{
+    return FraseDellaBanca(1, c.rnd());
+}
+std::string_view FrasiLiv02(Casuale& c)
+{
+    return FraseDellaBanca(2, c.rnd());
+}
+std::string_view FrasiLiv03(Casuale& c)
+{
+    return FraseDellaBanca(3, c.rnd());
+}
+std::string_view FrasiLiv04(Casuale& c)
+{
+    return FraseDellaBanca(4, c.rnd());
+}
+std::string_view FrasiLiv05(Casuale& c)
+{
+    return FraseDellaBanca(5, c.rnd());
+}
+std::string_view FrasiLiv06(Casuale& c)
+{
+    return FraseDellaBanca(6, c.rnd());
+}
+std::string_view FrasiLiv07(Casuale& c)
+{
+    return FraseDellaBanca(7, c.rnd());
+}
+std::string_view FrasiLiv08(Casuale& c)
+{
+    return FraseDellaBanca(8, c.rnd());
+}
+std::string_view FrasiLiv09(Casuale& c)
+{
+    return FraseDellaBanca(9, c.rnd());
+}
+std::string_view FrasiLiv10(Casuale& c)
+{
+    return FraseDellaBanca(10, c.rnd());
+}
 
 void ScegliFrase(ServiziFrasi& s, int livello)
 {

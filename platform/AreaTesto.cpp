@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tastiella
-{
+namespace tastiella {
 
 AreaTesto::AreaTesto(QWidget* parent)
     : QWidget(parent), superficie_(kLarghezzaInterna * kTwipsPerPixel,

@@ -12,11 +12,9 @@
 #include <functional>
 #include <unordered_map>
 
-namespace tastiella
-{
+namespace tastiella {
 
-class AreaTesto : public QWidget
-{
+class AreaTesto : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBordo = 2; // pixels of the sunken border

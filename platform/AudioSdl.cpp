@@ -13,11 +13,9 @@
 #include <map>
 #include <mutex>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 
 using Tempo = std::chrono::steady_clock;
 
@@ -108,8 +106,7 @@ struct AudioSdl::Nucleo : std::enable_shared_from_this<AudioSdl::Nucleo> {
     void cicloTempo();
 };
 
-namespace
-{
+namespace {
 
 std::mutex gMutexRichiami;
 std::shared_ptr<AudioSdl::Nucleo> gNucleo; // the open output, for the mixer's callbacks
@@ -145,8 +142,7 @@ void SDLCALL musicaFinita()
     }
 }
 
-class DispositivoSdl final : public DispositivoMci
-{
+class DispositivoSdl final : public DispositivoMci {
 public:
     DispositivoSdl(std::shared_ptr<AudioSdl::Nucleo> n, std::string nome)
         : n_(std::move(n)), nome_(std::move(nome)), id_(++n_->ultimoId)

@@ -16,11 +16,9 @@
 #include <thread>
 #include <vector>
 
-namespace tastiella
-{
+namespace tastiella {
 
-class AudioSdl
-{
+class AudioSdl {
 public:
     // postaAlThreadInterfaccia must queue the call for the interface thread and
     // return at once (it is called from the audio thread, from a timer thread

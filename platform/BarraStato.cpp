@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-namespace tastiella
-{
+namespace tastiella {
 
 BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QWidget* parent)
     : QWidget(parent), pannelloData_(pannelloData)

@@ -11,11 +11,9 @@
 
 class QTimer;
 
-namespace tastiella
-{
+namespace tastiella {
 
-class BarraStato : public QWidget, public BarraPannelli
-{
+class BarraStato : public QWidget, public BarraPannelli {
     Q_OBJECT
 public:
     // Design widths in twips, which are also the panels' minimum widths;

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace tastiella
-{
+namespace tastiella {
 
 CicloQt::CicloQt(const Orologio& orologio, double fotogrammiAlSecondo)
     : orologio_(orologio), periodo_(1.0 / fotogrammiAlSecondo)

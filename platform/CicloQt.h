@@ -4,11 +4,9 @@
 
 #include "common/Servizi.h"
 
-namespace tastiella
-{
+namespace tastiella {
 
-class CicloQt final : public CicloEventi
-{
+class CicloQt final : public CicloEventi {
 public:
     explicit CicloQt(const Orologio& orologio, double fotogrammiAlSecondo = 60);
 

@@ -4,8 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace tastiella
-{
+namespace tastiella {
 
 DialoghiQt::DialoghiQt(std::function<QWidget*()> proprietario)
     : proprietario_(std::move(proprietario))

@@ -8,11 +8,9 @@
 
 class QWidget;
 
-namespace tastiella
-{
+namespace tastiella {
 
-class DialoghiQt : public Dialoghi
-{
+class DialoghiQt : public Dialoghi {
 public:
     // The window the dialogs belong to, asked each time (none before the
     // main window exists); by default the active window.

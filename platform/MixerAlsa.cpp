@@ -6,11 +6,9 @@
 #include <cstring>
 #include <limits>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kErrore = 1;
 constexpr std::int32_t kSchedaAssente = 2;

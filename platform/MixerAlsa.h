@@ -10,11 +10,9 @@
 struct _snd_mixer;
 struct _snd_mixer_elem;
 
-namespace tastiella
-{
+namespace tastiella {
 
-class MixerAlsa final : public Mixer
-{
+class MixerAlsa final : public Mixer {
 public:
     // The card is named as ALSA names it; the game uses "default".
     explicit MixerAlsa(std::string scheda = "default");

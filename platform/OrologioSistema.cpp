@@ -3,11 +3,9 @@
 #include <chrono>
 #include <ctime>
 
-namespace tastiella
-{
+namespace tastiella {
 
-namespace
-{
+namespace {
 
 struct Locale {
     std::tm tm{};

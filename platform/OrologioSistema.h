@@ -4,11 +4,9 @@
 
 #include "common/Servizi.h"
 
-namespace tastiella
-{
+namespace tastiella {
 
-class OrologioSistema final : public Orologio
-{
+class OrologioSistema final : public Orologio {
 public:
     double monotono() const override;
     double secondiDaMezzanotte() const override;

@@ -12,13 +12,11 @@
 
 #include <cstring>
 
-namespace tastiella
-{
+namespace tastiella {
 
 #ifdef _WIN32
 
-namespace
-{
+namespace {
 
 struct Maniglia {
     HANDLE h;
@@ -121,11 +119,9 @@ std::optional<std::string> PrimaRiga(const std::filesystem::path& file,
 
 #else
 
-namespace
-{
+namespace {
 
-class Descrittore
-{
+class Descrittore {
 public:
     explicit Descrittore(int fd) : fd_(fd) {}
     ~Descrittore()

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tastiella
-{
+namespace tastiella {
 
 // Appends one row to the file, creating it when missing; an empty file gets
 // the header first. The size test and the write happen under an exclusive

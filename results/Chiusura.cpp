@@ -7,10 +7,8 @@
 #include <cmath>
 #include <limits>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 // " ####0": a space, then the number without leading zeros.
 std::string numeroConSpazio(int n)

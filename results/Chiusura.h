@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace tastiella
-{
+namespace tastiella {
 
 struct ServiziChiusura {
     Dichiarazioni& d;

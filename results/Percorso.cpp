@@ -3,10 +3,8 @@
 #include "common/Testo.h"
 #include "results/Accoda.h"
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 // Far longer than any path a system accepts; a longer line names nothing.
 constexpr std::size_t kMassimoRiga = 64 * 1024;

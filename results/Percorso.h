@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tastiella
-{
+namespace tastiella {
 
 inline constexpr std::string_view kFilePercorso = "percorso.txt";
 // What a new "percorso.txt" holds: 19 bytes.

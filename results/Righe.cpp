@@ -4,10 +4,8 @@
 
 #include <cstdio>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 constexpr std::string_view kFineRiga = "\r\n";
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tastiella
-{
+namespace tastiella {
 
 // One finished exercise as it is recorded. Texts are UTF-8.
 struct EsitoEsercizio {

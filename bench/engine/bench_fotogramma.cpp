@@ -18,8 +18,7 @@
 
 using namespace tastiella;
 
-namespace
-{
+namespace {
 
 std::string fraseLunga()
 {

@@ -20,18 +20,15 @@
 
 using namespace tastiella;
 
-namespace
-{
+namespace {
 
-class Muto : public DispositivoMci
-{
+class Muto : public DispositivoMci {
 public:
     void FileName(const std::string&) override {}
     void Command(const std::string&) override {}
     void OnDone(std::function<void(int)>) override {}
 };
-class NessunDialogo : public Dialoghi
-{
+class NessunDialogo : public Dialoghi {
 public:
     std::optional<std::string> InputBox(const std::string&, const std::string&,
                                         const std::string&) override
@@ -40,16 +37,14 @@ public:
     }
     void MsgBox(const std::string&) override {}
 };
-class Livello1 : public ComboLivelli
-{
+class Livello1 : public ComboLivelli {
 public:
     int ListIndex() const override { return 0; }
     void ListIndex(int) override {}
 };
 
 // The loop as it would be without pacing: handle events and go on at once.
-class CicloSenzaPasso : public CicloEventi
-{
+class CicloSenzaPasso : public CicloEventi {
 public:
     explicit CicloSenzaPasso(CicloQt& q) : q_(q) {}
     void eventiPendenti() override { q_.eventiPendenti(); }
@@ -73,8 +68,7 @@ struct Misura {
     int fotogrammi = 0;
 };
 
-class ContaDipinti : public QObject
-{
+class ContaDipinti : public QObject {
 public:
     int n = 0;
     bool eventFilter(QObject*, QEvent* e) override

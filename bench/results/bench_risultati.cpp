@@ -22,8 +22,7 @@
 using namespace tastiella;
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 // Seconds for `scrittori` processes to append `righe` rows each, all started
 // together.

@@ -13,7 +13,10 @@ using test::CasellaFinta;
 using test::CicloSimulato;
 using test::DialoghiFinti;
 
-TEST(ACapo, IsCarriageReturnThenLineFeed) { EXPECT_EQ(ACapo(), std::string("\x0D\x0A")); }
+TEST(ACapo, IsCarriageReturnThenLineFeed)
+{
+    EXPECT_EQ(ACapo(), std::string("\x0D\x0A"));
+}
 
 TEST(Dichiarazioni, EveryValueStartsEmpty)
 {
@@ -96,7 +99,8 @@ TEST(Pausa, ReturnsNoEarlierThanItsTimeAndHandlesTicksMeanwhile)
 {
     CicloSimulato ciclo;
     int tick = 0;
-    ciclo.ogni(0.25, [&] { ++tick; }, 0.25);
+    ciclo.ogni(
+        0.25, [&] { ++tick; }, 0.25);
     ciclo.avanza(0.1);
     const double inizio = ciclo.monotono();
     Pausa(ciclo, ciclo, 1);

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace tastiella::test
-{
+namespace tastiella::test {
 
 int Banco::primoCodice() const
 {

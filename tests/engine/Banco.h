@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace tastiella::test
-{
+namespace tastiella::test {
 
-class BarraFinta : public BarraPannelli
-{
+class BarraFinta : public BarraPannelli {
 public:
     int Count() const override { return 7; }
     double Width(int p) const override { return larghezze[static_cast<std::size_t>(p - 1)]; }
@@ -30,8 +28,7 @@ public:
     std::array<std::string, 7> testi{};
 };
 
-class VistaFinta : public VistaEsercizio
-{
+class VistaFinta : public VistaEsercizio {
 public:
     // 700 x 457 pixels inside, exact font sizes.
     SuperficieTesto area{700.0 * kTwipsPerPixel, 457.0 * kTwipsPerPixel};

@@ -8,10 +8,8 @@
 
 #include <set>
 
-namespace tastiella::test
-{
-namespace
-{
+namespace tastiella::test {
+namespace {
 
 std::string finale(const std::string& riga)
 {
@@ -24,9 +22,7 @@ struct CasoLivello {
     int frasi;
 };
 
-class EsercizioCompleto : public testing::TestWithParam<CasoLivello>
-{
-};
+class EsercizioCompleto : public testing::TestWithParam<CasoLivello> {};
 
 TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
 {
@@ -123,9 +119,7 @@ void PrintTo(const CasoEsc& c, std::ostream* os)
     *os << c.nome;
 }
 
-class EscNellEsercizio : public testing::TestWithParam<CasoEsc>
-{
-};
+class EscNellEsercizio : public testing::TestWithParam<CasoEsc> {};
 
 TEST_P(EscNellEsercizio, NascondeESmetteOChiude)
 {

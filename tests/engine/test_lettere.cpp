@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tastiella::test
-{
-namespace
-{
+namespace tastiella::test {
+namespace {
 
 // One phrase played alone: the letters fall from the start; at `digitaAl`
 // the pupil types the whole phrase in one go.
@@ -207,9 +205,7 @@ struct Centratura {
     double corpo;
 };
 
-class FraseCentrata : public testing::TestWithParam<Centratura>
-{
-};
+class FraseCentrata : public testing::TestWithParam<Centratura> {};
 
 TEST_P(FraseCentrata, DimensioneEPosizioniDipendonoDallaLunghezza)
 {

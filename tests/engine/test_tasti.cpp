@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace tastiella::test
-{
-namespace
-{
+namespace tastiella::test {
+namespace {
 
 struct CasoTasto {
     const char* nome;
@@ -25,9 +23,7 @@ void PrintTo(const CasoTasto& c, std::ostream* os)
     *os << c.nome;
 }
 
-class GiudizioTasto : public testing::TestWithParam<CasoTasto>
-{
-};
+class GiudizioTasto : public testing::TestWithParam<CasoTasto> {};
 
 TEST_P(GiudizioTasto, AggiornaResiduoContatoriColoriESuoni)
 {

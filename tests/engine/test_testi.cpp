@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace tastiella::test
-{
-namespace
-{
+namespace tastiella::test {
+namespace {
 
 struct CasoTesto {
     const char* nome;
@@ -21,9 +19,7 @@ void PrintTo(const CasoTesto& c, std::ostream* os)
     *os << c.nome;
 }
 
-class TestoPannello : public testing::TestWithParam<CasoTesto>
-{
-};
+class TestoPannello : public testing::TestWithParam<CasoTesto> {};
 
 TEST_P(TestoPannello, ComeLoVedeLAlunno)
 {

@@ -22,8 +22,7 @@
 namespace fs = std::filesystem;
 using namespace tastiella;
 
-namespace
-{
+namespace {
 
 #define CONTROLLA(c)                                                                               \
     do {                                                                                           \

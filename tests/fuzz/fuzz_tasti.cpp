@@ -17,11 +17,9 @@
 using namespace tastiella;
 using namespace tastiella::test;
 
-namespace
-{
+namespace {
 
-class Barra : public BarraPannelli
-{
+class Barra : public BarraPannelli {
 public:
     int Count() const override { return 7; }
     double Width(int) const override { return 0; }
@@ -32,8 +30,7 @@ public:
     std::string Text(int) const override { return {}; }
 };
 
-class Vista : public VistaEsercizio
-{
+class Vista : public VistaEsercizio {
 public:
     SuperficieTesto area{10500, 6855};
     Barra barra;
@@ -50,8 +47,7 @@ public:
 
 // Keys waiting in the queue are judged at the next dispatch, as the window
 // system delivers them inside a right key's dispatch.
-class Ciclo : public Orologio, public CicloEventi
-{
+class Ciclo : public Orologio, public CicloEventi {
 public:
     double monotono() const override { return 0; }
     double secondiDaMezzanotte() const override { return 0; }

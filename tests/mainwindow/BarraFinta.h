@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace tastiella::test
-{
+namespace tastiella::test {
 
 // Seven panels with their minimum widths; `rifiutaSottoMinimo` keeps a width
 // at the minimum as the real bar does, otherwise every width is taken as it
 // comes so a test sees what was asked.
-class BarraFinta : public BarraPannelli
-{
+class BarraFinta : public BarraPannelli {
 public:
     BarraFinta(std::vector<double> larghezze, double larghezzaBarra)
         : w(std::move(larghezze)), minimi(w), barra(larghezzaBarra)

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace tastiella::test
-{
+namespace tastiella::test {
 
 // Records what the main window asks of the exercise window, in order.
-class EsercizioFinto : public FinestraEsercizio
-{
+class EsercizioFinto : public FinestraEsercizio {
 public:
     explicit EsercizioFinto(std::vector<std::string>& registro) : registro_(registro) {}
     void Caption(const std::string& t) override

@@ -36,14 +36,11 @@
 
 namespace fs = std::filesystem;
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 // A fresh, empty working folder per test.
-class CartellaTemporanea
-{
+class CartellaTemporanea {
 public:
     CartellaTemporanea()
     {
@@ -68,8 +65,7 @@ std::string leggi(const fs::path& p)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-class FinestraTest : public ::testing::Test
-{
+class FinestraTest : public ::testing::Test {
 protected:
     FinestraTest()
     {
@@ -113,9 +109,8 @@ struct CasoControllo {
     QRect rettangolo; // pixels in its container
 };
 
-class DisposizioneTest : public FinestraTest, public ::testing::WithParamInterface<CasoControllo>
-{
-};
+class DisposizioneTest : public FinestraTest,
+                         public ::testing::WithParamInterface<CasoControllo> {};
 
 TEST_P(DisposizioneTest, controlsOfTheStripSitAtTheirDesignedPlace)
 {
@@ -361,9 +356,7 @@ struct CasoTasto {
     int terminazioni;
 };
 
-class TastiTest : public FinestraTest, public ::testing::WithParamInterface<CasoTasto>
-{
-};
+class TastiTest : public FinestraTest, public ::testing::WithParamInterface<CasoTasto> {};
 
 TEST_P(TastiTest, onlyEscTypedInTheWindowEndsTheProgram)
 {
@@ -514,9 +507,7 @@ struct CasoCompletamento {
 };
 
 class CompletamentoTest : public FinestraTest,
-                          public ::testing::WithParamInterface<CasoCompletamento>
-{
-};
+                          public ::testing::WithParamInterface<CasoCompletamento> {};
 
 TEST_P(CompletamentoTest, onlyAPlayReachingTheEndRestartsTheMusic)
 {

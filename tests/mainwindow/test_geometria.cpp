@@ -6,10 +6,8 @@
 #include <cmath>
 #include <numeric>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 TEST(Geometria, designedSizesGiveTheOuterSizeOfTheWindow)
 {
@@ -22,9 +20,7 @@ struct CasoMenu {
     double altezzaMenuPx;
 };
 
-class GeometriaConMenu : public ::testing::TestWithParam<CasoMenu>
-{
-};
+class GeometriaConMenu : public ::testing::TestWithParam<CasoMenu> {};
 
 // Whatever the menu bar's height, the logical client space is the outer size,
 // OUT sits at 245, 245 with its designed pixel size, Frame1 touches the bottom
@@ -114,9 +110,7 @@ struct CasoRipetuto {
     double larghezzaBarra;
 };
 
-class PannelliRipetuti : public ::testing::TestWithParam<CasoRipetuto>
-{
-};
+class PannelliRipetuti : public ::testing::TestWithParam<CasoRipetuto> {};
 
 // Each START narrows panels 1 and 7; the arithmetic alone would take them
 // below their minimum and then below zero. No request may go there.

@@ -20,13 +20,10 @@
 
 #include <filesystem>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
-class InsiemeTest : public ::testing::Test
-{
+class InsiemeTest : public ::testing::Test {
 protected:
     InsiemeTest()
     {

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 std::string conFineRiga(std::initializer_list<const char*> righe)
 {
@@ -32,8 +30,7 @@ TEST(Istruzioni, textsAreLinesEndedByCarriageReturnAndLineFeed)
                      "Premi ESC per abbandonare.", "START per iniziare!"}));
 }
 
-class SchermataTest : public ::testing::Test
-{
+class SchermataTest : public ::testing::Test {
 protected:
     Dichiarazioni d;
     test::MciFinto Mci33;

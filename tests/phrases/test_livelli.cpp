@@ -14,9 +14,9 @@ namespace {
 
 struct CasoBanca {
     int livello;
-    std::size_t slot;       // N
-    std::size_t diverse;    // distinct phrases
-    std::string lettere;    // letters used, blank not counted
+    std::size_t slot;    // N
+    std::size_t diverse; // distinct phrases
+    std::string lettere; // letters used, blank not counted
     std::string primo, ultimo;
     int totFrasi;
 };
@@ -63,10 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBanca{4, 24, 22, "adfghilost", "soldi falsi", "il foglio giallo", 5},
         CasoBanca{5, 21, 21, "adefghilosu", "le foglie dei faggi", "sei sedie gialle", 5},
         CasoBanca{6, 27, 27, "adefghilops", "palla di ghisa", "salsa di pollo", 6},
-        CasoBanca{7, 23, 23, "adefgiloprst",
-                  "olio e lardo per friggere", "pregare di sera", 6},
-        CasoBanca{8, 30, 30, "adefgilnoprst", "troppi grappoli nel piatto",
-                  "il passero solitario", 6},
+        CasoBanca{7, 23, 23, "adefgiloprst", "olio e lardo per friggere", "pregare di sera", 6},
+        CasoBanca{8, 30, 30, "adefgilnoprst", "troppi grappoli nel piatto", "il passero solitario",
+                  6},
         CasoBanca{9, 25, 25, "adefghilnoprstu", "fuggire di sera", "il prete e la suora", 7},
         CasoBanca{10, 30, 30, "abcdefghilnoprstu", "tanti panni stesi",
                   "il progetto di un ingegnere", 7}));
@@ -152,7 +151,7 @@ TEST(ScegliFrase, LevelTwoReturnsOnlyItsSixteenTexts)
         ++visti[d.FraseScelta];
     }
     EXPECT_EQ(visti.size(), 16u);
-    EXPECT_EQ(visti["ha la salsa"], 300);  // 3 of 21 slots
+    EXPECT_EQ(visti["ha la salsa"], 300); // 3 of 21 slots
     EXPECT_EQ(visti["ah la glassa"], 300);
     EXPECT_EQ(visti["la falla"], 100);
 }

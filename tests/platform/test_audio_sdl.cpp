@@ -15,10 +15,8 @@
 #include <mutex>
 #include <unistd.h>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -26,8 +24,7 @@ using Tempo = std::chrono::steady_clock;
 
 // The interface thread of the test: calls posted from any thread wait here
 // until the test runs them, sleeping on a condition variable meanwhile.
-class CodaInterfaccia
-{
+class CodaInterfaccia {
 public:
     std::function<void(std::function<void()>)> posta()
     {
@@ -182,9 +179,7 @@ void PrintTo(const CasoMidi& c, std::ostream* os)
     *os << c.nome;
 }
 
-class DurataDelBrano : public ::testing::TestWithParam<CasoMidi>
-{
-};
+class DurataDelBrano : public ::testing::TestWithParam<CasoMidi> {};
 
 TEST_P(DurataDelBrano, LastsUntilTheLatestEndOfTrack)
 {
@@ -231,8 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A working folder and a data folder of one test, with the output chosen by
 // the test; the working directory is restored afterwards.
-class Suoni : public ::testing::Test
-{
+class Suoni : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -335,9 +329,7 @@ TEST_F(Suoni, OpeningAnOpenDeviceAgainLeavesItReady)
     EXPECT_EQ(codici, (std::vector<int>{1, 1}));
 }
 
-class Interruzione : public Suoni, public ::testing::WithParamInterface<const char*>
-{
-};
+class Interruzione : public Suoni, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(Interruzione, CuttingAPlayShortNeverReportsSuccess)
 {
@@ -424,9 +416,7 @@ void PrintTo(const CasoRicerca& c, std::ostream* os)
     *os << c.nomeChiesto << " as " << c.nomeSuDisco << (c.inDati ? " in data" : " here");
 }
 
-class Ricerca : public Suoni, public ::testing::WithParamInterface<CasoRicerca>
-{
-};
+class Ricerca : public Suoni, public ::testing::WithParamInterface<CasoRicerca> {};
 
 TEST_P(Ricerca, TheFileIsFoundWhateverItsLetterCase)
 {

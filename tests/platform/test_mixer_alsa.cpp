@@ -13,17 +13,14 @@
 #include <string>
 #include <unistd.h>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 namespace fs = std::filesystem;
 
 // Points ALSA at a configuration written for one test, and restores the
 // environment afterwards.
-class SchedaDiProva : public ::testing::Test
-{
+class SchedaDiProva : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -89,9 +86,7 @@ void PrintTo(const CasoScheda& c, std::ostream* os)
     *os << c.nome << " " << c.min << ".." << c.max << " knob " << c.posizione;
 }
 
-class VolumeSullaScheda : public SchedaDiProva, public ::testing::WithParamInterface<CasoScheda>
-{
-};
+class VolumeSullaScheda : public SchedaDiProva, public ::testing::WithParamInterface<CasoScheda> {};
 
 TEST_P(VolumeSullaScheda, StartUpAndKnobSetTheCardsVolume)
 {

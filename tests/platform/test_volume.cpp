@@ -6,14 +6,11 @@
 #include <limits>
 #include <vector>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 // Records every request; answers as configured.
-class MixerFinto : public Mixer
-{
+class MixerFinto : public Mixer {
 public:
     static constexpr std::uintptr_t kHandle = 0x5a;
 
@@ -168,9 +165,7 @@ void PrintTo(const CasoManopola& c, std::ostream* os)
     *os << "max " << c.massimo << " knob " << c.posizione;
 }
 
-class Mappatura : public ::testing::TestWithParam<CasoManopola>
-{
-};
+class Mappatura : public ::testing::TestWithParam<CasoManopola> {};
 
 TEST_P(Mappatura, KnobPositionGivesTheRoundedShareOfTheMaximum)
 {

@@ -11,11 +11,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-namespace tastiella::test
-{
+namespace tastiella::test {
 
-class CartellaTemporanea
-{
+class CartellaTemporanea {
 public:
     CartellaTemporanea()
     {

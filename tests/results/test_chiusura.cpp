@@ -11,10 +11,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 namespace fs = std::filesystem;
 using test::CartellaTemporanea;
@@ -23,8 +21,7 @@ using test::leggiTutto;
 using test::scriviTutto;
 
 // Hands out the scripted moments in turn, then keeps the last one.
-class OrologioFinto : public Orologio
-{
+class OrologioFinto : public Orologio {
 public:
     explicit OrologioFinto(std::vector<DataOra> momenti) : momenti_(std::move(momenti)) {}
     double monotono() const override { return 0; }
@@ -48,8 +45,7 @@ const std::string kRigaTesto = "Rossi Mario               Tastiella Liv3       B
                                "03-07-2006 09:05:30 Av:5 \r\n";
 const std::string kRigaCsv = "Rossi Mario; Tastiella Liv3;44;2;03-07-2006 09:05:30;5\r\n";
 
-class ChiusuraTest : public ::testing::Test
-{
+class ChiusuraTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -187,9 +183,8 @@ void PrintTo(const CasoSenzaCorso& c, std::ostream* os)
     *os << c.nome;
 }
 
-class ChiusuraSenzaCorso : public ChiusuraTest, public ::testing::WithParamInterface<CasoSenzaCorso>
-{
-};
+class ChiusuraSenzaCorso : public ChiusuraTest,
+                           public ::testing::WithParamInterface<CasoSenzaCorso> {};
 
 TEST_P(ChiusuraSenzaCorso, WritesNothingAndStillShowsTheReport)
 {

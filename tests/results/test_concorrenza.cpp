@@ -14,10 +14,8 @@
 #include <thread>
 #include <vector>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 using test::CartellaTemporanea;
 using test::leggiTutto;
@@ -116,8 +114,7 @@ TEST(Concorrenza, AWriterWaitsForTheLockAndAsksIfNewOnlyThen)
     const auto csv = corso.percorso() / "DatiLett.csv";
     const int fd = ::open(csv.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
-    struct flock l {
-    };
+    struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLKW, &l), 0);

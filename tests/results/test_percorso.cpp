@@ -5,10 +5,8 @@
 
 #include <unistd.h>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 using test::CartellaTemporanea;
 using test::leggiTutto;
@@ -25,9 +23,7 @@ TEST(CreaPercorso, WritesTheDefaultLineWhenMissing)
     EXPECT_FALSE(std::filesystem::exists(lavoro.percorso() / "C:"));
 }
 
-class CreaPercorsoEsistente : public ::testing::TestWithParam<std::string>
-{
-};
+class CreaPercorsoEsistente : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CreaPercorsoEsistente, LeavesAnExistingFileByteForByte)
 {
@@ -74,9 +70,7 @@ void PrintTo(const CasoLettura& c, std::ostream* os)
     *os << c.nome;
 }
 
-class LeggiPercorsoTest : public ::testing::TestWithParam<CasoLettura>
-{
-};
+class LeggiPercorsoTest : public ::testing::TestWithParam<CasoLettura> {};
 
 TEST_P(LeggiPercorsoTest, ReadsTheFirstLineAsText)
 {
@@ -106,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Names are matched without regard to letter case: a teacher's own
 // "Percorso.txt" is the configuration file, not a reason to make another.
-class PercorsoMaiuscole : public ::testing::TestWithParam<const char*>
-{
-};
+class PercorsoMaiuscole : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PercorsoMaiuscole, IsTheConfigurationFile)
 {
@@ -141,9 +133,7 @@ void PrintTo(const CasoFile& c, std::ostream* os)
     *os << c.nome;
 }
 
-class FileNelCorsoTest : public ::testing::TestWithParam<CasoFile>
-{
-};
+class FileNelCorsoTest : public ::testing::TestWithParam<CasoFile> {};
 
 TEST_P(FileNelCorsoTest, JoinsPlainly)
 {

@@ -5,10 +5,8 @@
 
 #include <climits>
 
-namespace tastiella
-{
-namespace
-{
+namespace tastiella {
+namespace {
 
 const DataOra k7Marzo2006{2006, 3, 7, 9, 5, 30};
 
@@ -35,9 +33,7 @@ void PrintTo(const CasoRiga& c, std::ostream* os)
     *os << c.nome;
 }
 
-class RigheTest : public ::testing::TestWithParam<CasoRiga>
-{
-};
+class RigheTest : public ::testing::TestWithParam<CasoRiga> {};
 
 TEST_P(RigheTest, AreTheExactBytesInWindows1252)
 {
@@ -111,9 +107,7 @@ struct CasoCampo {
     std::string nome, atteso;
 };
 
-class CampoNomeCsvTest : public ::testing::TestWithParam<CasoCampo>
-{
-};
+class CampoNomeCsvTest : public ::testing::TestWithParam<CasoCampo> {};
 
 TEST_P(CampoNomeCsvTest, QuotesAndDefusesOnlyWhatNeedsIt)
 {
@@ -143,9 +137,7 @@ struct CasoBattute {
     int atteso;
 };
 
-class BattuteAlMinutoTest : public ::testing::TestWithParam<CasoBattute>
-{
-};
+class BattuteAlMinutoTest : public ::testing::TestWithParam<CasoBattute> {};
 
 TEST_P(BattuteAlMinutoTest, RoundsDownAndNeverOverflows)
 {
@@ -173,9 +165,7 @@ void PrintTo(const CasoResoconto& c, std::ostream* os)
     *os << c.nome;
 }
 
-class ResocontoTest : public ::testing::TestWithParam<CasoResoconto>
-{
-};
+class ResocontoTest : public ::testing::TestWithParam<CasoResoconto> {};
 
 TEST_P(ResocontoTest, HasTheFixedLinesAndTheFilledFields)
 {

@@ -45,8 +45,8 @@ bool CicloSimulato::prossimoDovuto(double fino, double& quando, int& quale)
     long ordine = 0;
     for (std::size_t i = 0; i < eventi_.size(); ++i) {
         const auto& e = eventi_[i];
-        if (e.istante <= fino && (quale < 0 || e.istante < quando ||
-                                  (e.istante == quando && e.ordine < ordine))) {
+        if (e.istante <= fino &&
+            (quale < 0 || e.istante < quando || (e.istante == quando && e.ordine < ordine))) {
             quando = e.istante;
             ordine = e.ordine;
             quale = static_cast<int>(i);
@@ -90,7 +90,10 @@ void CicloSimulato::consegnaFino(double fino)
         t_ = fino;
 }
 
-void CicloSimulato::eventiPendenti() { consegnaFino(t_); }
+void CicloSimulato::eventiPendenti()
+{
+    consegnaFino(t_);
+}
 
 void CicloSimulato::attendiFotogramma()
 {
@@ -98,6 +101,9 @@ void CicloSimulato::attendiFotogramma()
     consegnaFino(t_ + fotogramma);
 }
 
-void CicloSimulato::attendiFino(double istante) { consegnaFino(istante > t_ ? istante : t_); }
+void CicloSimulato::attendiFino(double istante)
+{
+    consegnaFino(istante > t_ ? istante : t_);
+}
 
 } // namespace tastiella::test

@@ -21,8 +21,7 @@
 using namespace tastiella;
 using namespace tastiella::test;
 
-namespace
-{
+namespace {
 
 struct Servizi {
     OrologioSistema orologio;
@@ -72,8 +71,7 @@ int quanti(const std::map<QRgb, int>& n, QRgb c)
 
 } // namespace
 
-class TestFinestraEsercizio : public QObject
-{
+class TestFinestraEsercizio : public QObject {
     Q_OBJECT
 private slots:
     void lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu();

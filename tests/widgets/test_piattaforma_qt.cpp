@@ -12,8 +12,7 @@
 
 using namespace tastiella;
 
-class TestPiattaformaQt : public QObject
-{
+class TestPiattaformaQt : public QObject {
     Q_OBJECT
 private slots:
     void attendiFinoNonTornaPrimaEGestisceGliEventi();
