@@ -41,10 +41,10 @@ bench: build
 	tools/bench.sh $(BUILD)
 
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
 
 check-format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD)

@@ -12,7 +12,7 @@ pacchetti=(
   fonts-liberation2
   librsvg2-bin
   xvfb xauth xdotool x11-utils
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   dpkg-dev
 )
 
