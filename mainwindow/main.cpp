@@ -14,7 +14,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaObject>
+#include <QTranslator>
 
 #include <filesystem>
 #include <memory>
@@ -31,6 +34,11 @@ int main(int argc, char** argv)
     // Every window, the message boxes too, carries the program icon.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/immagini/icona.svg")));
     installaSostituzioniCaratteri();
+    // The toolkit's own texts (the name box's context menu) in Italian too.
+    QTranslator traduzioneQt;
+    if (traduzioneQt.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduzioneQt);
 
     const std::filesystem::path cartellaLavoro = std::filesystem::current_path();
     // Sounds: the working folder first (the device looks there itself), then

@@ -5,7 +5,7 @@ set -euo pipefail
 
 pacchetti=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont
   libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
