@@ -92,6 +92,13 @@ while [ ! -s "$lavoro/corso/DatiLett.csv" ]; do
 done
 durata=$((SECONDS - inizio))
 sleep 0.5
+# Keys typed after the end reach the main window, where a space presses
+# START again: cancel that name box (an empty name starts nothing).
+if visibile '^Inserimento nome alunno$'; then
+  metti_a_fuoco "$(aspetta_finestra '^Inserimento nome alunno$' 2)"
+  xdotool key Escape
+  sleep 0.3
+fi
 echo "session 1: typed about $tasti keys in ${durata}s"
 
 txt="$lavoro/corso/DatiLett.txt"
