@@ -676,13 +676,3 @@ TEST(DialoghiQt, inputBoxProposesAndReturnsOrCancels)
 
 } // namespace
 } // namespace tastiella
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tastiella::installaSostituzioniCaratteri();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

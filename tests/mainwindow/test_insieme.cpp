@@ -144,13 +144,3 @@ TEST_F(InsiemeTest, mainWindowTakesNoInputWhileTheExerciseIsShown)
 
 } // namespace
 } // namespace tastiella
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tastiella::installaSostituzioniCaratteri();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
