@@ -140,15 +140,18 @@ void FinestraRegistro::costruisciMenu()
     aggiungi(file, QStringLiteral("E&sci"), &QWidget::close, QKeySequence::Quit);
 
     auto* alunni = menuBar()->addMenu(QStringLiteral("A&lunni"));
-    aggiungi(alunni, QStringLiteral("&Cerca"), [this] {
-        schede_->setCurrentIndex(0);
-        cerca_->setFocus();
-        cerca_->selectAll();
-    }, QKeySequence::Find);
+    aggiungi(
+        alunni, QStringLiteral("&Cerca"),
+        [this] {
+            schede_->setCurrentIndex(0);
+            cerca_->setFocus();
+            cerca_->selectAll();
+        },
+        QKeySequence::Find);
     aggiungi(alunni, QStringLiteral("&Unisci gli alunni scelti…"), &FinestraRegistro::unisci,
              QKeySequence(QStringLiteral("Ctrl+U")));
-    azioneSepara_ = aggiungi(alunni, QStringLiteral("&Separa l'alunno…"),
-                             &FinestraRegistro::separa);
+    azioneSepara_ =
+        aggiungi(alunni, QStringLiteral("&Separa l'alunno…"), &FinestraRegistro::separa);
 
     auto* aiuto = menuBar()->addMenu(QStringLiteral("&Aiuto"));
     aggiungi(aiuto, QStringLiteral("&Informazioni sul Registro di Tastiella"),
@@ -265,6 +268,7 @@ QWidget* FinestraRegistro::costruisciAlunno()
     divisore->addWidget(grafici);
     divisore->setStretchFactor(0, 2);
     divisore->setStretchFactor(1, 3);
+    divisore->setSizes({420, 680});
 
     auto* colonna = new QVBoxLayout(pagina);
     colonna->addWidget(titoloAlunno_);
@@ -404,10 +408,9 @@ void FinestraRegistro::riempi()
         stato_->setText(QStringLiteral("Nessun risultato in questa cartella: mancano %1 e %2.")
                             .arg(daStd(std::string(kFileCsv)), daStd(std::string(kFileTesto))));
     } else {
-        stato_->setText(QStringLiteral("%1 alunni, %2 esercizi — letti da %3")
-                            .arg(modello_->rowCount())
-                            .arg(esercizi)
-                            .arg(daStd(fonte)));
+        stato_->setText(QStringLiteral("%1, %2 — letti da %3")
+                            .arg(Quanti(modello_->rowCount(), "alunno", "alunni"),
+                                 Quanti(esercizi, "esercizio", "esercizi"), daStd(fonte)));
     }
     const auto illeggibili = registro_->illeggibili();
     illeggibili_->setVisible(!illeggibili.empty());
@@ -491,9 +494,9 @@ std::vector<std::string> FinestraRegistro::alunniScelti() const
 
 void FinestraRegistro::scegliCartella()
 {
-    const QString scelta = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Apri la cartella del corso"),
-        cartella().isEmpty() ? QDir::homePath() : cartella());
+    const QString scelta =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Apri la cartella del corso"),
+                                          cartella().isEmpty() ? QDir::homePath() : cartella());
     if (!scelta.isEmpty())
         apri(scelta);
 }
@@ -513,14 +516,14 @@ void FinestraRegistro::esportaCsv()
         // The table as the teacher sorted it.
         std::vector<RiepilogoAlunno> inOrdine;
         for (int r = 0; r < ordine_->rowCount(); ++r)
-            inOrdine.push_back(
-                modello_->alunni()[static_cast<std::size_t>(ordine_->mapToSource(ordine_->index(r, 0)).row())]);
+            inOrdine.push_back(modello_->alunni()[static_cast<std::size_t>(
+                ordine_->mapToSource(ordine_->index(r, 0)).row())]);
         testo = CsvClasse(inOrdine);
         proposta = QStringLiteral("Registro della classe.csv");
     }
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Esporta in CSV"), QDir(QDir::homePath()).filePath(proposta),
-        QStringLiteral("Tabelle CSV (*.csv)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in CSV"),
+                                                      QDir(QDir::homePath()).filePath(proposta),
+                                                      QStringLiteral("Tabelle CSV (*.csv)"));
     if (file.isEmpty())
         return;
     QSaveFile f(file);
@@ -548,8 +551,8 @@ bool FinestraRegistro::salvaPdfScheda(const QString& file)
     stampante.setOutputFormat(QPrinter::PdfFormat);
     stampante.setOutputFileName(file);
     stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
-    StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()), registro_->mediane(filtro()),
-                 descrizione());
+    StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
+                 registro_->mediane(filtro()), descrizione());
     return QFileInfo(file).size() > 0;
 }
 
@@ -588,9 +591,9 @@ void FinestraRegistro::pdfClasse()
         QDir(QDir::homePath()).filePath(QStringLiteral("Resoconto della classe.pdf")),
         QStringLiteral("Documenti PDF (*.pdf)"));
     if (!file.isEmpty() && !salvaPdfClasse(file))
-        QMessageBox::warning(this, QStringLiteral("Salva in PDF"),
-                             QStringLiteral("Non riesco a scrivere %1.")
-                                 .arg(QDir::toNativeSeparators(file)));
+        QMessageBox::warning(
+            this, QStringLiteral("Salva in PDF"),
+            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
 }
 
 void FinestraRegistro::pdfScheda()
@@ -603,9 +606,9 @@ void FinestraRegistro::pdfScheda()
         QDir(QDir::homePath()).filePath(QStringLiteral("Scheda %1.pdf").arg(daStd(a->nome))),
         QStringLiteral("Documenti PDF (*.pdf)"));
     if (!file.isEmpty() && !salvaPdfScheda(file))
-        QMessageBox::warning(this, QStringLiteral("Salva in PDF"),
-                             QStringLiteral("Non riesco a scrivere %1.")
-                                 .arg(QDir::toNativeSeparators(file)));
+        QMessageBox::warning(
+            this, QStringLiteral("Salva in PDF"),
+            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
 }
 
 void FinestraRegistro::unisci()
@@ -616,8 +619,9 @@ void FinestraRegistro::unisci()
     if (scelti.size() < 2) {
         QMessageBox::information(
             this, QStringLiteral("Unisci alunni"),
-            QStringLiteral("Scegli nella tabella della classe almeno due nomi dello stesso alunno "
-                           "(Maiuscolo o Ctrl con le frecce e la barra spaziatrice, o Ctrl+clic)."));
+            QStringLiteral(
+                "Scegli nella tabella della classe almeno due nomi dello stesso alunno "
+                "(Maiuscolo o Ctrl con le frecce e la barra spaziatrice, o Ctrl+clic)."));
         return;
     }
     QStringList nomi;
@@ -626,11 +630,11 @@ void FinestraRegistro::unisci()
             if (a.chiave == k)
                 nomi << daStd(a.nome);
     bool ok = false;
-    const QString resta = QInputDialog::getItem(
-        this, QStringLiteral("Unisci alunni"),
-        QStringLiteral("Sono lo stesso alunno: %1.\nQuale nome resta?")
-            .arg(nomi.join(QStringLiteral(", "))),
-        nomi, 0, false, &ok);
+    const QString resta =
+        QInputDialog::getItem(this, QStringLiteral("Unisci alunni"),
+                              QStringLiteral("Sono lo stesso alunno: %1.\nQuale nome resta?")
+                                  .arg(nomi.join(QStringLiteral(", "))),
+                              nomi, 0, false, &ok);
     if (!ok)
         return;
     const auto k = scelti[static_cast<std::size_t>(nomi.indexOf(resta))];

@@ -23,6 +23,11 @@ QString Decimale(double v)
     return QString::fromStdString(NumeroDecimale(v));
 }
 
+QString Quanti(long long n, const char* uno, const char* molti)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : molti));
+}
+
 QString SegnoTendenza(Tendenza t)
 {
     switch (t) {
@@ -163,7 +168,7 @@ QVariant ModelloClasse::data(const QModelIndex& i, int ruolo) const
         case cErrori:
             return a.erroriPerEsercizio;
         case cTendenza:
-            return static_cast<int>(a.tendenza == Tendenza::Giu      ? 0
+            return static_cast<int>(a.tendenza == Tendenza::Giu       ? 0
                                     : a.tendenza == Tendenza::Nessuna ? 1
                                     : a.tendenza == Tendenza::Stabile ? 2
                                                                       : 3);

@@ -20,6 +20,8 @@ QDateTime DataOraQt(const DataOra& d);
 QString DataBreve(const DataOra& d);
 // "12,5"
 QString Decimale(double v);
+// "1 alunno", "6 alunni".
+QString Quanti(long long n, const char* uno, const char* molti);
 // The trend as a mark and in words.
 QString SegnoTendenza(Tendenza t);
 QString ParoleTendenza(Tendenza t);

@@ -42,9 +42,8 @@ qreal intestazione(QPainter& p, const QRectF& area, const QString& titolo,
     const QRectF t = p.boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, titolo);
     p.drawText(t, Qt::AlignLeft | Qt::TextWordWrap, titolo);
     p.setFont(carattere(9));
-    const QString sotto =
-        sottotitolo + QStringLiteral("\nStampato il ") +
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString sotto = sottotitolo + QStringLiteral("\nStampato il ") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     QRectF s = area.adjusted(0, t.height() + 2, 0, 0);
     s = p.boundingRect(s, Qt::AlignLeft | Qt::TextWordWrap, sotto);
     p.drawText(s, Qt::AlignLeft | Qt::TextWordWrap, sotto);
@@ -75,9 +74,9 @@ void tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vec
         for (int c = 0; c < celle.size() && c + 1 < static_cast<int>(x.size()); ++c) {
             const QRectF r(x[c] + 3, y, x[c + 1] - x[c] - 6, alto);
             const auto allinea = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-            p.drawText(r, allinea,
-                       p.fontMetrics().elidedText(celle[c], Qt::ElideRight,
-                                                  static_cast<int>(r.width())));
+            p.drawText(
+                r, allinea,
+                p.fontMetrics().elidedText(celle[c], Qt::ElideRight, static_cast<int>(r.width())));
         }
     };
     qreal y = area.top();
@@ -143,13 +142,15 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
         esercizi += a.esercizi;
     const qreal alto = intestazione(
         p, pagina, QStringLiteral("Registro di Tastiella — Resoconto della classe"),
-        sottotitolo + QStringLiteral("\n%1 alunni, %2 esercizi").arg(alunni.size()).arg(esercizi));
+        sottotitolo + QStringLiteral("\n%1, %2")
+                          .arg(Quanti(static_cast<long long>(alunni.size()), "alunno", "alunni"),
+                               Quanti(esercizi, "esercizio", "esercizi")));
     p.setFont(carattere(8));
     const QString legenda = legendaMediane(mediane);
     const QRectF piede = p.boundingRect(pagina, Qt::AlignLeft | Qt::TextWordWrap, legenda);
-    p.drawText(QRectF(pagina.left(), pagina.bottom() - piede.height(), pagina.width(),
-                      piede.height()),
-               Qt::AlignLeft | Qt::TextWordWrap, legenda);
+    p.drawText(
+        QRectF(pagina.left(), pagina.bottom() - piede.height(), pagina.width(), piede.height()),
+        Qt::AlignLeft | Qt::TextWordWrap, legenda);
 
     QStringList titoli;
     for (int c = 0; c < ModelloClasse::kColonne; ++c)
@@ -183,8 +184,8 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
         sotto = QStringLiteral("Scritto anche: ") + altri.join(QStringLiteral(", ")) +
                 QStringLiteral("\n") + sotto;
     }
-    qreal y = intestazione(p, pagina,
-                           QStringLiteral("Scheda di ") + ModelloClasse::testo(a, 0), sotto);
+    qreal y =
+        intestazione(p, pagina, QStringLiteral("Scheda di ") + ModelloClasse::testo(a, 0), sotto);
     const QString cifre =
         QStringLiteral("Esercizi: %1    Livello massimo: %2    Ultimo esercizio: %3\n"
                        "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque %6"
