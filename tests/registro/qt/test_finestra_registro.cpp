@@ -103,8 +103,8 @@ void TestFinestraRegistro::invioApreLaSchedaDellAlunno()
     QCOMPARE(s->model()->rowCount(), 3);
     // Newest first.
     QCOMPARE(colonna(s, 2), (QStringList{"25", "22", "18"}));
-    QCOMPARE(colonna(s, 5), (QStringList{"Niccolò Esposito", "Niccolo Esposito",
-                                         "Niccolò Esposito"}));
+    QCOMPARE(colonna(s, 5),
+             (QStringList{"Niccolò Esposito", "Niccolo Esposito", "Niccolò Esposito"}));
 }
 
 void TestFinestraRegistro::siAggiornaMentreGliAlunniGiocano()
@@ -147,13 +147,14 @@ void TestFinestraRegistro::ogniControlloHaUnNomeAccessibile()
     f.show();
     QStringList senzaNome;
     for (auto* w : f.findChildren<QWidget*>()) {
-        if (!w->focusPolicy() || w->inherits("QScrollBar") ||
-            w->inherits("QHeaderView") || w->inherits("QTabBar") || w->inherits("QMenuBar") ||
+        if (!w->focusPolicy() || w->inherits("QScrollBar") || w->inherits("QHeaderView") ||
+            w->inherits("QTabBar") || w->inherits("QMenuBar") ||
             w->parent()->inherits("QAbstractSpinBox") || w->parent()->inherits("QComboBox") ||
             w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         // A scroll area's viewport is spoken of by the area itself.
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parent()); area && area->viewport() == w)
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parent());
+            area && area->viewport() == w)
             continue;
         if (w->accessibleName().isEmpty())
             senzaNome << QString::fromLatin1(w->metaObject()->className());
