@@ -53,8 +53,8 @@ EsitoEsercizio esito(int i)
 DataOra quando(int i)
 {
     const int giorno = i / 300;
-    return {2020 + giorno / 336, 1 + (giorno / 28) % 12, 1 + giorno % 28, 8 + (i / 30) % 8,
-            i % 60, (i * 13) % 60};
+    return {2020 + giorno / 336, 1 + (giorno / 28) % 12, 1 + giorno % 28, 8 + (i / 30) % 8, i % 60,
+            (i * 13) % 60};
 }
 
 } // namespace

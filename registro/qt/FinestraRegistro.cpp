@@ -83,7 +83,7 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     schede_ = new QTabWidget;
     schede_->setAccessibleName(QStringLiteral("Viste del registro"));
     schede_->addTab(costruisciClasse(), QStringLiteral("&Classe"));
-    schede_->addTab(costruisciAlunno(), QStringLiteral("Al&unno"));
+    schede_->addTab(costruisciAlunno(), QStringLiteral("Alunn&o"));
     setCentralWidget(schede_);
 
     stato_ = new QLabel;
@@ -123,12 +123,12 @@ void FinestraRegistro::costruisciMenu()
     };
     aggiungi(file, QStringLiteral("&Apri cartella del corso…"), &FinestraRegistro::scegliCartella,
              QKeySequence::Open);
-    aggiungi(file, QStringLiteral("&Aggiorna"), &FinestraRegistro::aggiornaDaiFile,
+    aggiungi(file, QStringLiteral("A&ggiorna"), &FinestraRegistro::aggiornaDaiFile,
              QKeySequence::Refresh);
     file->addSeparator();
     aggiungi(file, QStringLiteral("&Esporta la tabella in CSV…"), &FinestraRegistro::esportaCsv,
              QKeySequence(QStringLiteral("Ctrl+E")));
-    aggiungi(file, QStringLiteral("&Stampa il resoconto della classe…"),
+    aggiungi(file, QStringLiteral("S&tampa il resoconto della classe…"),
              &FinestraRegistro::stampaClasse, QKeySequence::Print);
     aggiungi(file, QStringLiteral("Salva il resoconto della classe in &PDF…"),
              &FinestraRegistro::pdfClasse, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
@@ -139,7 +139,7 @@ void FinestraRegistro::costruisciMenu()
     file->addSeparator();
     aggiungi(file, QStringLiteral("E&sci"), &QWidget::close, QKeySequence::Quit);
 
-    auto* alunni = menuBar()->addMenu(QStringLiteral("A&lunni"));
+    auto* alunni = menuBar()->addMenu(QStringLiteral("Al&unni"));
     aggiungi(
         alunni, QStringLiteral("&Cerca"),
         [this] {
@@ -153,7 +153,7 @@ void FinestraRegistro::costruisciMenu()
     azioneSepara_ =
         aggiungi(alunni, QStringLiteral("&Separa l'alunno…"), &FinestraRegistro::separa);
 
-    auto* aiuto = menuBar()->addMenu(QStringLiteral("&Aiuto"));
+    auto* aiuto = menuBar()->addMenu(QStringLiteral("Aiu&to"));
     aggiungi(aiuto, QStringLiteral("&Informazioni sul Registro di Tastiella"),
              &FinestraRegistro::informazioni);
     azioneScheda_->setEnabled(false);
