@@ -62,6 +62,9 @@ QChart* GraficoAlunno(const std::vector<Esercizio>& storia, Misura misura, doubl
         ultimo += kGiorno / 2;
     }
     asseX->setRange(QDateTime::fromMSecsSinceEpoch(primo), QDateTime::fromMSecsSinceEpoch(ultimo));
+    // Over a few days the ticks fall within a day: show the hour too.
+    if (ultimo - primo < 4 * kGiorno)
+        asseX->setFormat(QStringLiteral("dd/MM HH:mm"));
     asseY->setRange(0, massimo * 1.1);
     asseY->applyNiceNumbers();
 
