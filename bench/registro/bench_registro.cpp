@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 using namespace tastiella;
@@ -30,6 +31,15 @@ using Cronometro = std::chrono::steady_clock;
 double ms(Cronometro::time_point da)
 {
     return std::chrono::duration<double, std::milli>(Cronometro::now() - da).count();
+}
+
+// CPU time of this process: on a machine busy with other work the wall
+// clock also counts the waits for a core.
+double cpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double mediana(std::vector<double> v)
@@ -76,15 +86,17 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> apri, aggiungi;
+    std::vector<double> apri, apriCpu, aggiungi;
     std::size_t alunni = 0;
     for (int prova = 0; prova < 7; ++prova) {
         const auto t0 = Cronometro::now();
+        const double c0 = cpuMs();
         Registro r(cartella);
         r.aggiorna();
         const auto classe = r.riepilogo();
         const auto m = r.mediane();
         apri.push_back(ms(t0));
+        apriCpu.push_back(cpuMs() - c0);
         alunni = classe.size() + (m.battute < 0 ? 1 : 0);
 
         {
@@ -98,8 +110,8 @@ int main(int argc, char** argv)
         aggiungi.push_back(ms(t1));
     }
     fs::remove_all(cartella);
-    std::printf("open and summarise %d rows (%zu pupils): %.1f ms median of 7\n", righe, alunni,
-                mediana(apri));
+    std::printf("open and summarise %d rows (%zu pupils): %.1f ms wall, %.1f ms CPU, median of 7\n",
+                righe, alunni, mediana(apri), mediana(apriCpu));
     std::printf("30 appended rows read and summarised again: %.1f ms median of 7\n",
                 mediana(aggiungi));
     return 0;
