@@ -41,6 +41,7 @@ namespace tastiella {
 namespace {
 
 constexpr int kRitardoMs = 250;
+constexpr int kSguardoMs = 5000;
 
 QString daStd(const std::string& s)
 {
@@ -105,6 +106,11 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
             qOverload<>(&QTimer::start));
     connect(&osservatore_, &QFileSystemWatcher::directoryChanged, &ritardo_,
             qOverload<>(&QTimer::start));
+    // File watching sees what this machine writes, but not always what other
+    // machines append to a shared network folder (SMB, NFS): a look every few
+    // seconds, which reads only the new bytes, catches those too.
+    sguardo_.setInterval(kSguardoMs);
+    connect(&sguardo_, &QTimer::timeout, this, &FinestraRegistro::aggiornaDaiFile);
     resize(1100, 650);
 }
 
@@ -288,6 +294,7 @@ bool FinestraRegistro::apri(const QString& cartella)
                        .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
     registro_->aggiorna();
     sorveglia();
+    sguardo_.start();
     riempiLivelli();
     riempi();
     riempiAlunno();

@@ -107,6 +107,7 @@ private:
 
     QFileSystemWatcher osservatore_;
     QTimer ritardo_;
+    QTimer sguardo_;
 };
 
 } // namespace tastiella

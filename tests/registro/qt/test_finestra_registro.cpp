@@ -105,8 +105,19 @@ void TestFinestraRegistro::invioApreLaSchedaDellAlunno()
     QCOMPARE(colonna(s, 2), (QStringList{"25", "22", "18"}));
     QCOMPARE(colonna(s, 5),
              (QStringList{"Niccolò Esposito", "Niccolo Esposito", "Niccolò Esposito"}));
+
+    // The pupil's card, charts included, as a one-page PDF.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("scheda.pdf"));
+    QVERIFY(f.salvaPdfScheda(pdf));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray byte = file.readAll();
+    QVERIFY(byte.startsWith("%PDF"));
+    QCOMPARE(byte.count("/Type /Page\n"), 1);
 }
 
+// Within the file watch's time: sooner than the look every few seconds.
 void TestFinestraRegistro::siAggiornaMentreGliAlunniGiocano()
 {
     QTemporaryDir dir;
@@ -127,7 +138,7 @@ void TestFinestraRegistro::siAggiornaMentreGliAlunniGiocano()
     accoda(dir.filePath("DatiLett.csv"),
            "o; Tastiella Liv3;27;3;10-03-2025 09:00:00;5\r\n" +
                RigaCsv({"Neri Carla", " Tastiella Liv1", 10, 8, 4}, {2025, 10, 3, 9, 5, 0}));
-    QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 8, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 8, 3000);
 
     // The file replaced by a new one (renamed over it) is still watched.
     const QString nuovo = dir.filePath("nuovo.csv");
@@ -137,7 +148,7 @@ void TestFinestraRegistro::siAggiornaMentreGliAlunniGiocano()
     QTest::qWait(600);
     accoda(dir.filePath("DatiLett.csv"),
            RigaCsv({"Gialli Piero", " Tastiella Liv1", 10, 8, 4}, {2025, 10, 3, 9, 6, 0}));
-    QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 9, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 9, 3000);
 }
 
 void TestFinestraRegistro::ogniControlloHaUnNomeAccessibile()
