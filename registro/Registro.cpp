@@ -351,6 +351,18 @@ std::vector<int> Registro::livelli() const
     return out;
 }
 
+std::optional<std::pair<int, int>> Registro::giorni() const
+{
+    const auto& righe = fonte().righe;
+    if (righe.empty())
+        return std::nullopt;
+    const auto [primo, ultimo] =
+        std::minmax_element(righe.begin(), righe.end(),
+                            [](const Riga& a, const Riga& b) { return a.istante < b.istante; });
+    return std::pair{static_cast<int>(primo->istante / 1000000),
+                     static_cast<int>(ultimo->istante / 1000000)};
+}
+
 std::string Registro::nomeDi(const std::string& chiave) const
 {
     // The spelling seen most often among the names that fold to it.

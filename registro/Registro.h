@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tastiella {
@@ -88,6 +89,8 @@ public:
                                   const FiltroRegistro& filtro = {}) const;
     MedianeClasse mediane(const FiltroRegistro& filtro = {}) const;
     std::vector<int> livelli() const; // the levels present, in order
+    // The first and the last day with a row (yyyymmdd), when there is one.
+    std::optional<std::pair<int, int>> giorni() const;
 
     const Unioni& unioni() const { return unioni_; }
     // Merges pupil `unito` into pupil `resta` (folded names) and writes the

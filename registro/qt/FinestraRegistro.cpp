@@ -295,6 +295,15 @@ bool FinestraRegistro::apri(const QString& cartella)
     registro_->aggiorna();
     sorveglia();
     sguardo_.start();
+    // The date filters start from the days the results span.
+    if (const auto g = registro_->giorni()) {
+        auto data = [](int giorno) {
+            return QDate(giorno / 10000, giorno / 100 % 100, giorno % 100);
+        };
+        const QSignalBlocker b1(dal_), b2(al_);
+        dal_->setDate(data(g->first));
+        al_->setDate(data(g->second));
+    }
     riempiLivelli();
     riempi();
     riempiAlunno();

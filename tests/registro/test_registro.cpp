@@ -124,6 +124,7 @@ TEST(Registro, SummarisesTheFixtureFigureByFigure)
     EXPECT_EQ(battute, "20 24 30 28 35 40 ");
     EXPECT_EQ(storia[1].nome, "rossi mario");
     EXPECT_EQ(r.livelli(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(r.giorni(), (std::pair{20250915, 20251002}));
     EXPECT_FALSE(r.aggiorna());
 }
 
