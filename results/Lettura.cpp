@@ -81,12 +81,14 @@ std::optional<int> livelloDi(std::string_view esercizio)
 }
 
 // The name as the pupil typed it: the apostrophe that kept it from being
-// taken for a formula goes, and a control character shows as a space.
+// taken for a formula goes, and a control character shows as a space. A
+// leading Tab or CR is defused too, and may have been written as the space
+// it becomes.
 std::string nomeLetto(std::string_view byte)
 {
     if (byte.size() >= 2 && byte.front() == kDisinnesco &&
         (kInizioFormula.find(byte[1]) != std::string_view::npos || byte[1] == '\t' ||
-         byte[1] == '\r'))
+         byte[1] == '\r' || byte[1] == ' '))
         byte.remove_prefix(1);
     std::string nome = comeTesto(byte);
     for (char& c : nome)
