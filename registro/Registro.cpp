@@ -9,6 +9,8 @@
 #include <iterator>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace tastiella {
 namespace {
 
@@ -128,10 +130,47 @@ bool Registro::Fonte::aggiorna(Registro& r)
     return cambiato;
 }
 
+std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& file)
+{
+    struct stat st {};
+    std::ifstream f(file, std::ios::binary);
+    if (!f || ::stat(file.c_str(), &st) != 0)
+        return 0;
+    const auto dimensione = static_cast<std::uint64_t>(st.st_size);
+    if (dimensione < posizione || static_cast<std::uint64_t>(st.st_dev) != dispositivo ||
+        static_cast<std::uint64_t>(st.st_ino) != inode) {
+        *this = {};
+        dispositivo = static_cast<std::uint64_t>(st.st_dev);
+        inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    f.seekg(static_cast<std::streamoff>(posizione));
+    std::string blocco(1 << 16, '\0');
+    while (f.read(blocco.data(), static_cast<std::streamsize>(blocco.size())) || f.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(f.gcount());
+        if (posizione == 0) {
+            std::string_view prima(blocco.data(), std::min(n, blocco.find('\n')));
+            if (!prima.empty() && prima.back() == '\r')
+                prima.remove_suffix(1);
+            intestazione = EIntestazione(prima, FormatoRisultati::Testo);
+        }
+        linee += static_cast<std::uint64_t>(std::count(blocco.data(), blocco.data() + n, '\n'));
+        finisceAcapo = blocco[n - 1] == '\n';
+        posizione += n;
+    }
+    // Every line a row but the header, and a last line not ended yet.
+    const std::uint64_t tutte = linee + (posizione > 0 && !finisceAcapo ? 1 : 0);
+    return tutte - (intestazione && tutte > 0 ? 1 : 0);
+}
+
 bool Registro::aggiorna()
 {
     bool cambiato = csv_.aggiorna(*this);
-    cambiato = testo_.aggiorna(*this) || cambiato;
+    const bool csvBasta =
+        csv_.lettore.esiste() && testo_.righe.empty() && testo_.illeggibili.empty() &&
+        csv_.righe.size() >=
+            lineeTesto_.massimoRighe(NomeEsistente(cartella_ / std::string(kFileTesto)));
+    if (!csvBasta)
+        cambiato = testo_.aggiorna(*this) || cambiato;
     auto testo = testoDelFile(cartella_ / std::string(Unioni::kFile));
     if (testo != testoUnioni_) {
         testoUnioni_ = std::move(testo);

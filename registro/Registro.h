@@ -134,6 +134,15 @@ private:
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;
+    // The text table's lines, counted without reading them as rows: while
+    // the CSV holds as many rows, the text table is not the one in use and
+    // need not be read (it is, from where it was left, once it might be).
+    struct ContaLinee {
+        std::uint64_t posizione = 0, linee = 0;
+        std::uint64_t dispositivo = 0, inode = 0;
+        bool intestazione = false, finisceAcapo = false;
+        std::uint64_t massimoRighe(const std::filesystem::path& file);
+    } lineeTesto_;
     std::vector<std::string> nomi_;     // every spelling seen
     std::vector<std::string> visibili_; // as shown
     std::vector<std::string> chiavi_;   // folded

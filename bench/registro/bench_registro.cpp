@@ -86,13 +86,14 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> apri, apriCpu, aggiungi;
+    std::vector<double> apri, apriCpu, lettura, aggiungi;
     std::size_t alunni = 0;
     for (int prova = 0; prova < 7; ++prova) {
         const auto t0 = Cronometro::now();
         const double c0 = cpuMs();
         Registro r(cartella);
         r.aggiorna();
+        lettura.push_back(cpuMs() - c0);
         const auto classe = r.riepilogo();
         const auto m = r.mediane();
         apri.push_back(ms(t0));
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     fs::remove_all(cartella);
     std::printf("open and summarise %d rows (%zu pupils): %.1f ms wall, %.1f ms CPU, median of 7\n",
                 righe, alunni, mediana(apri), mediana(apriCpu));
+    std::printf("  of which reading the files: %.1f ms CPU\n", mediana(lettura));
     std::printf("30 appended rows read and summarised again: %.1f ms median of 7\n",
                 mediana(aggiungi));
     return 0;

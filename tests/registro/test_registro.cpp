@@ -221,6 +221,11 @@ TEST(Registro, KeepsUpWithAppendedRowsAndFallsBackToTheTextTable)
     }
     EXPECT_TRUE(r.aggiorna());
     EXPECT_EQ(r.fileInUso(), "DatiLett.txt");
+    // The same seen afresh, by a register that has not read the text table.
+    Registro nuovo(copia.cartella());
+    nuovo.aggiorna();
+    EXPECT_EQ(nuovo.fileInUso(), "DatiLett.txt");
+    EXPECT_EQ(nuovo.righe(), 14u);
 }
 
 TEST(Esporta, ClassTableIsUtf8WithIsoDatesAndDecimalCommas)
