@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/Alunni.h"
+#include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace tastiella {
 namespace {
@@ -129,9 +128,8 @@ TEST(Unioni, FileLinesThatSayNothingAreSkippedAndALoopEnds)
 
 TEST(Unioni, WrittenWholeBesideTheResults)
 {
-    const auto cartella = std::filesystem::temp_directory_path() / "tastiella-unioni-test";
-    std::filesystem::remove_all(cartella);
-    std::filesystem::create_directories(cartella);
+    test::CartellaTemporanea temporanea;
+    const auto& cartella = temporanea.percorso();
     Unioni u;
     u.unisci("Luca Bianchi", "Bianchi Luca");
     EXPECT_EQ(ScriviUnioni(cartella, u), "");
@@ -146,7 +144,6 @@ TEST(Unioni, WrittenWholeBesideTheResults)
     EXPECT_EQ(file, 1u);
     // A folder that cannot be written says so in Italian.
     EXPECT_NE(ScriviUnioni(cartella / "manca", u).find("Non riesco a scrivere"), std::string::npos);
-    std::filesystem::remove_all(cartella);
 }
 
 } // namespace

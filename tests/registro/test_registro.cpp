@@ -5,6 +5,7 @@
 #include "registro/Esporta.h"
 #include "registro/Registro.h"
 #include "results/Righe.h"
+#include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,13 @@ class CorsoCopiato {
 public:
     CorsoCopiato()
     {
-        cartella_ = fs::temp_directory_path() /
-                    ("tastiella-registro-" +
-                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(cartella_);
-        fs::create_directories(cartella_);
         for (const auto& e : fs::directory_iterator(kCorso))
-            fs::copy_file(e.path(), cartella_ / e.path().filename());
+            fs::copy_file(e.path(), cartella() / e.path().filename());
     }
-    ~CorsoCopiato() { fs::remove_all(cartella_); }
-    const fs::path& cartella() const { return cartella_; }
+    const fs::path& cartella() const { return cartella_.percorso(); }
 
 private:
-    fs::path cartella_;
+    test::CartellaTemporanea cartella_;
 };
 
 const RiepilogoAlunno* trova(const std::vector<RiepilogoAlunno>& v, const std::string& chiave)

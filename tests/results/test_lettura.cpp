@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Cartella.h"
 #include "results/Lettura.h"
 #include "results/Righe.h"
+#include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 
