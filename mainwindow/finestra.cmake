@@ -27,7 +27,8 @@ if(TARGET tastiella_mainwindow_esercizio AND TARGET tastiella_platform_audio
   target_link_libraries(tastiella PRIVATE
     tastiella_mainwindow_esercizio tastiella_platform_qt
     tastiella_platform_audio tastiella_volume tastiella_assets)
-  target_compile_definitions(tastiella PRIVATE TASTIELLA_DATADIR="${TASTIELLA_DATADIR}")
+  target_compile_definitions(tastiella PRIVATE TASTIELLA_DATADIR="${TASTIELLA_DATADIR}"
+                                               TASTIELLA_VERSIONE="${PROJECT_VERSION}")
   set_target_properties(tastiella PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   install(TARGETS tastiella RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
