@@ -15,17 +15,6 @@ tmp=$(mktemp -d)
 trap 'kill "${PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$tmp"' EXIT
 ID=it.tastiella.Tastiella
 
-cmake --install` into a fresh prefix
-# puts the program, its sounds and pictures, the menu entry, the icon and the
-# AppStream metadata in their standard places; `cpack -G DEB` makes a package
-# with the same files; the installed program starts from any folder (an
-# empty one here, where it creates percorso.txt) and Esc ends it.
-set -euo pipefail
-build=${1:?usage: installazione.sh BUILD_DIR}
-source "$(dirname "$0")/comune.sh"
-tmp=$(mktemp -d)
-trap 'kill "${PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$tmp"' EXIT
-
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 attesi=(
   bin/tastiella
@@ -99,8 +88,11 @@ for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2; do
   grep -q "$p" <<<"$dipende" || fallito "package does not depend on $p: $dipende"
 done
 
-# lintian --pedantic, as Debian checks its packages: not a single tag.
-esito=$(lintian --pedantic --display-info --fail-on none "$deb" 2>&1)
+# lintian --pedantic, as Debian checks its packages: not a single tag left
+# (the package's own overrides name the Italian words its spelling check
+# takes for misspelt English).
+esito=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" \
+  2>"$tmp/lintian.err") || fallito "lintian --pedantic: $esito $(cat "$tmp/lintian.err")"
 [ -z "$esito" ] || fallito "lintian --pedantic: $esito"
 
 # Start the installed program from an empty folder.
