@@ -31,21 +31,21 @@ bool rispondiAllaRigaDiComando(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs("Uso: tastiella [--help | --version]\n"
+            std::fputs("Uso: tastiella [-h | --help | -v | --version]\n"
                        "Esercizio alla tastiera per principianti.\n"
                        "\n"
                        "La prima riga di percorso.txt nella cartella da cui si avvia (o di\n"
                        "/etc/tastiella/percorso.txt) nomina la cartella del corso: lì ogni\n"
                        "esercizio finito lascia una riga in DatiLett.txt e DatiLett.csv.\n"
                        "\n"
-                       "  --help     mostra questo aiuto ed esce\n"
-                       "  --version  mostra la versione ed esce\n"
+                       "  -h, --help     mostra questo aiuto ed esce\n"
+                       "  -v, --version  mostra la versione ed esce\n"
                        "\n"
                        "Guida completa: man tastiella\n",
                        stdout);
             return true;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
             std::fputs("tastiella " TASTIELLA_VERSIONE "\n"
                        "Licenza GPLv3+: GNU GPL versione 3 o successiva "
                        "<https://gnu.org/licenses/gpl.html>.\n"
