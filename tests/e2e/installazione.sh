@@ -37,16 +37,16 @@ desktop=$tmp/prefix/share/applications/$ID.desktop
 grep -q '^Exec=tastiella$' "$desktop" || fallito "desktop entry Exec"
 grep -q '^Icon=tastiella$' "$desktop" || fallito "desktop entry Icon"
 
-# The menu entry: no error, warning or hint.
-esito=$(desktop-file-validate "$desktop" 2>&1) || true
+# The menu entries: no error, warning or hint.
+esito=$(desktop-file-validate "$tmp"/prefix/share/applications/*.desktop 2>&1) || true
 [ -z "$esito" ] || fallito "desktop-file-validate: $esito"
 
-# The AppStream metadata of the installed tree (the entry it launches found
+# The AppStream metadata of the installed tree (the entry each launches found
 # beside it): no error, warning or information. Of the pedantic hints only
-# the upper-case letters of the reverse-DNS id stay, as most desktop
+# the upper-case letters of the reverse-DNS ids stay, as most desktop
 # applications' ids have them.
 esito=$(appstreamcli validate-tree --pedantic --no-net "$tmp/prefix" 2>&1) || true
-resto=$(grep -E '^ *[EWIP]: ' <<<"$esito" | grep -v "P: $ID:[0-9]*: cid-contains-uppercase-letter" || true)
+resto=$(grep -E '^ *[EWIP]: ' <<<"$esito" | grep -vE 'P: it\.tastiella\.[A-Za-z]+:[0-9]+: cid-contains-uppercase-letter' || true)
 [ -z "$resto" ] || fallito "appstreamcli validate-tree: $esito"
 grep -q 'Validation was successful' <<<"$esito" || fallito "appstreamcli validate-tree: $esito"
 
