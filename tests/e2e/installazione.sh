@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installation as a school would do it: `cmake --install` into a fresh prefix
-# puts the program, its sounds and pictures, the menu entry, the icon, the
-# AppStream metadata, the manual page and the Debian documents in their
+# puts the game and the register, the sounds and pictures, the menu entries,
+# the icons, the AppStream metadata, the manual pages and the Debian documents in their
 # standard places, and the freedesktop validators accept them without a
 # hint; `--help` and `--version` answer without opening a window; `cpack -G
 # DEB` makes a package with the same files that lintian --pedantic accepts;
@@ -29,6 +29,11 @@ attesi=(
   share/doc/tastiella/copyright
   share/doc/tastiella/changelog.gz
   share/doc/tastiella/LEGGIMI.md
+  bin/tastiella-registro
+  share/applications/it.tastiella.Registro.desktop
+  share/icons/hicolor/scalable/apps/tastiella-registro.svg
+  share/metainfo/it.tastiella.Registro.metainfo.xml
+  share/man/man1/tastiella-registro.1.gz
 )
 for f in "${attesi[@]}"; do
   [ -s "$tmp/prefix/$f" ] || fallito "cmake --install did not install $f"
@@ -78,13 +83,16 @@ deb=$(ls "$tmp"/pacchetto/*.deb | head -n1)
 contenuto=$(dpkg-deb -c "$deb")
 for f in usr/bin/tastiella usr/share/tastiella/trentatre.mid usr/share/applications/$ID.desktop \
   usr/share/metainfo/$ID.metainfo.xml usr/share/man/man6/tastiella.6.gz \
-  usr/share/doc/tastiella/copyright usr/share/doc/tastiella/changelog.gz; do
+  usr/share/doc/tastiella/copyright usr/share/doc/tastiella/changelog.gz \
+  usr/bin/tastiella-registro usr/share/applications/it.tastiella.Registro.desktop \
+  usr/share/man/man1/tastiella-registro.1.gz; do
   grep -q " \./$f\$" <<<"$contenuto" || fallito "package lacks /$f"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$versione" ] ||
   fallito "package version $(dpkg-deb -f "$deb" Version), program version $versione"
 dipende=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2; do
+for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2 libqt6charts6 \
+         libqt6printsupport6; do
   grep -q "$p" <<<"$dipende" || fallito "package does not depend on $p: $dipende"
 done
 
