@@ -3,22 +3,36 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-asan fuzz bench format check-format check-layout clean
+.PHONY: all deps configure build run pacchetto test test-asan fuzz bench format check-format check-layout clean
 
 all: build
 
 deps:
 	@tools/installa-dipendenze.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+# Everything: the game, its documents, the tests and the benchmarks.
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Starts the game in a ready working folder whose percorso.txt names an
+# Builds the game alone (with its sounds and tune: no tests, no benchmarks)
+# and starts it in a ready working folder whose percorso.txt names an
 # existing course folder, so a finished exercise leaves its rows there.
-run: build
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target tastiella
 	tools/prepara-cartella.sh $(BUILD)/partita
 	cd $(BUILD)/partita && exec ../tastiella
+
+# The Debian package, built apart with what gets installed only:
+# $(PACCHETTO)/tastiella_<version>_<arch>.deb.
+PACCHETTO ?= build-pacchetto
+pacchetto: deps
+	cmake -S . -B $(PACCHETTO) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DTASTIELLA_TESTS=OFF -DTASTIELLA_BENCH=OFF
+	cmake --build $(PACCHETTO) -j$(JOBS)
+	cd $(PACCHETTO) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -52,4 +66,4 @@ check-layout:
 	tools/controlla-confini.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACCHETTO)

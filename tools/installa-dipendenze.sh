@@ -16,6 +16,7 @@ pacchetti=(
   xvfb xauth xdotool x11-utils
   clang clang-format libclang-rt-14-dev
   dpkg-dev
+  lintian appstream desktop-file-utils imagemagick
 )
 
 mancanti=()

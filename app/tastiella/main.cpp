@@ -19,15 +19,58 @@
 #include <QMetaObject>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+
+namespace {
+// --help and --version answer on the terminal and end the run before any
+// window or sound device is opened. Anything else is left to the toolkit.
+bool rispondiAllaRigaDiComando(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs("Uso: tastiella [-h | --help | -v | --version]\n"
+                       "Esercizio alla tastiera per principianti.\n"
+                       "\n"
+                       "La prima riga di percorso.txt nella cartella da cui si avvia (o di\n"
+                       "/etc/tastiella/percorso.txt) nomina la cartella del corso: lì ogni\n"
+                       "esercizio finito lascia una riga in DatiLett.txt e DatiLett.csv.\n"
+                       "\n"
+                       "  -h, --help     mostra questo aiuto ed esce\n"
+                       "  -v, --version  mostra la versione ed esce\n"
+                       "\n"
+                       "Guida completa: man tastiella\n",
+                       stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::fputs("tastiella " TASTIELLA_VERSIONE "\n"
+                       "Licenza GPLv3+: GNU GPL versione 3 o successiva "
+                       "<https://gnu.org/licenses/gpl.html>.\n"
+                       "Questo è software libero: siete liberi di modificarlo e "
+                       "ridistribuirlo.\n"
+                       "Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.\n",
+                       stdout);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     using namespace tastiella;
 
+    if (rispondiAllaRigaDiComando(argc, argv))
+        return std::fflush(stdout) == 0 ? 0 : 1;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tastiella"));
+    // Lets the desktop match the windows with the menu entry (and its icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("it.tastiella.Tastiella"));
     QApplication::setApplicationDisplayName(QString());
     // Only "Esci", Esc or the main window's frame end the run.
     QApplication::setQuitOnLastWindowClosed(false);
