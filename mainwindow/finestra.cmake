@@ -12,7 +12,8 @@ add_library(tastiella_mainwindow_ui STATIC
   ${PROJECT_SOURCE_DIR}/platform/DialoghiQt.cpp
   ${PROJECT_SOURCE_DIR}/platform/DialoghiQt.h)
 target_link_libraries(tastiella_mainwindow_ui PUBLIC
-  tastiella_mainwindow tastiella_phrases tastiella_results Qt6::Widgets Qt6::Svg)
+  tastiella_mainwindow tastiella_phrases tastiella_results tastiella_platform_qt
+  Qt6::Widgets Qt6::Svg)
 
 # The main window together with the real exercise window.
 if(TARGET tastiella_engine_ui)

@@ -1,6 +1,7 @@
 #include "platform/AreaTesto.h"
 
 #include "common/Testo.h"
+#include "platform/Immagini.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -153,19 +154,15 @@ const QPixmap& AreaTesto::sfondo()
     const qreal rapporto = devicePixelRatioF();
     if (rapporto == rapportoSfondo_)
         return sfondo_;
-    // Rendered once per display scale, at device pixels, so it stays sharp.
+    // At device pixels, so it stays sharp; the same picture as the main
+    // window's, held once.
     rapportoSfondo_ = rapporto;
     const QSize dimensione(kLarghezzaInterna, kAltezzaInterna);
-    sfondo_ = QPixmap(dimensione * rapporto);
-    sfondo_.setDevicePixelRatio(rapporto);
-    sfondo_.fill(QColor(0, 0, 64));
-    if (QFile::exists(kSfondo)) {
-        QSvgRenderer svg(QString::fromLatin1(kSfondo));
-        if (svg.isValid()) {
-            QPainter p(&sfondo_);
-            p.setRenderHint(QPainter::Antialiasing);
-            svg.render(&p, QRectF(QPointF(0, 0), QSizeF(dimensione)));
-        }
+    sfondo_ = ImmaginePronta(QStringLiteral("citta"), dimensione, rapporto);
+    if (sfondo_.isNull()) {
+        sfondo_ = QPixmap(dimensione * rapporto);
+        sfondo_.setDevicePixelRatio(rapporto);
+        sfondo_.fill(QColor(0, 0, 64));
     }
     return sfondo_;
 }

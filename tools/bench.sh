@@ -68,16 +68,16 @@ for scenario in box card; do
 done
 rapporto() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
-cmd_avvio="ALSA_CONFIG_PATH=CONF $nome_build/bench/avvio/misura_avvio -t TITLE -- $nome_build/tastiella; alternated with misura_avvio -- $peer"
+cmd_avvio="ALSA_CONFIG_PATH=@CONF@ $nome_build/bench/avvio/misura_avvio -t TITLE -- $nome_build/tastiella; alternated with misura_avvio -- $peer"
 if [ -n "${ms[gbox]:-}" ]; then
   testo="${ms[gbox]} ms wall, ${cpu[gbox]} ms CPU"
   [ -n "${ms[pbox]:-}" ] && testo+="; Tux ${ms[pbox]} ms wall, ${cpu[pbox]} ms CPU; ratio wall $(rapporto "${ms[gbox]}" "${ms[pbox]}"), CPU $(rapporto "${cpu[gbox]}" "${cpu[pbox]}")"
-  riga "exec → first window mapped (\"Non trovo il mixer.\" box, no card), median of $ripetizioni" "$testo" "${cmd_avvio/CONF/senza.conf}"
+  riga "exec → first window mapped (\"Non trovo il mixer.\" box, no card), median of $ripetizioni" "$testo" "${cmd_avvio/@CONF@/senza.conf}"
 fi
 if [ -n "${ms[gcard]:-}" ]; then
   testo="${ms[gcard]} ms wall, ${cpu[gcard]} ms CPU"
   [ -n "${ms[pcard]:-}" ] && testo+="; Tux ${ms[pcard]} ms wall, ${cpu[pcard]} ms CPU; ratio wall $(rapporto "${ms[gcard]}" "${ms[pcard]}"), CPU $(rapporto "${cpu[gcard]}" "${cpu[pcard]}")"
-  riga "exec → main window mapped (test sound card, no box), median of $ripetizioni" "$testo" "${cmd_avvio/CONF/scheda.conf}"
+  riga "exec → main window mapped (test sound card, no box), median of $ripetizioni" "$testo" "${cmd_avvio/@CONF@/scheda.conf}"
   testo="$(mib "${hwm[gcard]}")"
   [ -n "${hwm[pcard]:-}" ] && testo+="; Tux $(mib "${hwm[pcard]}")"
   riga "peak memory (VmHWM) when the main window maps, median of $ripetizioni" "$testo" "same runs, /proc/PID/status"

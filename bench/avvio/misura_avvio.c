@@ -87,8 +87,8 @@ static int titolo(Display* dpy, Window w, char* dove, size_t capienza)
     unsigned long n, resto;
     unsigned char* dati = NULL;
     dove[0] = '\0';
-    if (XGetWindowProperty(dpy, w, net, 0, 1024, False, utf8, &tipo, &formato, &n, &resto,
-                           &dati) == Success &&
+    if (XGetWindowProperty(dpy, w, net, 0, 1024, False, utf8, &tipo, &formato, &n, &resto, &dati) ==
+            Success &&
         dati) {
         snprintf(dove, capienza, "%s", (char*)dati);
         XFree(dati);
@@ -130,8 +130,7 @@ int main(int argc, char** argv)
             break;
     }
     if (i >= argc) {
-        fprintf(stderr, "usage: %s [-t PREFIX] [-r SECONDS] [-k] -- PROGRAM [ARGS...]\n",
-                argv[0]);
+        fprintf(stderr, "usage: %s [-t PREFIX] [-r SECONDS] [-k] -- PROGRAM [ARGS...]\n", argv[0]);
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);

@@ -3,6 +3,7 @@
 // and once they all rest, and the time from a key to its letter painted blue.
 // Needs a display: xvfb-run -a build/bench/engine/cpu_fotogrammi
 #include "engine/OUTFrm01.h"
+#include "phrases/LivelliM.h"
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
@@ -41,12 +42,26 @@ public:
     int ListIndex() const override { return 0; }
     void ListIndex(int) override {}
 };
-// Always the same phrase and the largest loss at each bounce, so the letters
-// come to rest within about ten seconds and every run is alike.
+// Always the longest phrase of level 1 and the largest loss at each bounce,
+// so the letters come to rest within about ten seconds and every run is alike.
 class CasualeFisso : public Casuale {
 public:
-    double rnd() override { return 0.99; }
+    double rnd() override
+    {
+        if (primo_) {
+            primo_ = false;
+            const auto& banca = Banca(1);
+            const auto lunga = std::max_element(banca.begin(), banca.end(),
+                                                [](auto a, auto b) { return a.size() < b.size(); });
+            return (static_cast<double>(lunga - banca.begin()) + 0.5) /
+                   static_cast<double>(banca.size());
+        }
+        return 0.99;
+    }
     void randomize(double) override {}
+
+private:
+    bool primo_ = true;
 };
 
 double cpuSecondi()
@@ -179,7 +194,7 @@ int main(int argc, char** argv)
     };
     // The phrase starts after the one-second pause; it lands 2.16 s later.
     QTimer::singleShot(
-        1200, &f, [&] { misura(caduta, 2, [&] { tasti(12, 97, latenzeCaduta, attendiRiposo); }); });
+        1200, &f, [&] { misura(caduta, 2, [&] { tasti(8, 97, latenzeCaduta, attendiRiposo); }); });
     f.mostraModale(nullptr);
 
     std::vector<double> tutte = latenzeCaduta;
