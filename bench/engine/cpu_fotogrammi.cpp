@@ -2,7 +2,7 @@
 // CPU share of one core and frames painted per second while the letters fall
 // and once they all rest, and the time from a key to its letter painted blue.
 // Needs a display: xvfb-run -a build/bench/engine/cpu_fotogrammi
-#include "engine/OUTFrm01.h"
+#include "engine/qt/OUTFrm01.h"
 #include "phrases/LivelliM.h"
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
