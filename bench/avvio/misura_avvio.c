@@ -195,8 +195,13 @@ int main(int argc, char** argv)
         usleep((useconds_t)(riposo * 1e6));
         const unsigned long long c1 = cpu_ns(pid);
         const double r1 = adesso();
-        printf(" idle=%.3f hwm_dopo=%ld", 100.0 * (double)(c1 - c0) / 1e9 / (r1 - r0),
-               vmhwm_kib(pid));
+        const long dopo = vmhwm_kib(pid);
+        int stato;
+        if (waitpid(pid, &stato, WNOHANG) == pid) {
+            fprintf(stderr, "%s ended while idle (status %d)\n", argv[i], stato);
+            return 1;
+        }
+        printf(" idle=%.3f hwm_dopo=%ld", 100.0 * (double)(c1 - c0) / 1e9 / (r1 - r0), dopo);
     }
     if (lascia) {
         printf(" pid=%d", (int)pid);

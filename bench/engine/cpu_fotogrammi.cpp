@@ -172,9 +172,16 @@ int main(int argc, char** argv)
     auto tuttiFermi = [&] {
         if (f.esercizio().lettere().empty())
             return false;
-        for (const auto& l : f.esercizio().lettere())
-            if (l.PosY != f.esercizio().geometria().fondo())
+        // Lying still for good, not only down between two small bounces.
+        const double adesso = orologio.monotono();
+        for (const auto& l : f.esercizio().lettere()) {
+            // As the exercise judges it after a frame, whatever phase flag
+            // the frame in flight has raised.
+            Lettera dopo = l;
+            dopo.CambioFase = false;
+            if (!ferma(dopo, adesso, f.esercizio().geometria().fondo()))
                 return false;
+        }
         return true;
     };
     auto fine = [&] {
