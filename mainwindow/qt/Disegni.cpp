@@ -1,9 +1,9 @@
 #include "mainwindow/qt/Disegni.h"
 
 #include "common/Superficie.h"
-#include "mainwindow/qt/Caratteri.h"
-
+#include "platform/Caratteri.h"
 #include "platform/Immagini.h"
+#include "platform/Pittura.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -15,8 +15,8 @@ namespace {
 
 QRectF inPixel(const Rettangolo& r)
 {
-    return {r.Left / kTwipsPerPixel, r.Top / kTwipsPerPixel, r.Width / kTwipsPerPixel,
-            r.Height / kTwipsPerPixel};
+    return {pixelDaTwips(r.Left), pixelDaTwips(r.Top), pixelDaTwips(r.Width),
+            pixelDaTwips(r.Height)};
 }
 
 } // namespace
@@ -61,7 +61,7 @@ AreaOUT::~AreaOUT()
 void AreaOUT::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    qDrawWinPanel(&p, rect(), palette(), true);
+    bordoIncavato(p, rect(), kBordo);
     const QRect interno = rect().adjusted(kBordo, kBordo, -kBordo, -kBordo);
     p.setClipRect(interno);
     p.translate(interno.topLeft());
