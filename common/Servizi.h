@@ -50,6 +50,11 @@ public:
     virtual void attendiFotogramma() = 0;
     // Handle events, sleeping until the monotonic clock reaches the instant.
     virtual void attendiFino(double istanteMonotono) = 0;
+    // Handle events, sleeping until a handler calls sveglia() or the clock
+    // reaches the instant: what a still picture waits on.
+    virtual void attendiSveglia(double istanteMonotono) { attendiFino(istanteMonotono); }
+    // Ends the attendiSveglia in progress at once; ignored when none is.
+    virtual void sveglia() {}
 };
 
 // A media player device bound to one sound file, driven by command words:

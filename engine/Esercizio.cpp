@@ -102,6 +102,12 @@ void Esercizio::OUTPct_KeyPress(int KeyAscii)
             d.ColoriLettere[static_cast<std::size_t>(posizione)] = QBColor(1);
         d.Residuo = senzaPrimo(d.Residuo);
         ++d.Battute;
+        if (inCaduta_) {
+            // The pupil sees the letter turn blue now, not at the next frame;
+            // the motion is left to the frames.
+            disegnaLettere();
+            vista_.MostraTasto();
+        }
         Suoni("Click");
         s_.ciclo.eventiPendenti();
     } else {
@@ -110,6 +116,8 @@ void Esercizio::OUTPct_KeyPress(int KeyAscii)
     }
     if (d.Residuo.empty())
         d.FraseInCorso = false;
+    // A still picture waits for keys: this one may end the phrase.
+    s_.ciclo.sveglia();
 }
 
 void Esercizio::Timer1_Timer()
@@ -166,6 +174,14 @@ bool Esercizio::scegliFraseNuova()
     return true;
 }
 
+void Esercizio::disegnaLettere()
+{
+    auto& d = s_.d;
+    vista_.OUTpct().Cls();
+    for (int k = 1; k <= geometria_.L; ++k)
+        disegnaLettera(k, d.ColoriLettere[static_cast<std::size_t>(k)]);
+}
+
 void Esercizio::disegnaLettera(int k, Colore colore)
 {
     auto& pct = vista_.OUTpct();
@@ -215,6 +231,12 @@ bool Esercizio::CADUTA()
     for (auto& l : lettere_)
         l.TempoInizio = inizio;
 
+    inCaduta_ = true;
+    struct FineCaduta {
+        bool& b;
+        ~FineCaduta() { b = false; }
+    } fineCaduta{inCaduta_};
+    bool tutteFerme = false;
     do {
         pct.Cls();
         const double adesso = s_.orologio.monotono();
@@ -225,11 +247,20 @@ bool Esercizio::CADUTA()
         }
         vista_.MostraFotogramma();
         // Sleeps until the next frame; keys and clock ticks are handled here.
-        s_.ciclo.attendiFotogramma();
+        // Once every letter lies still for good no frame is due: only a key
+        // (or, at the latest, the next second) wakes the loop.
+        if (tutteFerme)
+            s_.ciclo.attendiSveglia(adesso + 1);
+        else
+            s_.ciclo.attendiFotogramma();
         const double dopo = s_.orologio.monotono();
         for (auto& l : lettere_)
             cambiaFase(l, dopo, geometria_.H);
+        tutteFerme = std::all_of(lettere_.begin(), lettere_.end(), [&](const Lettera& l) {
+            return ferma(l, adesso, geometria_.fondo());
+        });
     } while (d.FraseInCorso);
+    inCaduta_ = false;
 
     if (!d.Residuo.empty())
         return true; // ESC

@@ -32,6 +32,9 @@ public:
     virtual void Cornice() = 0;
     // A frame has been drawn into OUTpct: show it.
     virtual void MostraFotogramma() = 0;
+    // A key recoloured a letter between frames: show OUTpct as it now is,
+    // without waiting for the next frame.
+    virtual void MostraTasto() {}
 };
 
 struct ServiziEsercizio {
@@ -76,12 +79,16 @@ public:
 private:
     bool scegliFraseNuova();
     void disegnaLettera(int k, Colore colore);
+    // Clears OUTpct and prints every letter where the last frame put it.
+    void disegnaLettere();
 
     ServiziEsercizio s_;
     VistaEsercizio& vista_;
     std::vector<Lettera> lettere_;
     std::vector<std::string> caratteri_;
     GeometriaFrase geometria_;
+    // True while CADUTA's frame loop runs: a key then recolours at once.
+    bool inCaduta_ = false;
 };
 
 } // namespace tastiella

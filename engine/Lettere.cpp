@@ -48,4 +48,17 @@ void cambiaFase(Lettera& l, double adesso, double H)
     l.CambioFase = false;
 }
 
+bool ferma(const Lettera& l, double fotogramma, double fondo)
+{
+    if (l.PosY < fondo || l.CambioFase)
+        return false;
+    // Every path starts at or below Apice: from there on only the bottom line.
+    if (l.Apice >= fondo)
+        return true;
+    // Rising past its apex the path only goes down again; the apex test
+    // compares with the bottom line, which it can no longer pass.
+    return !l.InDiscesa && fotogramma - l.TempoInizio >= l.TempoApice &&
+           !(l.Apice + kTolleranzaApice >= fondo);
+}
+
 } // namespace tastiella

@@ -42,4 +42,10 @@ void muoviLettera(Lettera& l, double adesso, double fondo);
 // After the frame: a letter marked for a change bounces or starts falling.
 void cambiaFase(Lettera& l, double adesso, double H);
 
+// True when the letter, drawn by the frame at clock reading `fotogramma` and
+// then passed through cambiaFase, lies on the bottom line and stays there at
+// every later frame: its bounces have shrunk below the bottom margin, or it
+// rose past a missed apex and is held on the bottom line for good.
+bool ferma(const Lettera& l, double fotogramma, double fondo);
+
 } // namespace tastiella

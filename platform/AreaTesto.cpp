@@ -2,6 +2,7 @@
 
 #include "common/Testo.h"
 #include "platform/Caratteri.h"
+#include "platform/Immagini.h"
 #include "platform/Pittura.h"
 
 #include <QFile>
@@ -47,12 +48,49 @@ int AreaTesto::codiceCarattere(char32_t c)
 
 void AreaTesto::mostra()
 {
-    if (superficie_.versione() == versioneDipinta_)
+    std::vector<Posato> ora = posati();
+    if (ora == mostrati_)
         return;
-    // Only where letters were or are now.
-    const QRect ora = ingombro();
-    update(ora.united(ingombroMostrato_));
-    ingombroMostrato_ = ora;
+    QRegion daRifare;
+    const std::size_t comuni = std::min(ora.size(), mostrati_.size());
+    for (std::size_t i = 0; i < comuni; ++i)
+        if (!(ora[i] == mostrati_[i]))
+            daRifare += ora[i].zona.united(mostrati_[i].zona);
+    for (std::size_t i = comuni; i < ora.size(); ++i)
+        daRifare += ora[i].zona;
+    for (std::size_t i = comuni; i < mostrati_.size(); ++i)
+        daRifare += mostrati_[i].zona;
+    mostrati_ = std::move(ora);
+    update(daRifare);
+}
+
+std::vector<AreaTesto::Posato> AreaTesto::posati()
+{
+    std::vector<Posato> v;
+    const qreal rapporto = devicePixelRatioF();
+    const double sx = superficie_.twipsPerUnitaX() / kTwipsPerPixel;
+    const double sy = superficie_.twipsPerUnitaY() / kTwipsPerPixel;
+    v.reserve(superficie_.glifi().size());
+    for (const auto& g : superficie_.glifi()) {
+        if (g.testo.empty() || g.testo == " ")
+            continue;
+        const auto& im = immagine(g, rapporto);
+        // Each character is placed by its own cell corner, never by the
+        // advance of the text before it; snapped to whole device pixels, a
+        // pixmap is copied rather than resampled.
+        const QPointF angolo = QPointF(kBordo + g.x * sx, kBordo + g.y * sy) + im.scarto;
+        const QPoint punto(static_cast<int>(std::lround(angolo.x() * rapporto)),
+                           static_cast<int>(std::lround(angolo.y() * rapporto)));
+        const QRectF zona(QPointF(punto) / rapporto,
+                          QSizeF(im.pixmap.size()) / im.pixmap.devicePixelRatio());
+        std::string chiave = g.fontName;
+        chiave += '/' + std::to_string(g.fontSize) + (g.bold ? "b/" : "/") + g.testo + '/' +
+                  std::to_string(g.colore.r) + ',' + std::to_string(g.colore.g) + ',' +
+                  std::to_string(g.colore.b);
+        v.push_back(
+            {std::move(chiave), punto, zona.toAlignedRect().adjusted(-1, -1, 1, 1), im.pixmap});
+    }
+    return v;
 }
 
 QRect AreaTesto::ingombro() const
@@ -106,19 +144,15 @@ const QPixmap& AreaTesto::sfondo()
     const qreal rapporto = devicePixelRatioF();
     if (rapporto == rapportoSfondo_)
         return sfondo_;
-    // Rendered once per display scale, at device pixels, so it stays sharp.
+    // At device pixels, so it stays sharp; the same picture as the main
+    // window's, held once.
     rapportoSfondo_ = rapporto;
     const QSize dimensione(kLarghezzaInterna, kAltezzaInterna);
-    sfondo_ = QPixmap(dimensione * rapporto);
-    sfondo_.setDevicePixelRatio(rapporto);
-    sfondo_.fill(QColor(0, 0, 64));
-    if (QFile::exists(kSfondo)) {
-        QSvgRenderer svg(QString::fromLatin1(kSfondo));
-        if (svg.isValid()) {
-            QPainter p(&sfondo_);
-            p.setRenderHint(QPainter::Antialiasing);
-            svg.render(&p, QRectF(QPointF(0, 0), QSizeF(dimensione)));
-        }
+    sfondo_ = ImmaginePronta(QStringLiteral("citta"), dimensione, rapporto);
+    if (sfondo_.isNull()) {
+        sfondo_ = QPixmap(dimensione * rapporto);
+        sfondo_.setDevicePixelRatio(rapporto);
+        sfondo_.fill(QColor(0, 0, 64));
     }
     return sfondo_;
 }
@@ -133,8 +167,12 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
     auto it = immagini_.find(chiave);
     if (it != immagini_.end())
         return it->second;
-    if (immagini_.size() > 1024)
+    // A phrase prints in one size: a new size is a new phrase, and the
+    // pictures of the one before are not needed again.
+    if (pixel != pixelImmagini_ || immagini_.size() >= 128) {
         immagini_.clear();
+        pixelImmagini_ = pixel;
+    }
 
     QFont f(famigliaLibera(g.fontName));
     f.setPixelSize(pixel);
@@ -163,7 +201,6 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
 
 void AreaTesto::paintEvent(QPaintEvent* e)
 {
-    versioneDipinta_ = superficie_.versione();
     QPainter p(this);
     // Sunken border, then the picture inside it.
     const QRect fuori = rect();
@@ -180,19 +217,9 @@ void AreaTesto::paintEvent(QPaintEvent* e)
                  QRectF(sorgente.topLeft() * rapporto, sorgente.size() * rapporto).toRect());
 
     p.setClipRect(daRifare);
-    const double sx = pixelDaTwips(superficie_.twipsPerUnitaX());
-    const double sy = pixelDaTwips(superficie_.twipsPerUnitaY());
-    // Snapped to whole device pixels, a pixmap is copied rather than resampled.
-    auto aPixel = [rapporto](double v) { return std::round(v * rapporto) / rapporto; };
-    for (const auto& g : superficie_.glifi()) {
-        if (g.testo.empty() || g.testo == " ")
-            continue;
-        const auto& im = immagine(g, rapporto);
-        // Each character is placed by its own cell corner, never by the
-        // advance of the text before it.
-        const QPointF angolo = QPointF(kBordo + g.x * sx, kBordo + g.y * sy) + im.scarto;
-        p.drawPixmap(QPointF(aPixel(angolo.x()), aPixel(angolo.y())), im.pixmap);
-    }
+    for (const Posato& l : mostrati_)
+        if (l.zona.intersects(daRifare))
+            p.drawPixmap(QPointF(l.punto) / rapporto, l.pixmap);
 }
 
 } // namespace tastiella

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace tastiella {
 
@@ -27,7 +28,8 @@ public:
     SuperficieTesto& superficie() { return superficie_; }
     // Receives each typed character's code (see codiceTasto).
     void suTasto(std::function<void(int)> gestore) { suTasto_ = std::move(gestore); }
-    // Repaints if something was printed or cleared since the last paint.
+    // Shows what the surface now holds: repaints only where a letter
+    // appeared, went, moved by at least one device pixel or changed colour.
     void mostra();
 
     // Qt fonts come in whole pixels: the size in points actually used for a
@@ -55,14 +57,27 @@ private:
         QPointF scarto; // from the cell's corner to the pixmap's corner, pixels
     };
     const Immagine& immagine(const Glifo& g, qreal rapporto);
+    // A letter as shown: its picture at a whole device pixel.
+    struct Posato {
+        std::string chiave;
+        QPoint punto; // device pixels
+        QRect zona;   // widget pixels it covers
+        QPixmap pixmap;
+        friend bool operator==(const Posato& a, const Posato& b)
+        {
+            return a.punto == b.punto && a.chiave == b.chiave;
+        }
+    };
+    std::vector<Posato> posati();
 
     SuperficieTesto superficie_;
     std::function<void(int)> suTasto_;
     QPixmap sfondo_;
     qreal rapportoSfondo_ = 0;
+    // The letter pictures of one phrase: one size, white and blue.
     std::unordered_map<std::string, Immagine> immagini_;
-    std::uint64_t versioneDipinta_ = ~std::uint64_t{0};
-    QRect ingombroMostrato_;
+    int pixelImmagini_ = 0;
+    std::vector<Posato> mostrati_;
 };
 
 } // namespace tastiella

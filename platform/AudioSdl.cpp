@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace tastiella {
 
@@ -26,6 +29,8 @@ constexpr int kCampioniBuffer = 512; // about 12 ms: a click starts at once
 constexpr int kCanaliIniziali = 16;
 constexpr int kCanaliMassimi = 256;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// How long a Play made before the output opened may still be taken back.
+constexpr auto kRipensamento = std::chrono::milliseconds(40);
 
 // Completion codes of a play.
 constexpr int kRiuscito = 1;
@@ -46,6 +51,11 @@ bool eMidi(const std::filesystem::path& percorso)
     return est == ".mid" || est == ".midi";
 }
 
+bool eMidiNome(const std::string& nome)
+{
+    return eMidi(std::filesystem::path(nome));
+}
+
 std::optional<std::vector<std::uint8_t>> leggiTutto(const std::filesystem::path& percorso)
 {
     std::ifstream in(percorso, std::ios::binary);
@@ -60,6 +70,99 @@ std::optional<std::vector<std::uint8_t>> leggiTutto(const std::filesystem::path&
 
 class DispositivoSdl;
 
+// The FluidSynth behind SDL_mixer loads its soundfont in OpenMP parallel
+// stretches, whose workers by default spin for a while after each one. The
+// OpenMP runtime is already up when the program starts (the toolkit brings
+// it), too early for its environment: the thread that loads a tune asks for
+// no workers at all instead.
+void senzaLavorantiOpenMP()
+{
+    using Imposta = void (*)(int);
+    static const auto imposta =
+        reinterpret_cast<Imposta>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (imposta)
+        imposta(1);
+}
+
+// SDL2 and SDL2_mixer are opened when sound is first needed, not when the
+// program starts: with them come FluidSynth and its dependencies, whose
+// loading and initialisers the first window need not wait for.
+struct Sdl {
+#define TASTIELLA_SDL(nome) decltype(&::nome) nome = nullptr;
+#define TASTIELLA_SDL_ELENCO                                                                       \
+    TASTIELLA_SDL(SDL_SetHint)                                                                     \
+    TASTIELLA_SDL(SDL_Init)                                                                        \
+    TASTIELLA_SDL(SDL_AudioInit)                                                                   \
+    TASTIELLA_SDL(SDL_GetCurrentAudioDriver)                                                       \
+    TASTIELLA_SDL(SDL_QuitSubSystem)                                                               \
+    TASTIELLA_SDL(SDL_WasInit)                                                                     \
+    TASTIELLA_SDL(SDL_Quit)                                                                        \
+    TASTIELLA_SDL(SDL_PauseAudioDevice)                                                            \
+    TASTIELLA_SDL(SDL_GetAudioDeviceStatus)                                                        \
+    TASTIELLA_SDL(SDL_RWFromFile)                                                                  \
+    TASTIELLA_SDL(Mix_Init)                                                                        \
+    TASTIELLA_SDL(Mix_Quit)                                                                        \
+    TASTIELLA_SDL(Mix_OpenAudio)                                                                   \
+    TASTIELLA_SDL(Mix_CloseAudio)                                                                  \
+    TASTIELLA_SDL(Mix_AllocateChannels)                                                            \
+    TASTIELLA_SDL(Mix_SetSoundFonts)                                                               \
+    TASTIELLA_SDL(Mix_ChannelFinished)                                                             \
+    TASTIELLA_SDL(Mix_HookMusicFinished)                                                           \
+    TASTIELLA_SDL(Mix_LoadMUS)                                                                     \
+    TASTIELLA_SDL(Mix_FreeMusic)                                                                   \
+    TASTIELLA_SDL(Mix_LoadWAV_RW)                                                                  \
+    TASTIELLA_SDL(Mix_FreeChunk)                                                                   \
+    TASTIELLA_SDL(Mix_HaltChannel)                                                                 \
+    TASTIELLA_SDL(Mix_HaltMusic)                                                                   \
+    TASTIELLA_SDL(Mix_PlayChannelTimed)                                                            \
+    TASTIELLA_SDL(Mix_PlayMusic)                                                                   \
+    TASTIELLA_SDL(Mix_ResumeMusic)                                                                 \
+    TASTIELLA_SDL(Mix_Resume)                                                                      \
+    TASTIELLA_SDL(Mix_Pause)                                                                       \
+    TASTIELLA_SDL(Mix_PauseMusic)                                                                  \
+    TASTIELLA_SDL(Mix_Playing)                                                                     \
+    TASTIELLA_SDL(Mix_PlayingMusic)
+    TASTIELLA_SDL_ELENCO
+#undef TASTIELLA_SDL
+
+    // False when the libraries are missing: there is then no sound at all.
+    bool carica()
+    {
+        std::lock_guard l(m_);
+        if (tentato_)
+            return pronte_;
+        tentato_ = true;
+        void* mixer = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!mixer)
+            return false;
+        bool tutte = true;
+#define TASTIELLA_SDL(nome)                                                                        \
+    nome = reinterpret_cast<decltype(nome)>(dlsym(mixer, #nome));                                  \
+    tutte = tutte && nome;
+        TASTIELLA_SDL_ELENCO
+#undef TASTIELLA_SDL
+        pronte_ = tutte;
+        return pronte_;
+    }
+
+    Mix_Chunk* LoadWAV(const char* file)
+    {
+        return Mix_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1);
+    }
+    int PlayChannel(int canale, Mix_Chunk* c)
+    {
+        return Mix_PlayChannelTimed(canale, c, 0, -1);
+    }
+
+private:
+    std::mutex m_;
+    bool tentato_ = false;
+    bool pronte_ = false;
+};
+#undef TASTIELLA_SDL_ELENCO
+
+Sdl gSdl;
+
 } // namespace
 
 // State shared by the devices, the mixer's callbacks (audio thread) and the
@@ -71,6 +174,29 @@ struct AudioSdl::Nucleo : std::enable_shared_from_this<AudioSdl::Nucleo> {
     bool aperto = false;
     bool sdlIniziato = false;
     std::string driver;
+
+    // The output opens when a sound must really play, or earlier in the
+    // background when the pupil heads for the menus (preparaInSottofondo).
+    enum class Uscita { Chiusa, InApertura, Aperta, Fallita };
+    Uscita uscita = Uscita::Chiusa;
+    bool chiuso = false;         // the AudioSdl is gone
+    bool possiedeUscita = false; // this one took the process's output
+    // What the opening thread made; read once it has been joined.
+    struct Preparato {
+        bool riuscita = false;
+        bool sdlIniziato = false;
+        std::string driver;
+        int canali = 0;
+        SDL_AudioDeviceID dispositivo = 0;
+        std::map<std::string, Mix_Music*> brani;
+    };
+    Preparato preparato;
+    std::thread apertura;
+    std::map<std::string, Mix_Music*> braniPronti; // tunes loaded ahead, by path
+    SDL_AudioDeviceID dispositivoAudio = 0;
+    bool avvioInCoda = false;
+    bool silenzioInCoda = false;
+    std::thread tempo; // the timer thread, from the first deadline on
 
     // Which play each channel and the music are running, read by the audio
     // thread when a sound ends so a late notice is never taken for a newer play.
@@ -106,6 +232,21 @@ struct AudioSdl::Nucleo : std::enable_shared_from_this<AudioSdl::Nucleo> {
     std::uint64_t programma(Tempo::time_point quando, std::function<void()> azione);
     void annulla(std::uint64_t scadenza);
     void cicloTempo();
+
+    // Opens the output now (waiting for a background opening in progress).
+    bool apri();
+    void preparaInSottofondo(std::vector<std::string> brani);
+    void completaApertura();
+    // Plays asked for before the output was open start a moment later, so
+    // a Play taken back at once (Play, then Pause, with events handled in
+    // between) never opens anything.
+    void richiediAvvio();
+    void avviaInAttesa();
+    // The output runs only while something plays: a paused device is not
+    // mixed. Checked from the event loop, after the command that may have
+    // stopped the last sound, so a stop followed by a play leaves no gap.
+    void suona();
+    void controllaSilenzio();
 };
 
 namespace {
@@ -180,6 +321,8 @@ public:
             prev();
         else if (c == "stop" || c == "pause")
             ferma();
+        if (n_->aperto)
+            n_->controllaSilenzio();
     }
 
     void OnDone(std::function<void(int)> gestore) override { gestore_ = std::move(gestore); }
@@ -198,6 +341,7 @@ public:
         // A pause that crossed the end in flight leaves nothing to resume.
         const bool avvisa = stato_ == Stato::InCorso && attesaNotifica_;
         chiudiPlay();
+        n_->controllaSilenzio();
         if (avvisa)
             notifica(kRiuscito);
     }
@@ -213,7 +357,8 @@ public:
             return;
         const bool avvisa = attesaNotifica_;
         chiudiPlay();
-        Mix_HaltMusic();
+        gSdl.Mix_HaltMusic();
+        n_->controllaSilenzio();
         if (avvisa)
             notifica(kRiuscito);
     }
@@ -228,6 +373,25 @@ public:
 
     // The output is closing: drop the sounds, stay silent from now on.
     void rilascia() { scarica(); }
+
+    // A Play asked for before the output was open.
+    bool inAttesa() const { return inAttesa_ && stato_ == Stato::InCorso; }
+    void avviaOra()
+    {
+        if (!carica()) {
+            chiudiPlay(); // silent, as a Play of a missing file always was
+            return;
+        }
+        avvia();
+    }
+    bool suonando() const { return stato_ == Stato::InCorso && !inAttesa_; }
+    // The tune this device would play, when it is a MIDI file.
+    std::optional<std::filesystem::path> brano() const
+    {
+        if (musica_ || !eMidiNome(nome_))
+            return std::nullopt;
+        return TrovaFileAudio(nome_, n_->cartelle);
+    }
 
 private:
     enum class Stato { Inattivo, InCorso, Sospeso };
@@ -252,14 +416,21 @@ private:
                 durata_.reset();
                 return false;
             }
-            musica_ = Mix_LoadMUS(percorso->string().c_str());
+            const auto pronto = n_->braniPronti.find(percorso->string());
+            if (pronto != n_->braniPronti.end()) {
+                musica_ = pronto->second;
+                n_->braniPronti.erase(pronto);
+                return musica_ != nullptr;
+            }
+            senzaLavorantiOpenMP();
+            musica_ = gSdl.Mix_LoadMUS(percorso->string().c_str());
             return musica_ != nullptr;
         }
         if (canale_ < 0)
             canale_ = n_->assegnaCanale(this);
         if (canale_ < 0)
             return false;
-        chunk_ = Mix_LoadWAV(percorso->string().c_str());
+        chunk_ = gSdl.LoadWAV(percorso->string().c_str());
         return chunk_ != nullptr;
     }
 
@@ -268,15 +439,15 @@ private:
         chiudiPlay();
         if (musica_) {
             if (n_->proprietarioMusica == this) {
-                Mix_HaltMusic();
+                gSdl.Mix_HaltMusic();
                 n_->proprietarioMusica = nullptr;
             }
-            Mix_FreeMusic(musica_);
+            gSdl.Mix_FreeMusic(musica_);
             musica_ = nullptr;
         }
         if (chunk_) {
-            Mix_HaltChannel(canale_);
-            Mix_FreeChunk(chunk_);
+            gSdl.Mix_HaltChannel(canale_);
+            gSdl.Mix_FreeChunk(chunk_);
             chunk_ = nullptr;
         }
         durata_.reset();
@@ -284,11 +455,23 @@ private:
 
     void play()
     {
+        if (!n_->aperto) {
+            if (n_->uscita == AudioSdl::Nucleo::Uscita::Fallita || stato_ == Stato::InCorso)
+                return;
+            // Nothing has sounded yet: the play starts from the beginning
+            // as soon as the output is up.
+            stato_ = Stato::InCorso;
+            attesaNotifica_ = true;
+            inAttesa_ = true;
+            posizione_ = 0;
+            n_->richiediAvvio();
+            return;
+        }
         if (!carica())
             return;
         if (stato_ == Stato::InCorso)
             return;
-        if (stato_ == Stato::Sospeso && riprendi())
+        if (stato_ == Stato::Sospeso && !inAttesa_ && riprendi())
             return;
         avvia();
     }
@@ -298,45 +481,47 @@ private:
         chiudiPlay();
         if (chunk_) {
             // Halt first, so the notice of an earlier sound carries its own token.
-            Mix_HaltChannel(canale_);
+            gSdl.Mix_HaltChannel(canale_);
             gettoneAudio_ = n_->nuovoGettone();
             n_->gettoniCanale[static_cast<std::size_t>(canale_)] = gettoneAudio_;
-            if (Mix_PlayChannel(canale_, chunk_, 0) < 0)
+            if (gSdl.PlayChannel(canale_, chunk_) < 0)
                 return;
         } else {
             if (n_->proprietarioMusica && n_->proprietarioMusica != this)
                 n_->proprietarioMusica->musicaSottratta();
             n_->proprietarioMusica = this;
-            Mix_HaltMusic();
+            gSdl.Mix_HaltMusic();
             gettoneAudio_ = n_->nuovoGettone();
             n_->gettoneMusica = gettoneAudio_;
-            if (Mix_PlayMusic(musica_, 0) < 0)
+            if (gSdl.Mix_PlayMusic(musica_, 0) < 0)
                 return;
-            Mix_ResumeMusic(); // an earlier pause of the mixer's music must not hold this one
+            gSdl.Mix_ResumeMusic(); // an earlier pause of the mixer's music must not hold this one
             posizione_ = 0;
             inizioTratto_ = Tempo::now();
             programmaFine();
         }
         stato_ = Stato::InCorso;
         attesaNotifica_ = true;
+        n_->suona();
     }
 
     // False when the paused sound had in fact ended: then it starts over.
     bool riprendi()
     {
         if (chunk_) {
-            if (!Mix_Playing(canale_))
+            if (!gSdl.Mix_Playing(canale_))
                 return false;
-            Mix_Resume(canale_);
+            gSdl.Mix_Resume(canale_);
         } else {
-            if (n_->proprietarioMusica != this || !Mix_PlayingMusic())
+            if (n_->proprietarioMusica != this || !gSdl.Mix_PlayingMusic())
                 return false;
-            Mix_ResumeMusic();
+            gSdl.Mix_ResumeMusic();
             inizioTratto_ = Tempo::now();
             programmaFine();
         }
         stato_ = Stato::InCorso;
         attesaNotifica_ = true;
+        n_->suona();
         return true;
     }
 
@@ -346,11 +531,14 @@ private:
             return;
         if (stato_ == Stato::InCorso && attesaNotifica_)
             n_->consegna(id_, kSostituito);
+        const bool partito = !inAttesa_;
         chiudiPlay();
+        if (!partito)
+            return;
         if (chunk_)
-            Mix_HaltChannel(canale_);
+            gSdl.Mix_HaltChannel(canale_);
         else if (musica_ && n_->proprietarioMusica == this)
-            Mix_HaltMusic();
+            gSdl.Mix_HaltMusic();
     }
 
     // Stop and Pause both keep the position: the next Play goes on from it.
@@ -358,10 +546,12 @@ private:
     {
         if (stato_ != Stato::InCorso)
             return;
-        if (chunk_) {
-            Mix_Pause(canale_);
+        if (inAttesa_) {
+            // Never started: the next Play starts from the beginning.
+        } else if (chunk_) {
+            gSdl.Mix_Pause(canale_);
         } else {
-            Mix_PauseMusic();
+            gSdl.Mix_PauseMusic();
             posizione_ += std::chrono::duration<double>(Tempo::now() - inizioTratto_).count();
             annullaFine();
         }
@@ -376,6 +566,7 @@ private:
         annullaFine();
         stato_ = Stato::Inattivo;
         attesaNotifica_ = false;
+        inAttesa_ = false;
         posizione_ = 0;
     }
 
@@ -415,6 +606,7 @@ private:
     std::optional<double> durata_;
     Stato stato_ = Stato::Inattivo;
     bool attesaNotifica_ = false; // a Play is waiting for its completion notice
+    bool inAttesa_ = false;       // played before the output was open: not started
     std::uint64_t gettoneAudio_ = 0;
     std::uint64_t scadenza_ = 0;
     double posizione_ = 0; // seconds of music played before the current stretch
@@ -435,7 +627,7 @@ int AudioSdl::Nucleo::assegnaCanale(DispositivoSdl* d)
         if (canale >= canaliAllocati) {
             canaliAllocati =
                 std::min(kCanaliMassimi, std::max(kCanaliIniziali, 2 * canaliAllocati));
-            canaliAllocati = Mix_AllocateChannels(canaliAllocati);
+            canaliAllocati = gSdl.Mix_AllocateChannels(canaliAllocati);
             if (canale >= canaliAllocati)
                 return -1;
         }
@@ -475,6 +667,8 @@ void AudioSdl::Nucleo::fineMusica(std::uint64_t gettone)
 
 std::uint64_t AudioSdl::Nucleo::programma(Tempo::time_point quando, std::function<void()> azione)
 {
+    if (!tempo.joinable())
+        tempo = std::thread([self = shared_from_this()] { self->cicloTempo(); });
     std::uint64_t id;
     {
         std::lock_guard l(mTempo);
@@ -520,6 +714,170 @@ void AudioSdl::Nucleo::cicloTempo()
     }
 }
 
+namespace {
+
+// The mixer is process-wide: only one AudioSdl may own the output.
+std::atomic<bool> gUscitaPresa{false};
+
+// Brings up SDL's audio, the mixer and the tunes named; runs on the
+// interface thread or on the opening thread, never both at once.
+void apriUscita(AudioSdl::Nucleo::Preparato& p, const std::vector<std::string>& brani)
+{
+    if (!gSdl.carica())
+        return;
+    // The toolkit handles SIGINT and SIGTERM; SDL must not take them over.
+    gSdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (gSdl.SDL_Init(SDL_INIT_AUDIO) != 0) {
+        // No driver starts at all: the silent one keeps the timing of sounds.
+        // A driver named in the environment still wins over this hint.
+        gSdl.SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (gSdl.SDL_Init(SDL_INIT_AUDIO) != 0)
+            return;
+    }
+    p.sdlIniziato = true;
+    gSdl.Mix_Init(MIX_INIT_MID);
+    if (gSdl.Mix_OpenAudio(kFrequenza, AUDIO_S16SYS, 2, kCampioniBuffer) != 0) {
+        // No usable sound card: keep the timing of sounds on a silent output.
+        if (gSdl.SDL_AudioInit("dummy") != 0 ||
+            gSdl.Mix_OpenAudio(kFrequenza, AUDIO_S16SYS, 2, kCampioniBuffer) != 0)
+            return;
+    }
+    if (const char* d = gSdl.SDL_GetCurrentAudioDriver())
+        p.driver = d;
+    // The mixer opens its device playing; it waits paused until a sound
+    // starts. Ours is the only device of the process.
+    for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+        if (gSdl.SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            p.dispositivo = id;
+            gSdl.SDL_PauseAudioDevice(id, 1);
+            break;
+        }
+    p.canali = gSdl.Mix_AllocateChannels(kCanaliIniziali);
+    gSdl.Mix_SetSoundFonts(kSoundFont);
+    senzaLavorantiOpenMP();
+    for (const auto& b : brani)
+        if (Mix_Music* m = gSdl.Mix_LoadMUS(b.c_str()))
+            p.brani[b] = m;
+    p.riuscita = true;
+}
+
+} // namespace
+
+bool AudioSdl::Nucleo::apri()
+{
+    if (uscita == Uscita::Chiusa && !chiuso) {
+        if (gUscitaPresa.exchange(true)) {
+            uscita = Uscita::Fallita; // another output owns the mixer
+            return false;
+        }
+        possiedeUscita = true;
+        uscita = Uscita::InApertura;
+        apriUscita(preparato, {});
+    }
+    completaApertura();
+    return aperto;
+}
+
+void AudioSdl::Nucleo::preparaInSottofondo(std::vector<std::string> brani)
+{
+    if (uscita != Uscita::Chiusa || chiuso)
+        return;
+    if (gUscitaPresa.exchange(true)) {
+        uscita = Uscita::Fallita;
+        return;
+    }
+    possiedeUscita = true;
+    uscita = Uscita::InApertura;
+    apertura = std::thread([self = shared_from_this(), brani = std::move(brani)] {
+        apriUscita(self->preparato, brani);
+        try {
+            self->posta([self] {
+                self->completaApertura();
+                self->avviaInAttesa();
+            });
+        } catch (...) {
+        }
+    });
+}
+
+void AudioSdl::Nucleo::completaApertura()
+{
+    if (uscita != Uscita::InApertura)
+        return;
+    if (apertura.joinable())
+        apertura.join();
+    sdlIniziato = preparato.sdlIniziato;
+    if (!preparato.riuscita || chiuso) {
+        uscita = Uscita::Fallita;
+        return;
+    }
+    uscita = Uscita::Aperta;
+    driver = preparato.driver;
+    canaliAllocati = preparato.canali;
+    dispositivoAudio = preparato.dispositivo;
+    braniPronti = std::move(preparato.brani);
+    aperto = true;
+    {
+        std::lock_guard l(gMutexRichiami);
+        gNucleo = shared_from_this();
+    }
+    gSdl.Mix_ChannelFinished(canaleFinito);
+    gSdl.Mix_HookMusicFinished(musicaFinita);
+}
+
+void AudioSdl::Nucleo::richiediAvvio()
+{
+    if (avvioInCoda)
+        return;
+    avvioInCoda = true;
+    programma(Tempo::now() + kRipensamento, [self = shared_from_this()] {
+        self->avvioInCoda = false;
+        self->avviaInAttesa();
+    });
+}
+
+void AudioSdl::Nucleo::avviaInAttesa()
+{
+    std::vector<std::uint64_t> attesa;
+    for (const auto& [id, d] : dispositivi)
+        if (d->inAttesa())
+            attesa.push_back(id);
+    if (attesa.empty() || chiuso)
+        return; // taken back before it sounded: nothing to open
+    const bool ok = apri();
+    for (const auto id : attesa) {
+        const auto it = dispositivi.find(id);
+        if (it == dispositivi.end() || !it->second->inAttesa())
+            continue;
+        if (ok)
+            it->second->avviaOra();
+        else
+            it->second->rilascia();
+    }
+}
+
+void AudioSdl::Nucleo::suona()
+{
+    if (dispositivoAudio != 0)
+        gSdl.SDL_PauseAudioDevice(dispositivoAudio, 0);
+}
+
+void AudioSdl::Nucleo::controllaSilenzio()
+{
+    if (silenzioInCoda || dispositivoAudio == 0)
+        return;
+    silenzioInCoda = true;
+    posta([self = shared_from_this()] {
+        self->silenzioInCoda = false;
+        if (!self->aperto)
+            return;
+        for (const auto& [id, d] : self->dispositivi)
+            if (d->suonando())
+                return;
+        gSdl.SDL_PauseAudioDevice(self->dispositivoAudio, 1);
+    });
+}
+
 AudioSdl::AudioSdl(std::function<void(std::function<void()>)> postaAlThreadInterfaccia,
                    std::vector<std::filesystem::path> cartelleDati)
     : nucleo_(std::make_shared<Nucleo>())
@@ -527,70 +885,46 @@ AudioSdl::AudioSdl(std::function<void(std::function<void()>)> postaAlThreadInter
     auto& n = *nucleo_;
     n.posta = std::move(postaAlThreadInterfaccia);
     n.cartelle = std::move(cartelleDati);
-    if (nucleoAttivo())
-        return; // the mixer is process-wide: a second output stays silent
-
-    // The toolkit handles SIGINT and SIGTERM; SDL must not take them over.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_AUDIO) != 0) {
-        // No driver starts at all: the silent one keeps the timing of sounds.
-        // A driver named in the environment still wins over this hint.
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (SDL_Init(SDL_INIT_AUDIO) != 0)
-            return;
-    }
-    n.sdlIniziato = true;
-    Mix_Init(MIX_INIT_MID);
-    if (Mix_OpenAudio(kFrequenza, AUDIO_S16SYS, 2, kCampioniBuffer) != 0) {
-        // No usable sound card: keep the timing of sounds on a silent output.
-        if (SDL_AudioInit("dummy") != 0 ||
-            Mix_OpenAudio(kFrequenza, AUDIO_S16SYS, 2, kCampioniBuffer) != 0)
-            return;
-    }
-    if (const char* d = SDL_GetCurrentAudioDriver())
-        n.driver = d;
-    n.canaliAllocati = Mix_AllocateChannels(kCanaliIniziali);
-    Mix_SetSoundFonts(kSoundFont);
-    n.aperto = true;
-    {
-        std::lock_guard l(gMutexRichiami);
-        gNucleo = nucleo_;
-    }
-    Mix_ChannelFinished(canaleFinito);
-    Mix_HookMusicFinished(musicaFinita);
-    temporizzatore_ = std::thread([nucleo = nucleo_] { nucleo->cicloTempo(); });
 }
 
 AudioSdl::~AudioSdl()
 {
     auto& n = *nucleo_;
+    // An opening in progress ends first; then everything closes as usual.
+    n.completaApertura();
+    n.chiuso = true;
     if (n.aperto) {
-        Mix_ChannelFinished(nullptr);
-        Mix_HookMusicFinished(nullptr);
+        gSdl.Mix_ChannelFinished(nullptr);
+        gSdl.Mix_HookMusicFinished(nullptr);
         {
             std::lock_guard l(gMutexRichiami);
             gNucleo.reset();
         }
         for (auto& [id, d] : n.dispositivi)
             d->rilascia();
+        for (auto& [percorso, m] : n.braniPronti)
+            gSdl.Mix_FreeMusic(m);
+        n.braniPronti.clear();
         n.aperto = false;
-        Mix_CloseAudio();
+        gSdl.Mix_CloseAudio();
     }
-    if (temporizzatore_.joinable()) {
+    if (n.tempo.joinable()) {
         {
             std::lock_guard l(n.mTempo);
             n.fine = true;
             n.scadenze.clear();
         }
         n.cvTempo.notify_one();
-        temporizzatore_.join();
+        n.tempo.join();
     }
     if (n.sdlIniziato) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit(); // nothing else uses SDL: drop its hints too
+        gSdl.Mix_Quit();
+        gSdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (gSdl.SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            gSdl.SDL_Quit(); // nothing else uses SDL: drop its hints too
     }
+    if (n.possiedeUscita)
+        gUscitaPresa = false;
 }
 
 std::unique_ptr<DispositivoMci> AudioSdl::creaDispositivo(const std::string& nomeFile)
@@ -600,12 +934,21 @@ std::unique_ptr<DispositivoMci> AudioSdl::creaDispositivo(const std::string& nom
 
 bool AudioSdl::attivo() const
 {
-    return nucleo_->aperto;
+    return nucleo_->apri();
 }
 
 std::string AudioSdl::driver() const
 {
-    return nucleo_->aperto ? nucleo_->driver : std::string{};
+    return nucleo_->apri() ? nucleo_->driver : std::string{};
+}
+
+void AudioSdl::preparaInSottofondo()
+{
+    std::vector<std::string> brani;
+    for (const auto& [id, d] : nucleo_->dispositivi)
+        if (auto b = d->brano())
+            brani.push_back(b->string());
+    nucleo_->preparaInSottofondo(std::move(brani));
 }
 
 std::optional<std::filesystem::path>

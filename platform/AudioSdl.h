@@ -34,17 +34,23 @@ public:
     // fall silent. Use from the interface thread only.
     std::unique_ptr<DispositivoMci> creaDispositivo(const std::string& nomeFile);
 
-    // True when an audio output opened (possibly SDL's silent dummy output);
-    // otherwise every device is a silent stub.
+    // The output opens when a sound must first really play, not before:
+    // the program starts without waiting for SDL, the mixer or the
+    // synthesiser. Opens it now and tells whether an audio output opened
+    // (possibly SDL's silent dummy output); otherwise every device is a
+    // silent stub.
     bool attivo() const;
     // Name of the SDL audio driver in use, empty when none opened.
     std::string driver() const;
+    // Opens the output and loads the devices' tunes on a thread of its own,
+    // ahead of a Play that may come soon; plays asked for meanwhile start
+    // when it is done.
+    void preparaInSottofondo();
 
     struct Nucleo;
 
 private:
     std::shared_ptr<Nucleo> nucleo_;
-    std::thread temporizzatore_;
 };
 
 // Finds a file by name, letter case ignored (an exact match wins): in the

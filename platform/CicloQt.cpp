@@ -52,4 +52,30 @@ void CicloQt::dormiFino(double istante)
     }
 }
 
+void CicloQt::attendiSveglia(double istante)
+{
+    const double resta = istante - orologio_.monotono();
+    if (resta <= 0) {
+        eventiPendenti();
+        return;
+    }
+    QEventLoop ciclo;
+    QTimer sveglia;
+    // Nothing moves: a late wake by a few milliseconds shows nowhere.
+    sveglia.setTimerType(Qt::CoarseTimer);
+    sveglia.setSingleShot(true);
+    QObject::connect(&sveglia, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+    sveglia.start(static_cast<int>(std::ceil(resta * 1000)));
+    QEventLoop* const prima = attesa_;
+    attesa_ = &ciclo;
+    ciclo.exec();
+    attesa_ = prima;
+}
+
+void CicloQt::sveglia()
+{
+    if (attesa_)
+        attesa_->quit();
+}
+
 } // namespace tastiella

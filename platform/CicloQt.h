@@ -4,6 +4,8 @@
 
 #include "common/Servizi.h"
 
+class QEventLoop;
+
 namespace tastiella {
 
 class CicloQt final : public CicloEventi {
@@ -15,6 +17,8 @@ public:
     // one; after a long stall the beat starts again from now.
     void attendiFotogramma() override;
     void attendiFino(double istanteMonotono) override;
+    void attendiSveglia(double istanteMonotono) override;
+    void sveglia() override;
 
 private:
     void dormiFino(double istante);
@@ -22,6 +26,7 @@ private:
     const Orologio& orologio_;
     double periodo_;
     double prossimo_ = 0;
+    QEventLoop* attesa_ = nullptr; // the attendiSveglia in progress
 };
 
 } // namespace tastiella

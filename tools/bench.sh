@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Prints one table of the game's performance figures, each with the command
-# that produced it. Needs a built tree (make build) and Xvfb + xdotool.
+# that produced it. Needs a built tree (make build), Xvfb and xdotool; Tux
+# Typing (Debian's tuxtype), when installed, runs alternately with the game
+# as a peer, so the ratios compare runs of the same moment.
+# RIPETIZIONI (default 9) sets how many start-ups each median takes.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
 nome_build=$build
 build=$(cd "$build" && pwd)
 programma="$build/tastiella"
+misura="$build/bench/avvio/misura_avvio"
+ripetizioni=${RIPETIZIONI:-9}
 source tests/e2e/comune.sh
 export SDL_AUDIODRIVER=dummy
 tmp=$(mktemp -d)
@@ -16,62 +21,124 @@ righe=()
 riga() { righe+=("| $1 | $2 | \`$3\` |"); }
 
 mediana() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+# The value of key=... in a line of misura_avvio.
+campo() { sed -n "s/.* \?$1=\([^ ]*\).*/\1/p"; }
 
-# 1. Start-up: from exec to the first window on screen (the start-up message
-#    box on a machine without a mixer, otherwise the main window).
-tempi=()
-for _ in 1 2 3 4 5; do
-  mkdir -p "$tmp/avvio"
-  t0=$(date +%s%N)
-  (cd "$tmp/avvio" && exec "$programma" 2>/dev/null) &
-  PID=$!
-  until xdotool search --onlyvisible --name '^Tastiella' >/dev/null 2>&1; do
-    kill -0 "$PID" 2>/dev/null || { echo "$programma did not start" >&2; exit 1; }
-    sleep 0.005
-  done
-  t1=$(date +%s%N)
-  tempi+=($(((t1 - t0) / 1000000)))
-  kill "$PID"; wait "$PID" 2>/dev/null || true
+peer=""
+for p in /usr/games/tuxtype tuxtype; do
+  if command -v "$p" >/dev/null 2>&1; then peer=$(command -v "$p"); break; fi
 done
-riga "start-up to first window shown (median of 5, polled every 5 ms)" \
-  "$(printf '%s\n' "${tempi[@]}" | mediana) ms (runs: ${tempi[*]})" "make bench (tools/bench.sh, xdotool poll)"
+mkdir -p "$tmp/casa" "$tmp/lavoro/corso"
+printf '%s/corso/\r\n' "$tmp/lavoro" > "$tmp/lavoro/percorso.txt"
 
-# 2. CPU share of one core while a phrase falls and rests, paced frames.
-cpu=$("$build/bench/engine/cpu_fotogrammi" 2>/dev/null | grep '^paced' | sed 's/^paced frames (60 Hz): *//')
-riga "CPU share of one core, phrase falling and resting ~10 s" "$cpu" "$nome_build/bench/engine/cpu_fotogrammi (in Xvfb)"
+# Two machines: one without a mixer (the start-up box shows first), one with
+# a test sound card (an ALSA control plugin; SDL plays on its silent output).
+printf 'ctl.default { type hw card 31 }\n' > "$tmp/senza.conf"
+plugin=$(find "$build/tests/platform" -name 'libasound_module_ctl_tastiella_prova.so' 2>/dev/null | head -n1)
+if [ -n "$plugin" ]; then
+  printf 'ctl_type.tastiella_prova { lib "%s" }\nctl.default {\n  type tastiella_prova\n  file "%s"\n}\n' \
+    "$plugin" "$tmp/scheda.txt" > "$tmp/scheda.conf"
+fi
 
-# 3. One frame of a 29-letter phrase.
+avvio_gioco() { # $1 = alsa config, $2 = title prefix, extra args to misura_avvio
+  local conf=$1 titolo=$2; shift 2
+  (cd "$tmp/lavoro" && HOME="$tmp/casa" ALSA_CONFIG_PATH="$conf" "$misura" -t "$titolo" "$@" -- "$programma")
+}
+avvio_peer() {
+  (cd "$tmp/casa" && HOME="$tmp/casa" "$misura" "$@" -- "$peer")
+}
+
+# 1. Start-up, alternated with the peer: exec to the first window mapped.
+declare -A ms cpu hwm
+for scenario in box card; do
+  [ "$scenario" = card ] && [ -z "$plugin" ] && continue
+  conf="$tmp/senza.conf"; titolo='Tastiella'
+  [ "$scenario" = card ] && { conf="$tmp/scheda.conf"; titolo='Tastiella Liv'; }
+  : > "$tmp/g_$scenario"; : > "$tmp/p_$scenario"
+  for _ in $(seq 1 "$ripetizioni"); do
+    avvio_gioco "$conf" "$titolo" >> "$tmp/g_$scenario"
+    if [ -n "$peer" ]; then avvio_peer >> "$tmp/p_$scenario"; fi
+  done
+  for chi in g p; do
+    [ -s "$tmp/${chi}_$scenario" ] || continue
+    ms[$chi$scenario]=$(campo ms < "$tmp/${chi}_$scenario" | mediana)
+    cpu[$chi$scenario]=$(campo cpu < "$tmp/${chi}_$scenario" | mediana)
+    hwm[$chi$scenario]=$(campo hwm < "$tmp/${chi}_$scenario" | mediana)
+  done
+done
+rapporto() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+cmd_avvio="ALSA_CONFIG_PATH=@CONF@ $nome_build/bench/avvio/misura_avvio -t TITLE -- $nome_build/tastiella; alternated with misura_avvio -- $peer"
+if [ -n "${ms[gbox]:-}" ]; then
+  testo="${ms[gbox]} ms wall, ${cpu[gbox]} ms CPU"
+  [ -n "${ms[pbox]:-}" ] && testo+="; Tux ${ms[pbox]} ms wall, ${cpu[pbox]} ms CPU; ratio wall $(rapporto "${ms[gbox]}" "${ms[pbox]}"), CPU $(rapporto "${cpu[gbox]}" "${cpu[pbox]}")"
+  riga "exec → first window mapped (\"Non trovo il mixer.\" box, no card), median of $ripetizioni" "$testo" "${cmd_avvio/@CONF@/senza.conf}"
+fi
+if [ -n "${ms[gcard]:-}" ]; then
+  testo="${ms[gcard]} ms wall, ${cpu[gcard]} ms CPU"
+  [ -n "${ms[pcard]:-}" ] && testo+="; Tux ${ms[pcard]} ms wall, ${cpu[pcard]} ms CPU; ratio wall $(rapporto "${ms[gcard]}" "${ms[pcard]}"), CPU $(rapporto "${cpu[gcard]}" "${cpu[pcard]}")"
+  riga "exec → main window mapped (test sound card, no box), median of $ripetizioni" "$testo" "${cmd_avvio/@CONF@/scheda.conf}"
+  testo="$(mib "${hwm[gcard]}")"
+  [ -n "${hwm[pcard]:-}" ] && testo+="; Tux $(mib "${hwm[pcard]}")"
+  riga "peak memory (VmHWM) when the main window maps, median of $ripetizioni" "$testo" "same runs, /proc/PID/status"
+fi
+
+# 2. The idle main window: CPU over 10 s after a second's settling.
+if [ -n "$plugin" ]; then
+  g=$(avvio_gioco "$tmp/scheda.conf" 'Tastiella Liv' -r 10)
+  testo="$(campo idle <<<"$g") % of one core, VmHWM after $(mib "$(campo hwm_dopo <<<"$g")")"
+  if [ -n "$peer" ]; then
+    p=$(avvio_peer -r 10)
+    testo+="; Tux at its menu $(campo idle <<<"$p") %"
+  fi
+  riga "CPU, main window idle 10 s (sound off)" "$testo" \
+    "ALSA_CONFIG_PATH=scheda.conf $nome_build/bench/avvio/misura_avvio -t 'Tastiella Liv' -r 10 -- $nome_build/tastiella"
+fi
+
+# 3. The exercise window: falling, at rest, key to blue.
+fotogrammi=$("$build/bench/engine/cpu_fotogrammi" 2>/dev/null)
+riga "CPU and frames painted/s while a phrase falls (60 Hz look)" "$(grep '^falling' <<<"$fotogrammi" | sed 's/^falling: *//')" "$nome_build/bench/engine/cpu_fotogrammi (in Xvfb)"
+riga "CPU and frames painted/s once every letter rests" "$(grep '^at rest' <<<"$fotogrammi" | sed 's/^at rest: *//')" "$nome_build/bench/engine/cpu_fotogrammi (in Xvfb)"
+riga "key → letter painted blue" "$(grep '^key->blue' <<<"$fotogrammi" | sed 's/^key->blue: *//')" "$nome_build/bench/engine/cpu_fotogrammi (in Xvfb)"
+
+# 4. One frame of a 29-letter phrase.
 fotogramma=$(QT_QPA_PLATFORM=offscreen "$build/bench/engine/bench_fotogramma" --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true 2>/dev/null | awk '/_median/ {printf "%s %s %s cpu; ", $1, $4, $5}')
 riga "one frame of a 29-letter phrase (median of 5, CPU time)" "$fotogramma" \
   "QT_QPA_PLATFORM=offscreen $nome_build/bench/engine/bench_fotogramma --benchmark_repetitions=5"
 
-# 4. Result rows appended per second by 8 writer processes on one file.
+# 5. Result rows appended per second by 8 writer processes on one file.
 righe_s=$("$build/bench/results/bench_risultati" "$tmp" 2000 | grep -E '^(8 writers|1 writer|8 writers /)' | tr '\n' ';')
 riga "result rows appended per second, one shared file" "$righe_s" "$nome_build/bench/results/bench_risultati DIR 2000"
 
-# 5. The teacher's register opening a course folder of 100,000 rows.
+# 5b. The teacher's register opening a course folder of 100,000 rows.
 registro=$("$build/bench/registro/bench_registro" "$tmp" 100000 | tr '\n' ';')
 riga "register: open and summarise a course folder of 100,000 rows; 30 new rows" "$registro" \
   "$nome_build/bench/registro/bench_registro DIR 100000"
 
-# 6. Peak memory of the real program through start-up and a falling phrase.
-mkdir -p "$tmp/mem/corso"
-printf '%s/corso/\r\n' "$tmp/mem" > "$tmp/mem/percorso.txt"
-(cd "$tmp/mem" && exec "$programma" 2>/dev/null) &
-PID=$!
-fine=$((SECONDS + 20))
-until visibile '^Tastiella Liv' || [ $SECONDS -ge $fine ]; do
-  if visibile '^Tastiella$'; then metti_a_fuoco "$(aspetta_finestra '^Tastiella$' 2)"; xdotool key Return; fi
-  sleep 0.1
-done
-principale=$(aspetta_finestra '^Tastiella Liv' 5)
-metti_a_fuoco "$principale"; xdotool key space
-box=$(aspetta_finestra '^Inserimento nome alunno$' 10); metti_a_fuoco "$box"
-xdotool type "Misura"; xdotool key Return
-sleep 5
-picco=$(awk '/VmHWM/ {print $2, $3}' "/proc/$PID/status")
-riga "peak resident memory, start-up and a falling phrase" "$picco" "VmHWM of $nome_build/tastiella in Xvfb"
+# 6. Peak memory over eight exercises in one run: START, a name, the phrase
+#    falls for three seconds, ESC; VmHWM after the second and the eighth.
+if [ -n "$plugin" ]; then
+  g=$(avvio_gioco "$tmp/scheda.conf" 'Tastiella Liv' -k)
+  PID=$(campo pid <<<"$g")
+  principale=$(aspetta_finestra '^Tastiella Liv' 5)
+  picchi=()
+  for n in 1 2 3 4 5 6 7 8; do
+    metti_a_fuoco "$principale"; xdotool key space
+    box=$(aspetta_finestra '^Inserimento nome alunno$' 10); metti_a_fuoco "$box"
+    xdotool type "Misura"; xdotool key Return
+    sleep 4.2
+    for id in $(xdotool search --onlyvisible --name '^Tastiella Liv' 2>/dev/null); do
+      [ "$id" != "$principale" ] && { metti_a_fuoco "$id"; xdotool key Escape; }
+    done
+    sleep 0.5
+    picchi+=("$(awk '/VmHWM/ {print $2}' "/proc/$PID/status")")
+  done
+  kill "$PID" 2>/dev/null || true; wait "$PID" 2>/dev/null || true
+  riga "peak memory after 2 and after 8 exercises in one run (each: 3 s of a falling phrase, then ESC)" \
+    "$(mib "${picchi[1]}") → $(mib "${picchi[7]}") (every exercise: ${picchi[*]} KiB)" \
+    "VmHWM of $nome_build/tastiella driven by xdotool (tools/bench.sh)"
+fi
 
 echo "| figure | value | command |"
 echo "|---|---|---|"

@@ -13,7 +13,7 @@ pacchetti=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   librsvg2-bin
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils libx11-dev
   clang clang-format libclang-rt-14-dev
   dpkg-dev
   lintian appstream desktop-file-utils imagemagick

@@ -9,6 +9,7 @@
 #include "platform/Caratteri.h"
 #include "platform/CicloQt.h"
 #include "platform/DialoghiQt.h"
+#include "platform/Immagini.h"
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
 
@@ -16,6 +17,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QTranslator>
 
@@ -75,7 +78,7 @@ int main(int argc, char** argv)
     // Only "Esci", Esc or the main window's frame end the run.
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window, the message boxes too, carries the program icon.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/immagini/icona.svg")));
+    QApplication::setWindowIcon(IconaProgramma());
     installaSostituzioniCaratteri();
     // The toolkit's own texts (the name box's context menu) in Italian too.
     QTranslator traduzioneQt;
@@ -134,5 +137,13 @@ int main(int argc, char** argv)
     frmMain finestra(std::move(servizi));
     finestra.Form_Load();
     finestra.show();
+    // Sound starts off and the instructions pause the tune at once, so
+    // nothing of the sound output is brought up before the window shows.
+    // The menus hold the sound switch and the instructions, which play:
+    // heading for them opens the output and loads the tune in the
+    // background, ready by the time the pupil clicks.
+    const auto prepara = [&audio] { audio.preparaInSottofondo(); };
+    QObject::connect(finestra.menuBar(), &QMenuBar::hovered, &finestra, prepara);
+    QObject::connect(finestra.MnuModifuca(), &QMenu::aboutToShow, &finestra, prepara);
     return QApplication::exec();
 }

@@ -84,12 +84,14 @@ void BM_FotogrammaDipinto(benchmark::State& st)
     prepara(a, frase);
     std::vector<Lettera> l(frase.size());
     stampaFotogramma(a.superficie(), frase, l, 1.0);
+    a.mostra();
     a.repaint(); // background and letters cached before timing
     const bool soloLettere = st.range(0) != 0;
     double t = 1.0;
     QRect prima = a.ingombro();
     for (auto _ : st) {
         stampaFotogramma(a.superficie(), frase, l, t += 1.0 / 60);
+        a.mostra(); // takes the letters to paint
         // The window repaints where the letters were and are; the whole
         // area is the worst case (a first showing or an uncovered window).
         const QRect ora = a.ingombro();

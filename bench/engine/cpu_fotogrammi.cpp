@@ -1,9 +1,9 @@
-// CPU share of one core while a phrase falls and comes to rest for 10 s in
-// the exercise window, with frames paced at 60 Hz and, for comparison, with
-// the unpaced loop that redraws as often as the machine allows.
-// Needs a display: xvfb-run -a build-engine/bench/engine/cpu_fotogrammi
-#include "common/Casuale.h"
+// The exercise window with a falling phrase, as the pupil's machine runs it:
+// CPU share of one core and frames painted per second while the letters fall
+// and once they all rest, and the time from a key to its letter painted blue.
+// Needs a display: xvfb-run -a build/bench/engine/cpu_fotogrammi
 #include "engine/qt/OUTFrm01.h"
+#include "phrases/LivelliM.h"
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
@@ -13,10 +13,10 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <ctime>
+#include <vector>
 
 using namespace tastiella;
 
@@ -42,78 +42,75 @@ public:
     int ListIndex() const override { return 0; }
     void ListIndex(int) override {}
 };
-
-// The loop as it would be without pacing: handle events and go on at once.
-class CicloSenzaPasso : public CicloEventi {
+// Always the longest phrase of level 1 and the largest loss at each bounce,
+// so the letters come to rest within about ten seconds and every run is alike.
+class CasualeFisso : public Casuale {
 public:
-    explicit CicloSenzaPasso(CicloQt& q) : q_(q) {}
-    void eventiPendenti() override { q_.eventiPendenti(); }
-    void attendiFotogramma() override { q_.eventiPendenti(); }
-    void attendiFino(double t) override { q_.attendiFino(t); }
+    double rnd() override
+    {
+        if (primo_) {
+            primo_ = false;
+            const auto& banca = Banca(1);
+            const auto lunga = std::max_element(banca.begin(), banca.end(),
+                                                [](auto a, auto b) { return a.size() < b.size(); });
+            return (static_cast<double>(lunga - banca.begin()) + 0.5) /
+                   static_cast<double>(banca.size());
+        }
+        return 0.99;
+    }
+    void randomize(double) override {}
 
 private:
-    CicloQt& q_;
+    bool primo_ = true;
 };
 
 double cpuSecondi()
 {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-struct Misura {
-    double cpu = 0, durata = 0;
-    int fotogrammi = 0;
-};
-
-class ContaDipinti : public QObject {
+// Counts the picture area's paints and times the first paint after a key.
+class Osservatore : public QObject {
 public:
-    int n = 0;
+    explicit Osservatore(const Orologio& o) : o_(o) {}
+    int dipinti = 0;
+    double tastoInviato = -1;
+    bool tastoGestito = false;
+    std::vector<double> latenze;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            ++n;
+        if (e->type() == QEvent::KeyPress && tastoInviato >= 0)
+            tastoGestito = true;
+        if (e->type() == QEvent::Paint) {
+            ++dipinti;
+            // Only a paint after the key was handled can show it blue.
+            if (tastoGestito) {
+                tastoGestito = false;
+                latenze.push_back((o_.monotono() - tastoInviato) * 1000);
+                tastoInviato = -1;
+            }
+        }
         return false;
     }
+
+private:
+    const Orologio& o_;
 };
 
-Misura misura(bool conPasso, double secondi)
-{
-    OrologioSistema orologio;
-    CicloQt cicloQt(orologio);
-    CicloSenzaPasso senzaPasso(cicloQt);
-    CicloEventi& ciclo = conPasso ? static_cast<CicloEventi&>(cicloQt) : senzaPasso;
-    GeneratoreCasuale casuale;
-    Dichiarazioni d;
-    d.NomeAlunno = "Prova";
-    NessunDialogo dialoghi;
-    Livello1 livelli;
-    Muto m33, ma, mc, mp;
-    OUTFrm01 f(ServiziEsercizio{d, orologio, casuale, ciclo, dialoghi, livelli, m33, ma, mc, mp,
-                                [](int) {}});
-    ContaDipinti conta;
-    f.OUTpct().installEventFilter(&conta);
+struct Tratto {
+    double cpu = 0, durata = 0;
+    int dipinti = 0;
+};
 
-    Misura m;
-    double cpu0 = 0, t0 = 0;
-    int dipinti0 = 0;
-    // The phrase starts after the one-second pause.
-    QTimer::singleShot(1500, &f, [&] {
-        cpu0 = cpuSecondi();
-        t0 = orologio.monotono();
-        dipinti0 = conta.n;
-    });
-    QTimer::singleShot(static_cast<int>(1500 + secondi * 1000), &f, [&] {
-        m.cpu = cpuSecondi() - cpu0;
-        m.durata = orologio.monotono() - t0;
-        m.fotogrammi = conta.n - dipinti0;
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
-        QCoreApplication::sendEvent(&f.OUTpct(), &esc);
-    });
-    f.mostraModale(nullptr);
-    return m;
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -121,14 +118,106 @@ Misura misura(bool conPasso, double secondi)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const double secondi = argc > 1 ? std::atof(argv[1]) : 10.0;
-    std::printf("command: %s%s%s  (platform %s)\n", argv[0], argc > 1 ? " " : "",
-                argc > 1 ? argv[1] : "", qPrintable(QGuiApplication::platformName()));
-    for (const bool conPasso : {true, false}) {
-        const Misura m = misura(conPasso, secondi);
-        std::printf("%-28s %5.1f%% of one core over %.1f s, %d frames painted (%.0f/s)\n",
-                    conPasso ? "paced frames (60 Hz):" : "unpaced frames (spinning):",
-                    100.0 * m.cpu / m.durata, m.durata, m.fotogrammi, m.fotogrammi / m.durata);
-    }
+    OrologioSistema orologio;
+    CicloQt ciclo(orologio);
+    CasualeFisso casuale;
+    Dichiarazioni d;
+    d.NomeAlunno = "Prova";
+    NessunDialogo dialoghi;
+    Livello1 livelli;
+    Muto m33, ma, mc, mp;
+    OUTFrm01 f(ServiziEsercizio{d, orologio, casuale, ciclo, dialoghi, livelli, m33, ma, mc, mp,
+                                [](int) {}});
+    Osservatore oss(orologio);
+    f.OUTpct().installEventFilter(&oss);
+
+    Tratto caduta, riposo;
+    std::vector<double> latenzeCaduta, latenzeRiposo;
+    auto misura = [&](Tratto& t, double secondi, std::function<void()> poi) {
+        const double c0 = cpuSecondi(), t0 = orologio.monotono();
+        const int p0 = oss.dipinti;
+        QTimer::singleShot(static_cast<int>(secondi * 1000), &f, [&, c0, t0, p0, poi] {
+            t.cpu = cpuSecondi() - c0;
+            t.durata = orologio.monotono() - t0;
+            t.dipinti = oss.dipinti - p0;
+            poi();
+        });
+    };
+    // The next letter's key, sent through the event queue like a real one.
+    auto premi = [&] {
+        if (d.Residuo.size() < 3)
+            return;
+        const QString testo = QString(QLatin1Char(d.Residuo.front()));
+        oss.tastoInviato = orologio.monotono();
+        QCoreApplication::postEvent(&f.OUTpct(),
+                                    new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, testo));
+    };
+    // Keys at a pace that never lines up with the frames.
+    auto tasti = [&](int n, int ogniMs, std::vector<double>& dove, std::function<void()> poi) {
+        auto conta = std::make_shared<int>(0);
+        auto timer = new QTimer(&f);
+        QObject::connect(timer, &QTimer::timeout, &f, [&, conta, timer, n, poi] {
+            if (!oss.latenze.empty())
+                dove.insert(dove.end(), oss.latenze.begin(), oss.latenze.end());
+            oss.latenze.clear();
+            if ((*conta)++ == n) {
+                timer->deleteLater();
+                poi();
+                return;
+            }
+            premi();
+        });
+        timer->start(ogniMs);
+    };
+    auto tuttiFermi = [&] {
+        if (f.esercizio().lettere().empty())
+            return false;
+        // Lying still for good, not only down between two small bounces.
+        const double adesso = orologio.monotono();
+        for (const auto& l : f.esercizio().lettere()) {
+            // As the exercise judges it after a frame, whatever phase flag
+            // the frame in flight has raised.
+            Lettera dopo = l;
+            dopo.CambioFase = false;
+            if (!ferma(dopo, adesso, f.esercizio().geometria().fondo()))
+                return false;
+        }
+        return true;
+    };
+    auto fine = [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+        QCoreApplication::sendEvent(&f.OUTpct(), &esc);
+    };
+    auto aRiposo = [&] { misura(riposo, 5, [&] { tasti(8, 263, latenzeRiposo, fine); }); };
+    auto attendiRiposo = [&] {
+        auto controllo = new QTimer(&f);
+        QObject::connect(controllo, &QTimer::timeout, &f, [&, controllo] {
+            if (!tuttiFermi())
+                return;
+            controllo->deleteLater();
+            QTimer::singleShot(500, &f, aRiposo);
+        });
+        controllo->start(100);
+    };
+    // The phrase starts after the one-second pause; it lands 2.16 s later.
+    QTimer::singleShot(
+        1200, &f, [&] { misura(caduta, 2, [&] { tasti(8, 97, latenzeCaduta, attendiRiposo); }); });
+    f.mostraModale(nullptr);
+
+    std::vector<double> tutte = latenzeCaduta;
+    tutte.insert(tutte.end(), latenzeRiposo.begin(), latenzeRiposo.end());
+    std::printf("command: %s  (platform %s)\n", argv[0],
+                qPrintable(QGuiApplication::platformName()));
+    auto riga = [](const char* nome, const Tratto& t) {
+        std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s)\n", nome,
+                    t.durata > 0 ? 100.0 * t.cpu / t.durata : 0,
+                    t.durata > 0 ? t.dipinti / t.durata : 0, t.durata);
+    };
+    riga("falling:", caduta);
+    riga("at rest:", riposo);
+    std::printf("key->blue: median %.1f ms, max %.1f ms over %zu keys (falling median %.1f, at "
+                "rest median %.1f)\n",
+                mediana(tutte), tutte.empty() ? 0 : *std::max_element(tutte.begin(), tutte.end()),
+                tutte.size(), mediana(latenzeCaduta), mediana(latenzeRiposo));
     return 0;
 }

@@ -70,6 +70,7 @@ public:
     void Hide() override { f_.hide(); }
     void Cornice() override { Cornice3D(*f_.linee_, f_.OUTpctRettangolo(), true, 11); }
     void MostraFotogramma() override { f_.OUTpct_->mostra(); }
+    void MostraTasto() override { f_.OUTpct_->mostra(); }
 
 private:
     OUTFrm01& f_;

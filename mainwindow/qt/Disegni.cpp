@@ -2,29 +2,16 @@
 
 #include "common/Superficie.h"
 #include "platform/Caratteri.h"
+#include "platform/Immagini.h"
 #include "platform/Pittura.h"
 
+#include <QFileInfo>
 #include <QPainter>
-#include <QSvgRenderer>
+#include <qdrawutil.h>
 
 namespace tastiella {
 
 namespace {
-
-// The picture drawn once at the widget's size and pixel density, then reused.
-const QPixmap& pittura(QSvgRenderer& svg, QPixmap& cache, QSize dimensione, qreal densita)
-{
-    const QSize fisica = dimensione * densita;
-    if (cache.size() != fisica || cache.devicePixelRatio() != densita) {
-        cache = QPixmap(fisica);
-        cache.fill(Qt::transparent);
-        QPainter p(&cache);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(fisica)));
-        p.end();
-        cache.setDevicePixelRatio(densita);
-    }
-    return cache;
-}
 
 QRectF inPixel(const Rettangolo& r)
 {
@@ -43,7 +30,7 @@ QString righeEtichetta(const std::string& testo)
 }
 
 Immagine::Immagine(const QString& risorsa, QWidget* parent)
-    : QWidget(parent), svg_(std::make_unique<QSvgRenderer>(risorsa))
+    : QWidget(parent), nome_(QFileInfo(risorsa).completeBaseName())
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -52,16 +39,14 @@ Immagine::~Immagine() = default;
 
 void Immagine::paintEvent(QPaintEvent*)
 {
-    if (!svg_->isValid())
+    const QPixmap pm = ImmaginePronta(nome_, size(), devicePixelRatioF());
+    if (pm.isNull())
         return;
     QPainter p(this);
-    p.drawPixmap(0, 0, pittura(*svg_, cache_, size(), devicePixelRatioF()));
+    p.drawPixmap(0, 0, pm);
 }
 
-AreaOUT::AreaOUT(QWidget* parent)
-    : QWidget(parent),
-      sfondo_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/citta.svg"))),
-      icona_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/icona.svg")))
+AreaOUT::AreaOUT(QWidget* parent) : QWidget(parent)
 {
     for (EtichettaOUT* e : {&Label2, &Label3_0, &Label3_1})
         e->cambiata = [this] { update(); };
@@ -81,15 +66,16 @@ void AreaOUT::paintEvent(QPaintEvent*)
     p.setClipRect(interno);
     p.translate(interno.topLeft());
     const qreal densita = devicePixelRatioF();
-    if (sfondo_->isValid())
-        p.drawPixmap(0, 0, pittura(*sfondo_, cacheSfondo_, interno.size(), densita));
+    const QPixmap sfondo = ImmaginePronta(QStringLiteral("citta"), interno.size(), densita);
+    if (!sfondo.isNull())
+        p.drawPixmap(0, 0, sfondo);
     else
         p.fillRect(QRect(QPoint(0, 0), interno.size()), Qt::black);
 
     const QRectF Image1 = inPixel({0, 0, 1680, 1440});
-    if (icona_->isValid())
-        p.drawPixmap(Image1.topLeft(),
-                     pittura(*icona_, cacheIcona_, Image1.size().toSize(), densita));
+    const QPixmap icona = ImmaginePronta(QStringLiteral("icona"), Image1.size().toSize(), densita);
+    if (!icona.isNull())
+        p.drawPixmap(Image1.topLeft(), icona);
 
     for (const EtichettaOUT* e : etichette()) {
         if (e->Caption().empty())

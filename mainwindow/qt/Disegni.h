@@ -11,8 +11,6 @@
 #include <array>
 #include <memory>
 
-class QSvgRenderer;
-
 namespace tastiella {
 
 // An image showing a picture stretched to the whole control.
@@ -26,8 +24,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    std::unique_ptr<QSvgRenderer> svg_;
-    QPixmap cache_;
+    QString nome_;
 };
 
 // OUT: a sunken 3-D border around the town at night, the program icon in
@@ -51,12 +48,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-
-private:
-    std::unique_ptr<QSvgRenderer> sfondo_;
-    std::unique_ptr<QSvgRenderer> icona_;
-    QPixmap cacheSfondo_;
-    QPixmap cacheIcona_;
 };
 
 // Label text as the painter wants it: every CR LF, lone CR or lone LF is one

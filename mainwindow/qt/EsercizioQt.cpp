@@ -3,6 +3,7 @@
 #include "common/Dichiarazioni.h"
 #include "mainwindow/Geometria.h"
 #include "mainwindow/qt/frmMain.h"
+#include "platform/Immagini.h"
 
 #include <QIcon>
 
@@ -23,7 +24,7 @@ EsercizioQt::EsercizioQt(frmMain& principale, Dichiarazioni& d, const Orologio& 
                                  dispositivi.MciPing,
                                  [this](int giusta) { CHIUSURA(chiusura_, giusta); }})
 {
-    finestra_.setWindowIcon(QIcon(QStringLiteral(":/immagini/icona.svg")));
+    finestra_.setWindowIcon(IconaProgramma());
 }
 
 void EsercizioQt::Caption(const std::string& testo)

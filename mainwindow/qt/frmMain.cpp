@@ -2,6 +2,7 @@
 
 #include "mainwindow/qt/Disegni.h"
 #include "platform/Caratteri.h"
+#include "platform/Immagini.h"
 #include "platform/Pittura.h"
 #include "results/Percorso.h"
 
@@ -145,7 +146,7 @@ void frmMain::creaControlli()
     cmdLetItRain_ = new QPushButton(Frame1_);
     cmdLetItRain_->setObjectName(QStringLiteral("cmdLetItRain"));
     cmdLetItRain_->setGeometry(pixel(60, 60, 1155, 375));
-    cmdLetItRain_->setIcon(QIcon(QStringLiteral(":/immagini/start.svg")));
+    cmdLetItRain_->setIcon(QIcon(ImmaginePronta(QStringLiteral("start"), QSize(54, 22))));
     cmdLetItRain_->setIconSize(QSize(54, 22));
     cmdLetItRain_->setFocusPolicy(Qt::StrongFocus);
     cmdLetItRain_->setAutoDefault(false);
@@ -303,7 +304,7 @@ void frmMain::Form_Load()
 
     // 2. Captions; the exercise window comes into being here.
     setWindowTitle(QString::fromUtf8(kTitoloFinestre));
-    setWindowIcon(QIcon(QStringLiteral(":/immagini/icona.svg")));
+    setWindowIcon(IconaProgramma());
     if (s_.creaEsercizio)
         esercizio_ = s_.creaEsercizio(*this);
     if (esercizio_)

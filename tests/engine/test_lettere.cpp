@@ -258,5 +258,90 @@ TEST(LettereCadenti, PassoEFondoSeguonoIlCorpoRiportato)
     EXPECT_DOUBLE_EQ(gl[0].fontSize, 57.0);
 }
 
+// Once every letter lies still for good, nothing on the picture can change
+// but by a key: the loop must stop asking for frames (a sleeping machine, not
+// a picture redrawn sixty times a second) and wake only for a key or the
+// one-second clock.
+TEST(FotogrammiARichiesta, DaFermeNessunFotogrammaFinoAlTasto)
+{
+    double ultimoMoto = 0;
+    Frase f(1, "la salsa salda", {0.99}, 1.0 / 60, 45);
+    const auto& fr = f.cadute();
+    for (std::size_t i = 1; i < fr.size(); ++i)
+        for (std::size_t k = 0; k < fr[i].glifi.size(); ++k)
+            if (fr[i].glifi[k].y != fr[i - 1].glifi[k].y)
+                ultimoMoto = fr[i].istante;
+    ASSERT_GT(ultimoMoto, 2.0);
+    ASSERT_LT(ultimoMoto, 20.0);
+    // Frames of the motion, at the 60 Hz beat, up to the last move ...
+    const double primo = fr.front().istante;
+    int primaDelRiposo = 0, dopo = 0;
+    for (const auto& x : fr)
+        ++(x.istante <= ultimoMoto ? primaDelRiposo : dopo);
+    EXPECT_NEAR(primaDelRiposo, (ultimoMoto - primo) * 60 + 1, 1);
+    // ... then, a few frames on, one a second at most until the key at 45 s.
+    EXPECT_LE(dopo, static_cast<int>(45 - ultimoMoto) + 5);
+    EXPECT_LE(f.b.ciclo.fotogrammiAttesi, static_cast<int>((ultimoMoto - primo) * 60) + 5);
+    EXPECT_GE(f.b.ciclo.attesePerSveglia, static_cast<int>(45 - ultimoMoto) - 2);
+}
+
+struct MomentoTasto {
+    const char* nome;
+    double istante;
+    double attesaFine; // longest wait from the last key to the phrase's end
+};
+
+class TastoSubito : public testing::TestWithParam<MomentoTasto> {};
+
+// A right key shows its letter blue at the moment it is handled, where the
+// last frame put it, without waiting for a frame; at rest the phrase's last
+// key ends the phrase at once, not at the next one-second wake.
+TEST_P(TastoSubito, LaLetteraDiventaBluSenzaAttendereUnFotogramma)
+{
+    const double t = GetParam().istante;
+    Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.99})));
+    b.LivelliCmb.indice = 0;
+    b.d.TotFrasi = 4;
+    b.d.FraseInCorso = true;
+    b.ciclo.alTempo(t, [&b] { b.es.OUTPct_KeyPress('l'); });
+    double fine = -1;
+    b.ciclo.alTempo(t + 0.004, [&b, &fine] {
+        while (!b.d.Residuo.empty())
+            b.es.OUTPct_KeyPress(b.primoCodice());
+        fine = b.ciclo.monotono();
+    });
+    ASSERT_TRUE(b.es.CADUTA());
+
+    ASSERT_GE(b.vista.tasti.size(), 1u);
+    const auto& tasto = b.vista.tasti.front();
+    EXPECT_DOUBLE_EQ(tasto.istante, t);
+    // The frame before the key, as the pupil last saw it.
+    const VistaFinta::Fotogramma* prima = nullptr;
+    for (const auto& fr : b.vista.fotogrammi)
+        if (fr.istante < t)
+            prima = &fr;
+    ASSERT_NE(prima, nullptr);
+    ASSERT_EQ(tasto.glifi.size(), prima->glifi.size());
+    EXPECT_EQ(tasto.glifi[0].colore, QBColor(1));
+    EXPECT_EQ(prima->glifi[0].colore, QBColor(15));
+    for (std::size_t k = 0; k < tasto.glifi.size(); ++k) {
+        EXPECT_EQ(tasto.glifi[k].y, prima->glifi[k].y) << k;
+        if (k > 0) {
+            EXPECT_EQ(tasto.glifi[k].colore, QBColor(15)) << k;
+        }
+    }
+    // The completed phrase ends with the frame in flight, or at once when
+    // nothing moves: its last picture comes no later.
+    EXPECT_GE(b.vista.fotogrammi.back().istante, fine);
+    EXPECT_LE(b.vista.fotogrammi.back().istante, fine + GetParam().attesaFine);
+    for (const auto& g : b.vista.fotogrammi.back().glifi)
+        EXPECT_EQ(g.colore, QBColor(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Momenti, TastoSubito,
+                         testing::Values(MomentoTasto{"falling", 1.3, 1.0 / 60},
+                                         MomentoTasto{"atRest", 30.0, 0.0}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
 } // namespace
 } // namespace tastiella::test

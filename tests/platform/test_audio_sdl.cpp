@@ -221,6 +221,32 @@ TEST_F(Suoni, OpeningAnOpenDeviceAgainLeavesItReady)
     EXPECT_EQ(codici, (std::vector<int>{1, 1}));
 }
 
+// Start-up plays the tune and pauses it at once, with events handled in
+// between: that must not bring up the sound output at all. A Play that
+// stands opens it, and the sound then plays from its beginning to its end.
+TEST_F(Suoni, APlayTakenBackAtOnceOpensNoOutputAndOneThatStandsPlaysWhole)
+{
+    scriviWav(lavoro_ / "Ping.wav", 0.2);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (radice_ / "uscita.raw").c_str(), 1);
+    audio_ = std::make_unique<AudioSdl>(ui_.posta(), std::vector<fs::path>{dati_});
+    std::vector<int> codici;
+    auto ping = dispositivo("Ping.wav", codici);
+    for (const char* c : {"Open", "Prev", "Play"})
+        ping->Command(c);
+    ui_.lascia(0ms);
+    ping->Command("Pause");
+    ui_.lascia(300ms);
+    EXPECT_FALSE(fs::exists(radice_ / "uscita.raw")) << "the output was opened";
+    EXPECT_EQ(codici, std::vector<int>{4});
+
+    ping->Command("Play");
+    ASSERT_TRUE(attendiCodice(codici, 1));
+    EXPECT_EQ(codici, (std::vector<int>{4, 1}));
+    // All of the cue, not a resumed tail of it.
+    EXPECT_NEAR(static_cast<double>(frameSonori()), 0.2 * 44100, 0.02 * 44100);
+}
+
 class Interruzione : public Suoni, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(Interruzione, CuttingAPlayShortNeverReportsSuccess)

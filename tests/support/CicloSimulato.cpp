@@ -62,7 +62,7 @@ bool CicloSimulato::prossimoDovuto(double fino, double& quando, int& quale)
     return quale >= 0;
 }
 
-void CicloSimulato::consegnaFino(double fino)
+void CicloSimulato::consegnaFino(double fino, bool svegliabile)
 {
     if (fino > limite)
         throw TempoEsaurito("simulated time passed its limit at " + std::to_string(fino) + " s");
@@ -85,6 +85,8 @@ void CicloSimulato::consegnaFino(double fino)
             auto azione = tm.azione; // the handler may add timers
             azione();
         }
+        if (svegliabile && svegliato_)
+            return;
     }
     if (fino > t_)
         t_ = fino;
@@ -104,6 +106,29 @@ void CicloSimulato::attendiFotogramma()
 void CicloSimulato::attendiFino(double istante)
 {
     consegnaFino(istante > t_ ? istante : t_);
+}
+
+void CicloSimulato::attendiSveglia(double istante)
+{
+    ++attesePerSveglia;
+    ++attesaSvegliabile_;
+    svegliato_ = false;
+    try {
+        consegnaFino(istante > t_ ? istante : t_, true);
+    } catch (...) {
+        --attesaSvegliabile_;
+        throw;
+    }
+    --attesaSvegliabile_;
+    svegliato_ = false;
+}
+
+void CicloSimulato::sveglia()
+{
+    if (attesaSvegliabile_ > 0) {
+        svegliato_ = true;
+        ++sveglieRicevute;
+    }
 }
 
 } // namespace tastiella::test

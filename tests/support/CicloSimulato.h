@@ -33,6 +33,8 @@ public:
     void eventiPendenti() override;
     void attendiFotogramma() override;
     void attendiFino(double istante) override;
+    void attendiSveglia(double istante) override;
+    void sveglia() override;
 
     // Scripting.
     void alTempo(double istante, std::function<void()> azione);
@@ -49,6 +51,9 @@ public:
     double limite = 24 * 3600.0;
     int fotogrammiAttesi = 0;
     int eventiConsegnati = 0;
+    // Waits of a still picture, and how many a sveglia() cut short.
+    int attesePerSveglia = 0;
+    int sveglieRicevute = 0;
 
 private:
     struct Evento {
@@ -61,11 +66,15 @@ private:
         double prossimo;
         std::function<void()> azione;
     };
-    // Delivers everything due up to `fino`, then leaves the clock there.
-    void consegnaFino(double fino);
+    // Delivers everything due up to `fino`, then leaves the clock there;
+    // stops early, right after the handler that called sveglia(), when
+    // `svegliabile`.
+    void consegnaFino(double fino, bool svegliabile = false);
     bool prossimoDovuto(double fino, double& quando, int& quale);
 
     double t_ = 0;
+    int attesaSvegliabile_ = 0; // nesting depth of attendiSveglia
+    bool svegliato_ = false;
     double mezzanotte_;
     DataOra giorno_;
     long ordine_ = 0;

@@ -57,6 +57,12 @@ public:
     {
         fotogrammi.push_back({orologio ? orologio->monotono() : 0, area.glifi()});
     }
+    // What a key showed between frames.
+    std::vector<Fotogramma> tasti;
+    void MostraTasto() override
+    {
+        tasti.push_back({orologio ? orologio->monotono() : 0, area.glifi()});
+    }
 };
 
 } // namespace tastiella::test

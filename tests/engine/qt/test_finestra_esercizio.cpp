@@ -80,6 +80,8 @@ private slots:
     void ilMenuNonRubaITasti();
     void chiudereLaFinestraEComeEsc();
     void sfondoNitidoAllaScalaDelloSchermo();
+    void ridipingeSoloCioCheSiVede_data();
+    void ridipingeSoloCioCheSiVede();
     void codiciDeiTasti_data();
     void codiciDeiTasti();
 };
@@ -282,6 +284,63 @@ void TestFinestraEsercizio::codiciDeiTasti()
     QKeyEvent e(QEvent::KeyPress, tasto, Qt::NoModifier, testo);
     QApplication::sendEvent(a, &e);
     QCOMPARE(ricevuti, codici);
+}
+
+void TestFinestraEsercizio::ridipingeSoloCioCheSiVede_data()
+{
+    QTest::addColumn<double>("dy");  // character units (16 pixels each)
+    QTest::addColumn<int>("colore"); // palette index
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("ridipinge");
+    QTest::newRow("unchanged") << 0.0 << 15 << "a" << false;
+    QTest::newRow("underAPixel") << 0.02 << 15 << "a" << false;
+    QTest::newRow("onePixel") << 1.0 / 16 << 15 << "a" << true;
+    QTest::newRow("blue") << 0.0 << 1 << "a" << true;
+    QTest::newRow("otherLetter") << 0.0 << 15 << "b" << true;
+}
+
+// A frame whose letters stand where they stood, to the device pixel and in
+// the same colour, must not repaint the area: at rest it would cost a paint
+// sixty times a second for nothing.
+void TestFinestraEsercizio::ridipingeSoloCioCheSiVede()
+{
+    QFETCH(double, dy);
+    QFETCH(int, colore);
+    QFETCH(QString, testo);
+    QFETCH(bool, ridipinge);
+    AreaTesto a;
+    a.resize(a.sizeHint());
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    auto& s = a.superficie();
+    s.ScaleMode(4);
+    s.FontName("Courier New");
+    s.FontSize(40);
+    s.FontBold(true);
+    auto stampa = [&](double y, int c, const std::string& t) {
+        s.Cls();
+        s.CurrentX(20);
+        s.CurrentY(y);
+        s.ForeColor(QBColor(c));
+        s.Print(t);
+        a.mostra();
+    };
+    stampa(10, 15, "a");
+    QCoreApplication::processEvents();
+    if (a.devicePixelRatioF() != 1.0 && dy > 0 && dy < 1.0 / 16)
+        QSKIP("sub-pixel steps are measured at one device pixel per pixel");
+    struct Conta : QObject {
+        int dipinti = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            dipinti += e->type() == QEvent::Paint;
+            return false;
+        }
+    } conta;
+    a.installEventFilter(&conta);
+    stampa(10 + dy, colore, testo.toStdString());
+    QCoreApplication::processEvents();
+    QCOMPARE(conta.dipinti > 0, ridipinge);
 }
 
 QTEST_MAIN(TestFinestraEsercizio)

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Immagini.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <map>
+#include <tuple>
+
+namespace tastiella {
+
+QPixmap ImmaginePronta(const QString& nome, QSize dimensione, qreal densita)
+{
+    using Chiave = std::tuple<QString, int, int, qreal>;
+    static std::map<Chiave, QPixmap> tenute;
+    const Chiave chiave{nome, dimensione.width(), dimensione.height(), densita};
+    if (const auto it = tenute.find(chiave); it != tenute.end())
+        return it->second;
+
+    QPixmap pm;
+    const QString pronta = QStringLiteral(":/immagini/pronte/%1-%2x%3.png")
+                               .arg(nome)
+                               .arg(dimensione.width())
+                               .arg(dimensione.height());
+    if (densita == 1 && QFile::exists(pronta))
+        pm.load(pronta);
+    if (pm.isNull()) {
+        QSvgRenderer svg(QStringLiteral(":/immagini/%1.svg").arg(nome));
+        if (!svg.isValid())
+            return {};
+        pm = QPixmap(dimensione * densita);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(pm.size())));
+    }
+    pm.setDevicePixelRatio(densita);
+    tenute.emplace(chiave, pm);
+    return pm;
+}
+
+QIcon IconaProgramma()
+{
+    QIcon icona;
+    for (int lato : {16, 24, 32, 48, 64})
+        icona.addPixmap(ImmaginePronta(QStringLiteral("icona"), QSize(lato, lato)));
+    return icona;
+}
+
+} // namespace tastiella
