@@ -3,6 +3,7 @@
 #include "common/Superficie.h"
 #include "mainwindow/Caratteri.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <qdrawutil.h>
@@ -42,6 +43,19 @@ QString righeEtichetta(const std::string& testo)
     return t;
 }
 
+QFont carattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spazio)
+{
+    const QRectF dentro(QPointF(0, 0), spazio);
+    for (;;) {
+        const QRectF serve = QFontMetricsF(carattere).boundingRect(
+            dentro, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, righe);
+        if ((serve.width() <= spazio.width() + 0.5 && serve.height() <= spazio.height() + 0.5) ||
+            carattere.pixelSize() <= 6)
+            return carattere;
+        carattere.setPixelSize(carattere.pixelSize() - 1);
+    }
+}
+
 Immagine::Immagine(const QString& risorsa, QWidget* parent)
     : QWidget(parent), svg_(std::make_unique<QSvgRenderer>(risorsa))
 {
@@ -64,7 +78,40 @@ AreaOUT::AreaOUT(QWidget* parent)
       icona_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/icona.svg")))
 {
     for (EtichettaOUT* e : {&Label2, &Label3_0, &Label3_1})
-        e->cambiata = [this] { update(); };
+        e->cambiata = [this] {
+            update();
+            descrivi();
+        };
+}
+
+void AreaOUT::descrivi()
+{
+    // The labels in front carry the text; the black shadow repeats it.
+    QStringList righe;
+    for (const EtichettaOUT* e : {&Label2, &Label3_1})
+        for (const QString& riga : righeEtichetta(e->Caption()).split(QLatin1Char('\n')))
+            if (!riga.trimmed().isEmpty())
+                righe << riga.trimmed();
+    const QString nome = !Label2.Caption().empty()     ? QStringLiteral("Istruzioni")
+                         : !Label3_1.Caption().empty() ? QStringLiteral("Risultati dell'esercizio")
+                                                       : QStringLiteral("Paesaggio");
+    const QString descrizione = righe.join(QLatin1Char('\n'));
+    if (accessibleName() != nome)
+        setAccessibleName(nome);
+    if (accessibleDescription() != descrizione)
+        setAccessibleDescription(descrizione);
+}
+
+void AreaOUT::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void AreaOUT::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 AreaOUT::~AreaOUT()
@@ -97,11 +144,26 @@ void AreaOUT::paintEvent(QPaintEvent*)
         const QRectF r = inPixel(e->rettangolo());
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
-        p.setFont(carattere(QString::fromStdString(e->FontName()), e->FontSize(), e->FontBold()));
+        // A line longer than the label (a long name in the report) wraps at
+        // its word breaks rather than being cut at both edges.
+        const QString righe = righeEtichetta(e->Caption());
+        p.setFont(carattereCheEntra(
+            righe, carattere(QString::fromStdString(e->FontName()), e->FontSize(), e->FontBold()),
+            r.size()));
         const Colore c = e->ForeColor();
         p.setPen(QColor(c.r, c.g, c.b));
-        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, righeEtichetta(e->Caption()));
+        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, righe);
         p.restore();
+    }
+
+    if (hasFocus()) {
+        // A dotted white line over a black one shows on the dark sky and on
+        // the lit houses alike.
+        const QRectF bordo = QRectF(QPointF(0, 0), QSizeF(interno.size())).adjusted(2.5, 2.5, -2.5, -2.5);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(bordo);
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawRect(bordo);
     }
 }
 

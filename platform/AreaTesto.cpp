@@ -1,7 +1,9 @@
 #include "platform/AreaTesto.h"
 
 #include "common/Testo.h"
+#include "platform/Accessibilita.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -21,6 +23,8 @@ AreaTesto::AreaTesto(QWidget* parent)
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installaAccessibilita();
+    setAccessibleName(QStringLiteral("Frase da scrivere"));
 }
 
 QSize AreaTesto::sizeHint() const
@@ -65,6 +69,30 @@ void AreaTesto::mostra()
     ingombroMostrato_ = ora;
 }
 
+void AreaTesto::descrivi(const QString& frase, int fatte)
+{
+    fatte = std::clamp(fatte, 0, static_cast<int>(frase.size()));
+    const bool nuova = frase != frase_;
+    const bool avanzata = fatte != fatte_;
+    if (!nuova && !avanzata)
+        return;
+    const QString vecchia = frase_;
+    frase_ = frase;
+    fatte_ = fatte;
+    if (!QAccessible::isActive())
+        return;
+    if (nuova) {
+        QAccessibleTextUpdateEvent testo(this, 0, vecchia, frase_);
+        QAccessible::updateAccessibility(&testo);
+    }
+    QAccessibleValueChangeEvent valore(this, fatte_);
+    QAccessible::updateAccessibility(&valore);
+    QAccessibleTextCursorEvent cursore(this, fatte_);
+    QAccessible::updateAccessibility(&cursore);
+    QAccessibleEvent descrizione(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&descrizione);
+}
+
 QRect AreaTesto::ingombro() const
 {
     const double sx = superficie_.twipsPerUnitaX() / kTwipsPerPixel;
@@ -99,11 +127,16 @@ void AreaTesto::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Space:
         consegna(32);
         return;
+    case Qt::Key_Delete:
+        // X11 gives Delete the character 127; as on the desktop the game was
+        // made for, it is no character key and is not judged.
+        e->ignore();
+        return;
     default:
         break;
     }
     const QString testo = e->text();
-    if (testo.isEmpty()) {
+    if (testo.isEmpty() || testo == QChar(127)) {
         e->ignore(); // no character: not a key for the exercise
         return;
     }

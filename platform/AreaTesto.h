@@ -30,6 +30,12 @@ public:
     // Repaints if something was printed or cleared since the last paint.
     void mostra();
 
+    // What a screen reader is told: the phrase on show (empty when none)
+    // and how many of its characters are typed.
+    void descrivi(const QString& frase, int fatte);
+    const QString& frase() const { return frase_; }
+    int fatte() const { return fatte_; }
+
     // Qt fonts come in whole pixels: the size in points actually used for a
     // requested one, at 96 dots per inch.
     static double corpoEffettivo(double punti);
@@ -65,6 +71,8 @@ private:
     std::unordered_map<std::string, Immagine> immagini_;
     std::uint64_t versioneDipinta_ = ~std::uint64_t{0};
     QRect ingombroMostrato_;
+    QString frase_;
+    int fatte_ = 0;
 };
 
 } // namespace tastiella

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace tastiella {
@@ -26,6 +27,11 @@ std::optional<std::string> DialoghiQt::InputBox(const std::string& prompt,
     box.setLabelText(QString::fromStdString(prompt));
     box.setInputMode(QInputDialog::TextInput);
     box.setTextValue(QString::fromStdString(proposta));
+    // The field's name for a screen reader: the prompt is its description.
+    if (auto* campo = box.findChild<QLineEdit*>()) {
+        campo->setAccessibleName(QStringLiteral("Cognome e Nome"));
+        campo->setAccessibleDescription(QString::fromStdString(prompt));
+    }
     // The pupil reads Italian only, whatever the desktop's language.
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Annulla"));
