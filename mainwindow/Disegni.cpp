@@ -8,6 +8,8 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 namespace tastiella {
 
 namespace {
@@ -26,6 +28,9 @@ const QPixmap& pittura(QSvgRenderer& svg, QPixmap& cache, QSize dimensione, qrea
     }
     return cache;
 }
+
+// Pixels kept free between a wrapped text and the picture's side edges.
+constexpr int kMargineTesto = 6;
 
 QRectF inPixel(const Rettangolo& r)
 {
@@ -144,22 +149,28 @@ void AreaOUT::paintEvent(QPaintEvent*)
         const QRectF r = inPixel(e->rettangolo());
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
-        // A line longer than the label (a long name in the report) wraps at
-        // its word breaks rather than being cut at both edges.
+        // A line longer than the picture is wide (a long name in the report)
+        // wraps at its word breaks rather than being cut at both edges. The
+        // labels reach past the picture's right edge, so the room is the
+        // picture's width less a margin, around the label's own centre:
+        // lines that fit stay exactly where they were.
+        const double largo = std::min(r.width(), interno.width() - 2.0 * kMargineTesto);
+        const QRectF spazio(r.center().x() - largo / 2, r.top(), largo, r.height());
         const QString righe = righeEtichetta(e->Caption());
         p.setFont(carattereCheEntra(
             righe, carattere(QString::fromStdString(e->FontName()), e->FontSize(), e->FontBold()),
-            r.size()));
+            spazio.size()));
         const Colore c = e->ForeColor();
         p.setPen(QColor(c.r, c.g, c.b));
-        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, righe);
+        p.drawText(spazio, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, righe);
         p.restore();
     }
 
     if (hasFocus()) {
         // A dotted white line over a black one shows on the dark sky and on
         // the lit houses alike.
-        const QRectF bordo = QRectF(QPointF(0, 0), QSizeF(interno.size())).adjusted(2.5, 2.5, -2.5, -2.5);
+        const QRectF bordo =
+            QRectF(QPointF(0, 0), QSizeF(interno.size())).adjusted(2.5, 2.5, -2.5, -2.5);
         p.setPen(QPen(Qt::black, 1));
         p.drawRect(bordo);
         p.setPen(QPen(Qt::white, 1, Qt::DotLine));

@@ -190,9 +190,11 @@ void frmMain::creaControlli()
     // Inline completion would rewrite what the pupil types.
     LivelliCmb_->setCompleter(nullptr);
     LivelliCmb_->setFont(carattere(kSansSerif, 9.75, true));
+    // On Linux a screen reader names a combo box by its text ("Livello 3");
+    // the description says what it is for.
     LivelliCmb_->setAccessibleName(QStringLiteral("Livello di gioco"));
     LivelliCmb_->setAccessibleDescription(
-        QStringLiteral("Scegli il livello, da 1 a 10, prima di premere START"));
+        QStringLiteral("Livello di gioco: scegli il livello, da 1 a 10, prima di premere START"));
     for (int i = 1; i <= 10; ++i)
         LivelliCmb_->addItem(QStringLiteral("Livello %1").arg(i));
     // Only an edit of the field is handled; a pick from the list just selects.
@@ -219,6 +221,8 @@ void frmMain::creaControlli()
     AlunnoTxt_->setAccessibleName(QStringLiteral("Alunno"));
     AlunnoTxt_->setAccessibleDescription(QStringLiteral("Il tuo Cognome e il tuo Nome"));
     casella_ = std::make_unique<Casella>(*AlunnoTxt_);
+    // The label names the field for a screen reader too.
+    Label4_->setBuddy(AlunnoTxt_);
 
     Knob2_ = new QDial(Frame1_);
     Knob2_->setObjectName(QStringLiteral("Knob2"));
@@ -463,11 +467,11 @@ void frmMain::Mnusuono_Click()
     if (Mnusuono_->isChecked()) {
         Mnusuono_->setChecked(false);
         Suonoimg_[0]->setAccessibleName(QStringLiteral("Suono spento"));
-    Suonoimg_[1]->setAccessibleName(QStringLiteral("Suono acceso"));
-    for (Immagine* immagine : Suonoimg_)
-        immagine->setAccessibleDescription(
-            QStringLiteral("Il suono si accende e si spegne dal menu Modifica, voce Suono"));
-    Suonoimg_[1]->hide();
+        Suonoimg_[1]->setAccessibleName(QStringLiteral("Suono acceso"));
+        for (Immagine* immagine : Suonoimg_)
+            immagine->setAccessibleDescription(
+                QStringLiteral("Il suono si accende e si spegne dal menu Modifica, voce Suono"));
+        Suonoimg_[1]->hide();
         Suonoimg_[0]->show();
         s_.d.SuonoAttivo = 0;
         s_.Mci33.Command("Pause");

@@ -22,7 +22,8 @@ class AreaTestoAccessibile : public QAccessibleWidget,
                              public QAccessibleTextInterface,
                              public QAccessibleValueInterface {
 public:
-    explicit AreaTestoAccessibile(AreaTesto* area) : QAccessibleWidget(area, QAccessible::StaticText)
+    explicit AreaTestoAccessibile(AreaTesto* area)
+        : QAccessibleWidget(area, QAccessible::StaticText)
     {
     }
 
@@ -99,10 +100,7 @@ public:
 
     bool isValid() const override { return barra_ && pannello_ <= barra_->Count(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        return barra_ ? barra_->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return barra_ ? barra_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override
     {
         return barra_ ? QAccessible::queryAccessibleInterface(barra_.data()) : nullptr;

@@ -12,8 +12,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QElapsedTimer>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSvgRenderer>
