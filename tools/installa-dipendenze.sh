@@ -12,6 +12,7 @@ pacchetti=(
   fonts-liberation2
   librsvg2-bin
   xvfb xauth xdotool x11-utils
+  at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 python3-gi
   clang clang-format libclang-rt-14-dev
   dpkg-dev
 )
