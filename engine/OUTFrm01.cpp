@@ -224,6 +224,10 @@ void OUTFrm01::mostraModale(QWidget* proprietario)
     if (isVisible())
         attesa.exec();
     disconnect(finito);
+    // The keyboard goes back to the owner, whatever the window manager does
+    // (or without one): the pupil goes on without reaching for the mouse.
+    if (proprietario)
+        proprietario->window()->activateWindow();
 }
 
 void OUTFrm01::showEvent(QShowEvent* e)

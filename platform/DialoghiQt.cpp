@@ -35,7 +35,12 @@ std::optional<std::string> DialoghiQt::InputBox(const std::string& prompt,
     // The pupil reads Italian only, whatever the desktop's language.
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Annulla"));
-    if (box.exec() != QDialog::Accepted)
+    const bool accettata = box.exec() == QDialog::Accepted;
+    // The keyboard goes back to the window that asked, with or without a
+    // window manager to hand it over.
+    if (QWidget* finestra = box.parentWidget())
+        finestra->window()->activateWindow();
+    if (!accettata)
         return std::nullopt;
     return box.textValue().toStdString();
 }
@@ -46,6 +51,8 @@ void DialoghiQt::MsgBox(const std::string& testo)
                     QMessageBox::Ok, proprietario());
     box.setObjectName(QStringLiteral("MsgBox"));
     box.exec();
+    if (QWidget* finestra = box.parentWidget())
+        finestra->window()->activateWindow();
 }
 
 } // namespace tastiella
