@@ -21,7 +21,7 @@ fi
 lettore=(/usr/bin/python3 "$qui/lettore_schermo.py")
 
 lavoro=$(mktemp -d)
-trap 'kill "${PID:-}" "${REGISTRO_PID:-}" "${BUS_PID:-}" 2>/dev/null || true;
+trap 'kill "${PID:-}" "${ASCOLTO_PID:-}" "${REGISTRO_PID:-}" "${BUS_PID:-}" 2>/dev/null || true;
       [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null;
       ferma_x; rm -rf "$lavoro"' EXIT
 mkdir -p "$lavoro/corso"
@@ -38,6 +38,14 @@ sleep 0.5
 /usr/libexec/at-spi2-registryd >/dev/null 2>&1 &
 REGISTRO_PID=$!
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+
+# What the program announces, heard as a screen reader hears it.
+"${lettore[@]}" ascolta "$lavoro/annunci" &
+ASCOLTO_PID=$!
+for _ in $(seq 1 100); do
+  grep -q ready "$lavoro/annunci" 2>/dev/null && break
+  sleep 0.1
+done
 
 TITOLO='^Tastiella Liv\.1-10 v\.01 settembre 2005$'
 (cd "$lavoro" && exec "$programma") &
@@ -88,6 +96,7 @@ done
 cat "$lavoro/resoconto"
 grep -qx 'Errori    :  0' "$lavoro/resoconto" || fallito "typing what was heard made mistakes"
 echo "a whole exercise played from what the screen reader said"
+"${lettore[@]}" annunci "$lavoro/annunci" || fallito "changes were not announced"
 
 xdotool key Escape
 for _ in $(seq 1 50); do

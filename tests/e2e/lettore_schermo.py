@@ -9,6 +9,10 @@ screen reader does, and checks what a blind pupil would hear.
     lettore_schermo.py avanzamento N        waits until N characters are typed
     lettore_schermo.py pannelli             the exercise's status panels
     lettore_schermo.py resoconto NOME       waits for the report naming NOME
+    lettore_schermo.py ascolta FILE         writes every change the program
+                                            announces to FILE, until killed
+    lettore_schermo.py annunci FILE         checks FILE holds the changes a
+                                            screen reader must be told
 
 Each command waits up to 20 seconds for what it looks for, prints what it
 read and exits 0, or says what is missing and exits 1."""
@@ -172,6 +176,51 @@ def resoconto(nome):
     print(n.description)
 
 
+EVENTI = ["object:property-change:accessible-name",
+          "object:property-change:accessible-description",
+          "object:property-change:accessible-value", "object:value-changed", "object:text-changed", "object:text-caret-moved"]
+
+
+def ascolta(file):
+    """A screen reader learns of changes from events, not by reading again."""
+    uscita = open(file, "w", buffering=1, encoding="utf-8")
+
+    def annota(evento):
+        try:
+            sorgente = evento.source
+            nome = sorgente.name if sorgente is not None else ""
+            ruolo = sorgente.getRoleName() if sorgente is not None else ""
+        except Exception:
+            nome, ruolo = "", ""
+        uscita.write("%s\t%s\t%s\n" % (evento.type, ruolo, nome))
+
+    for tipo in EVENTI:
+        pyatspi.Registry.registerEventListener(annota, tipo)
+    uscita.write("ready\n")
+    pyatspi.Registry.start()
+
+
+def annunci(file):
+    righe = [r.rstrip("\n").split("\t") for r in open(file, encoding="utf-8") if "\t" in r]
+    attesi = [
+        ("the phrase's progress", lambda t, r, n: (
+            t.startswith("object:value-changed")
+            or t.startswith("object:property-change:accessible-value"))
+         and n == "Frase da scrivere"),
+        ("the phrase's caret", lambda t, r, n: t.startswith("object:text-caret-moved")
+         and n == "Frase da scrivere"),
+        ("a status panel's new text", lambda t, r, n: t.startswith(
+            "object:property-change:accessible-name") and n.startswith("batt.:")),
+        ("the report", lambda t, r, n: t.startswith(
+            "object:property-change:accessible-description") and n == "Risultati dell'esercizio"),
+    ]
+    for cosa, condizione in attesi:
+        if not any(condizione(*r) for r in righe if len(r) == 3):
+            sys.exit("FAILED: no event told %s; heard:\n  %s"
+                     % (cosa, "\n  ".join(sorted(set("\t".join(r) for r in righe if len(r) == 3)))))
+        print("told: %s" % cosa)
+
+
 def main(argomenti):
     comando = argomenti[0] if argomenti else ""
     if comando == "controlli":
@@ -186,6 +235,10 @@ def main(argomenti):
         pannelli()
     elif comando == "resoconto":
         resoconto(argomenti[1])
+    elif comando == "ascolta":
+        ascolta(argomenti[1])
+    elif comando == "annunci":
+        annunci(argomenti[1])
     else:
         sys.exit(__doc__)
 
