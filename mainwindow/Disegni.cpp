@@ -3,6 +3,7 @@
 #include "common/Superficie.h"
 #include "mainwindow/Caratteri.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -27,6 +28,28 @@ const QPixmap& pittura(QSvgRenderer& svg, QPixmap& cache, QSize dimensione, qrea
         cache.setDevicePixelRatio(densita);
     }
     return cache;
+}
+
+// For a screen reader the pictures are images and OUT is the text it shows
+// (its name and description, set as the labels change).
+QAccessibleInterface* fabbricaAccessibile(const QString& classe, QObject* oggetto)
+{
+    if (classe == QLatin1String("tastiella::Immagine"))
+        if (auto* w = qobject_cast<Immagine*>(oggetto))
+            return new QAccessibleWidget(w, QAccessible::Graphic);
+    if (classe == QLatin1String("tastiella::AreaOUT"))
+        if (auto* w = qobject_cast<AreaOUT*>(oggetto))
+            return new QAccessibleWidget(w, QAccessible::StaticText);
+    return nullptr;
+}
+
+void installaFabbricaAccessibile()
+{
+    static const bool installata = [] {
+        QAccessible::installFactory(fabbricaAccessibile);
+        return true;
+    }();
+    (void)installata;
 }
 
 // Pixels kept free between a wrapped text and the picture's side edges.
@@ -64,6 +87,7 @@ QFont carattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spa
 Immagine::Immagine(const QString& risorsa, QWidget* parent)
     : QWidget(parent), svg_(std::make_unique<QSvgRenderer>(risorsa))
 {
+    installaFabbricaAccessibile();
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -82,6 +106,7 @@ AreaOUT::AreaOUT(QWidget* parent)
       sfondo_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/citta.svg"))),
       icona_(std::make_unique<QSvgRenderer>(QStringLiteral(":/immagini/icona.svg")))
 {
+    installaFabbricaAccessibile();
     for (EtichettaOUT* e : {&Label2, &Label3_0, &Label3_1})
         e->cambiata = [this] {
             update();

@@ -675,9 +675,9 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
                           Caso{f->LivelliCmbWidget(), QAccessible::ComboBox, "Livello 1"},
                           Caso{f->AlunnoTxtWidget(), QAccessible::EditableText, "Alunno"},
                           Caso{f->Knob2(), QAccessible::Dial, "Volume"},
-                          Caso{f->Suonoimg(0), QAccessible::Client, "Suono spento"},
-                          Caso{f->Suonoimg(1), QAccessible::Client, "Suono acceso"},
-                          Caso{f->OUT(), QAccessible::Client, "Istruzioni"}}) {
+                          Caso{f->Suonoimg(0), QAccessible::Graphic, "Suono spento"},
+                          Caso{f->Suonoimg(1), QAccessible::Graphic, "Suono acceso"},
+                          Caso{f->OUT(), QAccessible::StaticText, "Istruzioni"}}) {
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c.w);
         ASSERT_NE(i, nullptr) << c.nome;
         EXPECT_EQ(i->role(), c.ruolo) << c.nome;
