@@ -11,7 +11,7 @@ pacchetti=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   librsvg2-bin
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-xserver-utils
   at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 python3-gi
   clang clang-format libclang-rt-14-dev
   dpkg-dev

@@ -21,6 +21,13 @@ export SDL_AUDIODRIVER=dummy
 # other run's leftovers reach this one's result files.
 export XDG_STATE_HOME="$lavoro/stato"
 avvia_x
+# xdotool types a letter missing from the keyboard map (the ò of the name)
+# by binding it to a spare key for a moment; a program slow to read the key
+# under load then finds the binding gone and gets no letter. The letter gets
+# a key of its own for the whole run instead.
+libero=$(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" { n = $2 } END { print n }')
+[ -n "$libero" ] || fallito "no spare key in the keyboard map"
+xmodmap -e "keycode $libero = ograve Ograve"
 
 TITOLO='^Tastiella Liv\.1-10 v\.01 settembre 2005$'
 
@@ -59,6 +66,8 @@ premi_start_e_nome() {
   aspetta_fuoco "$box" || fallito "the name box did not take the keyboard"
   xdotool key ctrl+a
   xdotool type --delay 30 "$1"
+  # The exercise clock starts at this Return: so does the test's stopwatch.
+  AVVIO_NS=$(date +%s%N)
   xdotool key Return
   local fine=$((SECONDS + 30))
   while visibile '^Inserimento nome alunno$' && [ $SECONDS -lt $fine ]; do sleep 0.1; done
@@ -121,7 +130,8 @@ while [ ! -s "$lavoro/corso/DatiLett.csv" ]; do
   xdotool key --delay 4 $alfabeto
   tasti=$((tasti + 27))
 done
-durata=$((SECONDS - inizio))
+durata_ms=$((($(date +%s%N) - AVVIO_NS) / 1000000))
+durata=$((durata_ms / 1000))
 annulla_nomi_vaganti
 echo "session 1: typed about $tasti keys in ${durata}s"
 
@@ -166,12 +176,16 @@ IFS=';' read -r c_nome c_eserc c_vel c_err c_data c_av <<<"$riga_csv"
 grep -q $'Nicol\xf2 Bianchi;' "$csv" || fallito "the accented letter is not one Windows-1252 byte"
 
 # Keystrokes: the four phrases of level 1 hold at least 28 characters. The
-# exercise clock counts the ticks it handled, never more than the time that
-# passed, so the rate over the measured time is a lower bound of the count.
-# It is no upper bound: on a loaded machine late ticks collapse into one and
-# the clock falls behind, which raises the rate. Five seconds of rests are
-# counted in any case, which caps it for the 80 characters at most.
-battute_max=$(( (velocita * (durata + 2)) / 60 + 1 ))
+# exercise clock counts the ticks it handled since START, never more than the
+# time that passed since then (give or take the timer's 5 %), so the rate
+# over the time measured from that same moment bounds the count from above.
+# The stopwatch used to start only once the test had found the exercise
+# window: on a loaded machine that took seconds, the clock was ahead of it
+# and a short draw of phrases failed. Nor is the rate bounded from below by
+# the measured time: late ticks collapse into one, the clock falls behind
+# and the rate grows. Five seconds of rests are counted in any case, which
+# caps it for the 80 characters at most.
+battute_max=$(( velocita * (durata_ms * 105 / 100 + 500) / 60000 + 1 ))
 [ "$battute_max" -ge 28 ] || fallito "rate $velocita over ${durata}s is too low for four level-1 phrases"
 [ "$velocita" -le $((60 * 80 / 5)) ] || fallito "rate $velocita is more than 80 keys in 5 seconds"
 [ "$errori" -gt 0 ] || fallito "typing the alphabet must have made errors"
