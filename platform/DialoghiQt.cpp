@@ -27,9 +27,10 @@ std::optional<std::string> DialoghiQt::InputBox(const std::string& prompt,
     box.setLabelText(QString::fromStdString(prompt));
     box.setInputMode(QInputDialog::TextInput);
     box.setTextValue(QString::fromStdString(proposta));
-    // The field's name for a screen reader: the prompt is its description.
+    // A screen reader names the field after the box and reads the prompt
+    // with it.
     if (auto* campo = box.findChild<QLineEdit*>()) {
-        campo->setAccessibleName(QStringLiteral("Cognome e Nome"));
+        campo->setAccessibleName(box.windowTitle());
         campo->setAccessibleDescription(QString::fromStdString(prompt));
     }
     // The pupil reads Italian only, whatever the desktop's language.

@@ -123,7 +123,8 @@ def controlli():
 
 
 def casella():
-    n = aspetta(lambda app: trova(app, pyatspi.ROLE_TEXT, "Cognome e Nome"), "the name box's field")
+    n = aspetta(lambda app: trova(app, pyatspi.ROLE_TEXT, "Inserimento nome alunno"),
+                "the name box's field")
     if n.description != "Inserisci prima il Cognome e poi il Nome":
         sys.exit("FAILED: the name field's description is %r" % n.description)
     print(descrivi(n))

@@ -834,7 +834,7 @@ TEST(DialoghiQt, inputBoxProposesAndReturnsOrCancels)
         auto* campo = box.findChild<QLineEdit*>();
         EXPECT_NE(campo, nullptr);
         if (campo) {
-            EXPECT_EQ(campo->accessibleName().toStdString(), "Cognome e Nome");
+            EXPECT_EQ(campo->accessibleName().toStdString(), "Inserimento nome alunno");
             EXPECT_EQ(campo->accessibleDescription().toStdString(),
                       "Inserisci prima il Cognome e poi il Nome");
         }
