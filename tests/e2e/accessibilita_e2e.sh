@@ -11,12 +11,12 @@ programma=$(cd "$(dirname "$programma")" && pwd)/$(basename "$programma")
 qui=$(cd "$(dirname "$0")" && pwd)
 source "$qui/comune.sh"
 
-# The accessibility stack's own libraries (D-Bus, GLib) keep memory to the
-# end of the process and do work on threads the sanitizer cannot follow: a
-# build with AddressSanitizer would report them, not the game.
+# Under AddressSanitizer, Qt's accessibility bridge keeps one object to the
+# end of the process, which LeakSanitizer reports from inside libQt6Gui, not
+# from the game: leaks are left to the other tests, memory errors still end
+# the program and fail this one.
 if ldd "$programma" | grep -q libasan; then
-  echo "SKIPPED: the accessibility bus is not checked in a sanitizer build"
-  exit 0
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 fi
 lettore=(/usr/bin/python3 "$qui/lettore_schermo.py")
 
@@ -104,3 +104,6 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 ! kill -0 "$PID" 2>/dev/null || fallito "Esc on the main window did not end the program"
+stato=0
+wait "$PID" || stato=$?
+[ "$stato" -eq 0 ] || fallito "the program ended with status $stato"
