@@ -2,6 +2,8 @@
 
 #include "common/Superficie.h"
 #include "platform/Accessibilita.h"
+#include "platform/Caratteri.h"
+#include "platform/Pittura.h"
 
 #include <QAccessible>
 #include <QDate>
@@ -23,12 +25,12 @@ BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QW
     setAccessibleName(QStringLiteral("Barra di stato"));
     for (double w : larghezzeDesign)
         pannelli_.push_back({std::max(0.0, w), std::max(0.0, w), {}});
-    QFont f(QStringLiteral("Liberation Sans"));
+    QFont f(famigliaLibera("MS Sans Serif"));
     f.setPointSizeF(9.75);
     f.setBold(true);
     setFont(f);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedHeight(static_cast<int>(kAltezza / kTwipsPerPixel));
+    setFixedHeight(static_cast<int>(pixelDaTwips(kAltezza)));
     if (valido(pannelloData_)) {
         mezzanotte_ = new QTimer(this);
         mezzanotte_->setSingleShot(true);
@@ -156,27 +158,22 @@ QRect BarraStato::rettangoloPannello(int p) const
 {
     double x = 0;
     for (int i = 1; i < p && i <= Count(); ++i)
-        x += Width(i) / kTwipsPerPixel;
-    const double w = Width(p) / kTwipsPerPixel;
+        x += pixelDaTwips(Width(i));
+    const double w = pixelDaTwips(Width(p));
     return {static_cast<int>(x) + 1, 2, std::max(0, static_cast<int>(w) - 2), height() - 3};
 }
 
 void BarraStato::paintEvent(QPaintEvent*)
 {
     QPainter pt(this);
-    const QColor faccia(192, 192, 192), ombra(128, 128, 128), luce(255, 255, 255);
+    const QColor faccia(192, 192, 192);
     pt.fillRect(rect(), faccia);
     pt.setFont(font());
     for (int p = 1; p <= Count(); ++p) {
         const QRect r = rettangoloPannello(p);
         if (r.width() <= 0)
             continue;
-        pt.setPen(ombra);
-        pt.drawLine(r.topLeft(), r.topRight());
-        pt.drawLine(r.topLeft(), r.bottomLeft());
-        pt.setPen(luce);
-        pt.drawLine(r.bottomLeft(), r.bottomRight());
-        pt.drawLine(r.topRight(), r.bottomRight());
+        bordoIncavato(pt, r, 1);
         pt.setPen(Qt::black);
         pt.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                     testoMostrato(p));

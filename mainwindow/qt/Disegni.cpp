@@ -1,13 +1,13 @@
 #include "mainwindow/qt/Disegni.h"
 
 #include "common/Superficie.h"
-#include "mainwindow/qt/Caratteri.h"
+#include "platform/Caratteri.h"
+#include "platform/Pittura.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -57,8 +57,8 @@ constexpr int kMargineTesto = 6;
 
 QRectF inPixel(const Rettangolo& r)
 {
-    return {r.Left / kTwipsPerPixel, r.Top / kTwipsPerPixel, r.Width / kTwipsPerPixel,
-            r.Height / kTwipsPerPixel};
+    return {pixelDaTwips(r.Left), pixelDaTwips(r.Top), pixelDaTwips(r.Width),
+            pixelDaTwips(r.Height)};
 }
 
 } // namespace
@@ -153,7 +153,7 @@ AreaOUT::~AreaOUT()
 void AreaOUT::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    qDrawWinPanel(&p, rect(), palette(), true);
+    bordoIncavato(p, rect(), kBordo);
     const QRect interno = rect().adjusted(kBordo, kBordo, -kBordo, -kBordo);
     p.setClipRect(interno);
     p.translate(interno.topLeft());

@@ -1,6 +1,6 @@
 #include "results/Accoda.h"
 #include "results/Righe.h"
-#include "tests/results/Cartella.h"
+#include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 
