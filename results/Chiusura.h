@@ -22,9 +22,6 @@ struct ServiziChiusura {
     std::filesystem::path cartellaLavoro;
 };
 
-inline constexpr std::string_view kFileTesto = "DatiLett.txt";
-inline constexpr std::string_view kFileCsv = "DatiLett.csv";
-
 // giusta = 0 does nothing; any other value closes the exercise. Never fails:
 // a step that cannot be done is skipped and the report is still shown.
 void CHIUSURA(ServiziChiusura& s, int giusta);

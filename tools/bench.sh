@@ -50,7 +50,12 @@ riga "one frame of a 29-letter phrase (median of 5, CPU time)" "$fotogramma" \
 righe_s=$("$build/bench/results/bench_risultati" "$tmp" 2000 | grep -E '^(8 writers|1 writer|8 writers /)' | tr '\n' ';')
 riga "result rows appended per second, one shared file" "$righe_s" "$nome_build/bench/results/bench_risultati DIR 2000"
 
-# 5. Peak memory of the real program through start-up and a falling phrase.
+# 5. The teacher's register opening a course folder of 100,000 rows.
+registro=$("$build/bench/registro/bench_registro" "$tmp" 100000 | tr '\n' ';')
+riga "register: open and summarise a course folder of 100,000 rows; 30 new rows" "$registro" \
+  "$nome_build/bench/registro/bench_registro DIR 100000"
+
+# 6. Peak memory of the real program through start-up and a falling phrase.
 mkdir -p "$tmp/mem/corso"
 printf '%s/corso/\r\n' "$tmp/mem" > "$tmp/mem/percorso.txt"
 (cd "$tmp/mem" && exec "$programma" 2>/dev/null) &
