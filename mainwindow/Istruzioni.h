@@ -19,7 +19,7 @@ std::string TitoloIstruzioni();
 std::string TestoIstruzioni();
 
 // A text label lying on the picture area OUT: transparent, centred text,
-// lines split at line ends, cut at its edges. Positions in OUT's twips,
+// lines split at line ends and wrapped at word breaks when too long. Positions in OUT's twips,
 // relative to its inner top-left corner. The area paints it; `cambiata`
 // asks for that.
 class EtichettaOUT : public Etichetta {

@@ -1,10 +1,12 @@
 #include "platform/AreaTesto.h"
 
 #include "common/Testo.h"
+#include "platform/Accessibilita.h"
 #include "platform/Caratteri.h"
 #include "platform/Immagini.h"
 #include "platform/Pittura.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -24,6 +26,8 @@ AreaTesto::AreaTesto(QWidget* parent)
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installaAccessibilita();
+    setAccessibleName(QStringLiteral("Frase da scrivere"));
 }
 
 QSize AreaTesto::sizeHint() const
@@ -93,6 +97,30 @@ std::vector<AreaTesto::Posato> AreaTesto::posati()
     return v;
 }
 
+void AreaTesto::descrivi(const QString& frase, int fatte)
+{
+    fatte = std::clamp(fatte, 0, static_cast<int>(frase.size()));
+    const bool nuova = frase != frase_;
+    const bool avanzata = fatte != fatte_;
+    if (!nuova && !avanzata)
+        return;
+    const QString vecchia = frase_;
+    frase_ = frase;
+    fatte_ = fatte;
+    if (!QAccessible::isActive())
+        return;
+    if (nuova) {
+        QAccessibleTextUpdateEvent testo(this, 0, vecchia, frase_);
+        QAccessible::updateAccessibility(&testo);
+    }
+    QAccessibleValueChangeEvent valore(this, fatte_);
+    QAccessible::updateAccessibility(&valore);
+    QAccessibleTextCursorEvent cursore(this, fatte_);
+    QAccessible::updateAccessibility(&cursore);
+    QAccessibleEvent descrizione(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&descrizione);
+}
+
 QRect AreaTesto::ingombro() const
 {
     const double sx = pixelDaTwips(superficie_.twipsPerUnitaX());
@@ -127,11 +155,16 @@ void AreaTesto::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Space:
         consegna(32);
         return;
+    case Qt::Key_Delete:
+        // X11 gives Delete the character 127; as on the desktop the game was
+        // made for, it is no character key and is not judged.
+        e->ignore();
+        return;
     default:
         break;
     }
     const QString testo = e->text();
-    if (testo.isEmpty()) {
+    if (testo.isEmpty() || testo == QChar(127)) {
         e->ignore(); // no character: not a key for the exercise
         return;
     }

@@ -32,6 +32,12 @@ public:
     // appeared, went, moved by at least one device pixel or changed colour.
     void mostra();
 
+    // What a screen reader is told: the phrase on show (empty when none)
+    // and how many of its characters are typed.
+    void descrivi(const QString& frase, int fatte);
+    const QString& frase() const { return frase_; }
+    int fatte() const { return fatte_; }
+
     // Qt fonts come in whole pixels: the size in points actually used for a
     // requested one, at 96 dots per inch.
     static double corpoEffettivo(double punti);
@@ -78,6 +84,8 @@ private:
     std::unordered_map<std::string, Immagine> immagini_;
     int pixelImmagini_ = 0;
     std::vector<Posato> mostrati_;
+    QString frase_;
+    int fatte_ = 0;
 };
 
 } // namespace tastiella

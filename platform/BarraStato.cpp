@@ -1,9 +1,11 @@
 #include "platform/BarraStato.h"
 
 #include "common/Superficie.h"
+#include "platform/Accessibilita.h"
 #include "platform/Caratteri.h"
 #include "platform/Pittura.h"
 
+#include <QAccessible>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -11,12 +13,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace tastiella {
 
 BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QWidget* parent)
     : QWidget(parent), pannelloData_(pannelloData)
 {
+    installaAccessibilita();
+    setAccessibleName(QStringLiteral("Barra di stato"));
     for (double w : larghezzeDesign)
         pannelli_.push_back({std::max(0.0, w), std::max(0.0, w), {}});
     QFont f(famigliaLibera("MS Sans Serif"));
@@ -30,6 +36,7 @@ BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QW
         mezzanotte_->setSingleShot(true);
         connect(mezzanotte_, &QTimer::timeout, this, [this] {
             update();
+            annunciaPannello(pannelloData_);
             armaMezzanotte();
         });
         armaMezzanotte();
@@ -90,6 +97,49 @@ void BarraStato::Text(int p, const std::string& testo)
         return;
     t = testo;
     update();
+    annunciaPannello(p);
+}
+
+void BarraStato::annunciaPannello(int p)
+{
+    // A screen reader hears the panel's new text; nothing is built for it
+    // while none listens.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* barra = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* pannello = barra ? barra->child(p - 1) : nullptr;
+    if (!pannello)
+        return;
+    QAccessibleEvent evento(pannello, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&evento);
+}
+
+QString BarraStato::descrizione(int p) const
+{
+    const auto i = static_cast<std::size_t>(p - 1);
+    return valido(p) && i < descrizioni_.size() ? descrizioni_[i] : QString();
+}
+
+bool BarraStato::dataItaliana(const std::function<const char*(const char*)>& ambiente)
+{
+    // The variable that decides the time category, as the C library reads it.
+    std::string_view valore;
+    for (const char* nome : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* v = ambiente(nome);
+        if (v && *v) {
+            valore = v;
+            break;
+        }
+    }
+    const std::string_view lingua = valore.substr(0, valore.find('.'));
+    return lingua.empty() || lingua == "C" || lingua == "POSIX";
+}
+
+QLocale BarraStato::localeData()
+{
+    if (dataItaliana([](const char* nome) { return std::getenv(nome); }))
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    return QLocale::system();
 }
 
 std::string BarraStato::Text(int p) const
@@ -100,8 +150,17 @@ std::string BarraStato::Text(int p) const
 QString BarraStato::testoMostrato(int p) const
 {
     if (p == pannelloData_)
-        return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        return localeData().toString(QDate::currentDate(), QLocale::ShortFormat);
     return QString::fromUtf8(Text(p));
+}
+
+QRect BarraStato::rettangoloPannello(int p) const
+{
+    double x = 0;
+    for (int i = 1; i < p && i <= Count(); ++i)
+        x += pixelDaTwips(Width(i));
+    const double w = pixelDaTwips(Width(p));
+    return {static_cast<int>(x) + 1, 2, std::max(0, static_cast<int>(w) - 2), height() - 3};
 }
 
 void BarraStato::paintEvent(QPaintEvent*)
@@ -110,12 +169,8 @@ void BarraStato::paintEvent(QPaintEvent*)
     const QColor faccia(192, 192, 192);
     pt.fillRect(rect(), faccia);
     pt.setFont(font());
-    double x = 0;
     for (int p = 1; p <= Count(); ++p) {
-        const double w = pixelDaTwips(Width(p));
-        const QRect r(static_cast<int>(x) + 1, 2, std::max(0, static_cast<int>(w) - 2),
-                      height() - 3);
-        x += w;
+        const QRect r = rettangoloPannello(p);
         if (r.width() <= 0)
             continue;
         bordoIncavato(pt, r, 1);

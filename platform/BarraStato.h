@@ -4,8 +4,10 @@
 
 #include "common/Barra.h"
 
+#include <QLocale>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,18 @@ public:
 
     // What the panel shows: its text, or today's short date on the date panel.
     QString testoMostrato(int pannello) const;
+    // Where the panel lies, in the bar's pixels.
+    QRect rettangoloPannello(int pannello) const;
+    // What each panel is about, for a screen reader (its text is its name).
+    void descrizioni(std::vector<QString> testi) { descrizioni_ = std::move(testi); }
+    QString descrizione(int pannello) const;
+
+    // Whether the date follows the system's short form, or is Italian: a
+    // machine with no locale set (C or POSIX) still shows Italian dates.
+    // `ambiente` reads an environment variable (null when unset).
+    static bool dataItaliana(const std::function<const char*(const char*)>& ambiente);
+    // The locale the date panel writes in.
+    static QLocale localeData();
     // Design height, twips.
     static constexpr double kAltezza = 495;
 
@@ -43,6 +57,7 @@ protected:
 
 private:
     void armaMezzanotte();
+    void annunciaPannello(int pannello);
     bool valido(int pannello) const { return pannello >= 1 && pannello <= Count(); }
 
     struct Pannello {
@@ -51,6 +66,7 @@ private:
         std::string testo;
     };
     std::vector<Pannello> pannelli_;
+    std::vector<QString> descrizioni_;
     int pannelloData_;
     QTimer* mezzanotte_ = nullptr;
 };

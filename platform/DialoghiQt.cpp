@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace tastiella {
@@ -26,10 +27,21 @@ std::optional<std::string> DialoghiQt::InputBox(const std::string& prompt,
     box.setLabelText(QString::fromStdString(prompt));
     box.setInputMode(QInputDialog::TextInput);
     box.setTextValue(QString::fromStdString(proposta));
+    // A screen reader names the field after the box and reads the prompt
+    // with it.
+    if (auto* campo = box.findChild<QLineEdit*>()) {
+        campo->setAccessibleName(box.windowTitle());
+        campo->setAccessibleDescription(QString::fromStdString(prompt));
+    }
     // The pupil reads Italian only, whatever the desktop's language.
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Annulla"));
-    if (box.exec() != QDialog::Accepted)
+    const bool accettata = box.exec() == QDialog::Accepted;
+    // The keyboard goes back to the window that asked, with or without a
+    // window manager to hand it over.
+    if (QWidget* finestra = box.parentWidget())
+        finestra->window()->activateWindow();
+    if (!accettata)
         return std::nullopt;
     return box.textValue().toStdString();
 }
@@ -40,6 +52,8 @@ void DialoghiQt::MsgBox(const std::string& testo)
                     QMessageBox::Ok, proprietario());
     box.setObjectName(QStringLiteral("MsgBox"));
     box.exec();
+    if (QWidget* finestra = box.parentWidget())
+        finestra->window()->activateWindow();
 }
 
 } // namespace tastiella

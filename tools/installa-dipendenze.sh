@@ -13,7 +13,8 @@ pacchetti=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   librsvg2-bin
-  xvfb xauth xdotool x11-utils libx11-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils libx11-dev
+  at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 python3-gi
   clang clang-format libclang-rt-14-dev
   dpkg-dev
   lintian appstream desktop-file-utils imagemagick

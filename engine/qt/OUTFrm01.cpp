@@ -1,5 +1,6 @@
 #include "engine/qt/OUTFrm01.h"
 
+#include "common/Testo.h"
 #include "platform/AreaTesto.h"
 #include "platform/BarraStato.h"
 #include "platform/Pittura.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tastiella {
@@ -69,8 +71,16 @@ public:
     bool Visible() const override { return f_.isVisible(); }
     void Hide() override { f_.hide(); }
     void Cornice() override { Cornice3D(*f_.linee_, f_.OUTpctRettangolo(), true, 11); }
-    void MostraFotogramma() override { f_.OUTpct_->mostra(); }
-    void MostraTasto() override { f_.OUTpct_->mostra(); }
+    void MostraFotogramma() override
+    {
+        f_.OUTpct_->mostra();
+        f_.descriviFrase();
+    }
+    void MostraTasto() override
+    {
+        f_.OUTpct_->mostra();
+        f_.descriviFrase();
+    }
 
 private:
     OUTFrm01& f_;
@@ -82,6 +92,9 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     menuBar_->setFocusPolicy(Qt::NoFocus);
+    // A click on the info line would open its empty menu, which would then
+    // take the keys meant for the exercise: the mouse goes through it.
+    menuBar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     stileMenu_ = std::make_unique<StileSenzaAlt>();
     menuBar_->setStyle(stileMenu_.get());
     vuota_ = menuBar_->addMenu(QString());
@@ -95,11 +108,18 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     OUTpct_->setObjectName("OUTpct");
     Sb1_ = new BarraStato(BarraStato::larghezzeEsercizio(), 1, this);
     Sb1_->setObjectName("Sb1");
+    Sb1_->descrizioni({QStringLiteral("Data"), QStringLiteral("Ora"),
+                       QStringLiteral("Tempo dell'esercizio"), QStringLiteral("Errori"),
+                       QStringLiteral("Battute"), QStringLiteral("Livello"),
+                       QStringLiteral("Frase")});
 
     linee_ = std::make_unique<Linee>(*this);
     vista_ = std::make_unique<Vista>(*this);
     esercizio_ = std::make_unique<Esercizio>(servizi_, *vista_);
-    OUTpct_->suTasto([this](int codice) { esercizio_->OUTPct_KeyPress(codice); });
+    OUTpct_->suTasto([this](int codice) {
+        esercizio_->OUTPct_KeyPress(codice);
+        descriviFrase();
+    });
 
     resize(pixelInteriDaTwips(kLarghezzaClient),
            pixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
@@ -154,6 +174,18 @@ void OUTFrm01::spostaOUTpct(double leftTwips, double topTwips)
     disponi();
 }
 
+void OUTFrm01::descriviFrase()
+{
+    const Dichiarazioni& d = servizi_.d;
+    if (OUTpct_->superficie().glifi().empty()) {
+        OUTpct_->descrivi(QString(), 0);
+        return;
+    }
+    const auto fatte = static_cast<long>(lunghezzaCaratteri(d.FraseScelta)) -
+                       static_cast<long>(lunghezzaCaratteri(d.Residuo));
+    OUTpct_->descrivi(QString::fromUtf8(d.FraseScelta), static_cast<int>(std::max(0L, fatte)));
+}
+
 void OUTFrm01::Caption(const std::string& testo)
 {
     setWindowTitle(QString::fromUtf8(testo));
@@ -194,6 +226,10 @@ void OUTFrm01::mostraModale(QWidget* proprietario)
     if (isVisible())
         attesa.exec();
     disconnect(finito);
+    // The keyboard goes back to the owner, whatever the window manager does
+    // (or without one): the pupil goes on without reaching for the mouse.
+    if (proprietario)
+        proprietario->window()->activateWindow();
 }
 
 void OUTFrm01::showEvent(QShowEvent* e)
@@ -201,6 +237,11 @@ void OUTFrm01::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (e->spontaneous() || attivazioneInCoda_)
         return;
+    // The picture area keeps no drawing while its window is hidden: each
+    // exercise opens on the bare town, not on the last one's letters.
+    OUTpct_->superficie().Cls();
+    OUTpct_->mostra();
+    descriviFrase();
     // The window manager's activation is unreliable (or absent offscreen):
     // the exercise starts from the event loop right after the showing.
     attivazioneInCoda_ = true;

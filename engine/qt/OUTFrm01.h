@@ -61,6 +61,8 @@ private:
     class Vista;
     class Linee;
     void disponi();
+    // Tells the picture area which phrase it shows and how much is typed.
+    void descriviFrase();
     int altezzaMenu() const;
 
     ServiziEsercizio servizi_;

@@ -5,13 +5,42 @@
 #include "platform/Immagini.h"
 #include "platform/Pittura.h"
 
+#include <QAccessibleWidget>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace tastiella {
 
 namespace {
+
+// For a screen reader the pictures are images and OUT is the text it shows
+// (its name and description, set as the labels change).
+QAccessibleInterface* fabbricaAccessibile(const QString& classe, QObject* oggetto)
+{
+    if (classe == QLatin1String("tastiella::Immagine"))
+        if (auto* w = qobject_cast<Immagine*>(oggetto))
+            return new QAccessibleWidget(w, QAccessible::Graphic);
+    if (classe == QLatin1String("tastiella::AreaOUT"))
+        if (auto* w = qobject_cast<AreaOUT*>(oggetto))
+            return new QAccessibleWidget(w, QAccessible::StaticText);
+    return nullptr;
+}
+
+void installaFabbricaAccessibile()
+{
+    static const bool installata = [] {
+        QAccessible::installFactory(fabbricaAccessibile);
+        return true;
+    }();
+    (void)installata;
+}
+
+// Pixels kept free between a wrapped text and the picture's side edges.
+constexpr int kMargineTesto = 6;
 
 QRectF inPixel(const Rettangolo& r)
 {
@@ -29,9 +58,23 @@ QString righeEtichetta(const std::string& testo)
     return t;
 }
 
+QFont carattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spazio)
+{
+    const QRectF dentro(QPointF(0, 0), spazio);
+    for (;;) {
+        const QRectF serve = QFontMetricsF(carattere).boundingRect(
+            dentro, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, righe);
+        if ((serve.width() <= spazio.width() + 0.5 && serve.height() <= spazio.height() + 0.5) ||
+            carattere.pixelSize() <= 6)
+            return carattere;
+        carattere.setPixelSize(carattere.pixelSize() - 1);
+    }
+}
+
 Immagine::Immagine(const QString& risorsa, QWidget* parent)
     : QWidget(parent), nome_(QFileInfo(risorsa).completeBaseName())
 {
+    installaFabbricaAccessibile();
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -48,8 +91,42 @@ void Immagine::paintEvent(QPaintEvent*)
 
 AreaOUT::AreaOUT(QWidget* parent) : QWidget(parent)
 {
+    installaFabbricaAccessibile();
     for (EtichettaOUT* e : {&Label2, &Label3_0, &Label3_1})
-        e->cambiata = [this] { update(); };
+        e->cambiata = [this] {
+            update();
+            descrivi();
+        };
+}
+
+void AreaOUT::descrivi()
+{
+    // The labels in front carry the text; the black shadow repeats it.
+    QStringList righe;
+    for (const EtichettaOUT* e : {&Label2, &Label3_1})
+        for (const QString& riga : righeEtichetta(e->Caption()).split(QLatin1Char('\n')))
+            if (!riga.trimmed().isEmpty())
+                righe << riga.trimmed();
+    const QString nome = !Label2.Caption().empty()     ? QStringLiteral("Istruzioni")
+                         : !Label3_1.Caption().empty() ? QStringLiteral("Risultati dell'esercizio")
+                                                       : QStringLiteral("Paesaggio");
+    const QString descrizione = righe.join(QLatin1Char('\n'));
+    if (accessibleName() != nome)
+        setAccessibleName(nome);
+    if (accessibleDescription() != descrizione)
+        setAccessibleDescription(descrizione);
+}
+
+void AreaOUT::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void AreaOUT::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 AreaOUT::~AreaOUT()
@@ -83,11 +160,32 @@ void AreaOUT::paintEvent(QPaintEvent*)
         const QRectF r = inPixel(e->rettangolo());
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
-        p.setFont(carattere(QString::fromStdString(e->FontName()), e->FontSize(), e->FontBold()));
+        // A line longer than the picture is wide (a long name in the report)
+        // wraps at its word breaks rather than being cut at both edges. The
+        // labels reach past the picture's right edge, so the room is the
+        // picture's width less a margin, around the label's own centre:
+        // lines that fit stay exactly where they were.
+        const double largo = std::min(r.width(), interno.width() - 2.0 * kMargineTesto);
+        const QRectF spazio(r.center().x() - largo / 2, r.top(), largo, r.height());
+        const QString righe = righeEtichetta(e->Caption());
+        p.setFont(carattereCheEntra(
+            righe, carattere(QString::fromStdString(e->FontName()), e->FontSize(), e->FontBold()),
+            spazio.size()));
         const Colore c = e->ForeColor();
         p.setPen(QColor(c.r, c.g, c.b));
-        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, righeEtichetta(e->Caption()));
+        p.drawText(spazio, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, righe);
         p.restore();
+    }
+
+    if (hasFocus()) {
+        // A dotted white line over a black one shows on the dark sky and on
+        // the lit houses alike.
+        const QRectF bordo =
+            QRectF(QPointF(0, 0), QSizeF(interno.size())).adjusted(2.5, 2.5, -2.5, -2.5);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(bordo);
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawRect(bordo);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "mainwindow/Istruzioni.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -48,10 +49,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Tab stops here: the focus shows, so the pupil sees where it is.
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    // What a screen reader reads: the instructions or the report.
+    void descrivi();
 };
 
 // Label text as the painter wants it: every CR LF, lone CR or lone LF is one
 // line end.
 QString righeEtichetta(const std::string& testo);
+
+// The font a label's text is painted in: its own, made smaller only when
+// the text, wrapped at word breaks, would not fit the label whole.
+QFont carattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spazio);
 
 } // namespace tastiella

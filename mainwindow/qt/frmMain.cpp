@@ -37,6 +37,27 @@ QRect pixel(double left, double top, double width, double height)
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
+// START: with the focus on it, Enter and the keypad's Enter press it as the
+// space bar does, as push buttons do on the desktop the game was made for.
+class PulsanteStart : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool invio = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const auto modificatori = e->modifiers() & ~Qt::KeypadModifier;
+        if (invio && modificatori == Qt::NoModifier) {
+            e->accept();
+            if (!e->isAutoRepeat())
+                click();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
+
 } // namespace
 
 // The client area under the menu bar: it carries the lines drawn on the
@@ -143,13 +164,16 @@ void frmMain::creaControlli()
         Frame1_->setAutoFillBackground(true);
     }
 
-    cmdLetItRain_ = new QPushButton(Frame1_);
+    cmdLetItRain_ = new PulsanteStart(Frame1_);
     cmdLetItRain_->setObjectName(QStringLiteral("cmdLetItRain"));
     cmdLetItRain_->setGeometry(pixel(60, 60, 1155, 375));
     cmdLetItRain_->setIcon(QIcon(ImmaginePronta(QStringLiteral("start"), QSize(54, 22))));
     cmdLetItRain_->setIconSize(QSize(54, 22));
     cmdLetItRain_->setFocusPolicy(Qt::StrongFocus);
     cmdLetItRain_->setAutoDefault(false);
+    cmdLetItRain_->setAccessibleName(QStringLiteral("START: inizia l'esercizio"));
+    cmdLetItRain_->setAccessibleDescription(
+        QStringLiteral("Chiede il tuo Cognome e Nome, poi fa cadere le frasi del livello scelto"));
     connect(cmdLetItRain_, &QPushButton::clicked, this, [this] { cmdLetItRain_Click(); });
 
     LivelliCmb_ = new QComboBox(Frame1_);
@@ -160,6 +184,11 @@ void frmMain::creaControlli()
     // Inline completion would rewrite what the pupil types.
     LivelliCmb_->setCompleter(nullptr);
     LivelliCmb_->setFont(carattere(kSansSerif, 9.75, true));
+    // On Linux a screen reader names a combo box by its text ("Livello 3");
+    // the description says what it is for.
+    LivelliCmb_->setAccessibleName(QStringLiteral("Livello di gioco"));
+    LivelliCmb_->setAccessibleDescription(
+        QStringLiteral("Livello di gioco: scegli il livello, da 1 a 10, prima di premere START"));
     for (int i = 1; i <= 10; ++i)
         LivelliCmb_->addItem(QStringLiteral("Livello %1").arg(i));
     // Only an edit of the field is handled; a pick from the list just selects.
@@ -183,7 +212,11 @@ void frmMain::creaControlli()
     AlunnoTxt_->setObjectName(QStringLiteral("AlunnoTxt"));
     AlunnoTxt_->setGeometry(pixel(5940, 60, 3075, 345));
     AlunnoTxt_->setFont(carattere(kSansSerif, 9.75, true));
+    AlunnoTxt_->setAccessibleName(QStringLiteral("Alunno"));
+    AlunnoTxt_->setAccessibleDescription(QStringLiteral("Il tuo Cognome e il tuo Nome"));
     casella_ = std::make_unique<Casella>(*AlunnoTxt_);
+    // The label names the field for a screen reader too.
+    Label4_->setBuddy(AlunnoTxt_);
 
     Knob2_ = new QDial(Frame1_);
     Knob2_->setObjectName(QStringLiteral("Knob2"));
@@ -193,6 +226,9 @@ void frmMain::creaControlli()
     Knob2_->setValue(10);
     Knob2_->setWrapping(false);
     Knob2_->setFocusPolicy(Qt::StrongFocus);
+    Knob2_->setAccessibleName(QStringLiteral("Volume"));
+    Knob2_->setAccessibleDescription(
+        QStringLiteral("Volume generale del computer, da 0 a 150: frecce per cambiarlo"));
     connect(Knob2_, &QDial::valueChanged, this, [this](int posizione) {
         if (s_.Knob2_PositionChanged)
             s_.Knob2_PositionChanged(static_cast<std::int16_t>(posizione));
@@ -204,6 +240,11 @@ void frmMain::creaControlli()
         Suonoimg_[i]->setObjectName(QStringLiteral("Suonoimg%1").arg(i));
         Suonoimg_[i]->setGeometry(pixel(9780, 0, 585, 525));
     }
+    Suonoimg_[0]->setAccessibleName(QStringLiteral("Suono spento"));
+    Suonoimg_[1]->setAccessibleName(QStringLiteral("Suono acceso"));
+    for (Immagine* immagine : Suonoimg_)
+        immagine->setAccessibleDescription(
+            QStringLiteral("Il suono si accende e si spegne dal menu Modifica, voce Suono"));
     Suonoimg_[1]->hide();
 
     setTabOrder(cmdLetItRain_, LivelliCmb_);
@@ -419,6 +460,11 @@ void frmMain::Mnusuono_Click()
 {
     if (Mnusuono_->isChecked()) {
         Mnusuono_->setChecked(false);
+        Suonoimg_[0]->setAccessibleName(QStringLiteral("Suono spento"));
+        Suonoimg_[1]->setAccessibleName(QStringLiteral("Suono acceso"));
+        for (Immagine* immagine : Suonoimg_)
+            immagine->setAccessibleDescription(
+                QStringLiteral("Il suono si accende e si spegne dal menu Modifica, voce Suono"));
         Suonoimg_[1]->hide();
         Suonoimg_[0]->show();
         s_.d.SuonoAttivo = 0;

@@ -8,10 +8,12 @@ avvia_x() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
   XVFB_PID=$!
   local i
-  for i in $(seq 1 100); do
+  # A loaded machine may take a while to start the server.
+  for i in $(seq 1 300); do
     [ -s "$fd_file" ] && break
     sleep 0.1
   done
+  [ -s "$fd_file" ] || fallito "Xvfb did not start"
   DISPLAY=":$(head -n1 "$fd_file")"
   export DISPLAY
   rm -f "$fd_file"
@@ -52,6 +54,18 @@ metti_a_fuoco() {
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   sleep 0.2
+}
+
+# Waits (up to $2 seconds, default 20) until the window $1 holds the
+# keyboard focus, given by the program itself: no pointer, no window manager.
+aspetta_fuoco() {
+  local id=$1 limite=${2:-20}
+  local fine=$((SECONDS + limite))
+  while [ $SECONDS -lt $fine ]; do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 fallito() {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# A pupil's session with the real program in a real X server: START, a name
-# with an accented letter, a whole level-1 exercise typed by hand (the
-# alphabet round and round: the test never reads the phrase from inside the
-# program), then both result files checked byte by byte. A second session
-# abandons with ESC during the first pause and must leave no row. Esc on the
-# main window ends the program.
+# A pupil's session with the real program in a real X server, from the
+# keyboard alone: once the main window has the keyboard, START, a name with an
+# accented letter, a whole level-1 exercise typed by hand (the alphabet round
+# and round: the test never reads the phrase from inside the program), then
+# both result files checked byte by byte. Every window the program opens must
+# take the keyboard by itself: nothing is clicked, the pointer never moves. A
+# second session abandons with ESC during the first pause and must leave no
+# row. Esc on the main window ends the program.
 set -euo pipefail
 programma=${1:?usage: partita_e2e.sh PATH/TO/tastiella}
 programma=$(cd "$(dirname "$programma")" && pwd)/$(basename "$programma")
@@ -12,24 +14,36 @@ source "$(dirname "$0")/comune.sh"
 
 lavoro=$(mktemp -d)
 trap 'kill "${PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$lavoro"' EXIT
-mkdir -p "$lavoro/corso"
+mkdir -p "$lavoro/corso" "$lavoro/stato"
 printf '%s/corso/\r\n' "$lavoro" > "$lavoro/percorso.txt"
 export SDL_AUDIODRIVER=dummy
+# Whatever the program keeps for the user stays in this run's folder, so no
+# other run's leftovers reach this one's result files.
+export XDG_STATE_HOME="$lavoro/stato"
 avvia_x
+# xdotool types a letter missing from the keyboard map (the ò of the name)
+# by binding it to a spare key for a moment; a program slow to read the key
+# under load then finds the binding gone and gets no letter. The letter gets
+# a key of its own for the whole run instead.
+libero=$(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" { n = $2 } END { print n }')
+[ -n "$libero" ] || fallito "no spare key in the keyboard map"
+xmodmap -e "keycode $libero = ograve Ograve"
 
 TITOLO='^Tastiella Liv\.1-10 v\.01 settembre 2005$'
 
 # Starts the program and answers the start-up message box if one shows (no
-# mixer on a machine without a sound card).
+# mixer on a machine without a sound card). With no window manager, the new
+# window is given the keyboard as a desktop would: the only focus given from
+# outside in the whole test.
 avvia_programma() {
   (cd "$lavoro" && exec "$programma") &
   PID=$!
-  local fine=$((SECONDS + 30))
+  local fine=$((SECONDS + 60))
   while [ $SECONDS -lt $fine ]; do
     if visibile '^Tastiella$'; then
       local msg
       msg=$(aspetta_finestra '^Tastiella$' 2)
-      metti_a_fuoco "$msg"
+      xdotool windowfocus --sync "$msg" 2>/dev/null || true
       xdotool key Return
       sleep 0.3
     fi
@@ -39,19 +53,24 @@ avvia_programma() {
     sleep 0.1
   done
   PRINCIPALE=$(aspetta_finestra "$TITOLO" 5) || fallito "the main window did not show"
+  xdotool windowfocus --sync "$PRINCIPALE"
 }
 
-# START holds the focus on the main window: Space presses it.
+# START holds the focus on the main window: Space presses it, and the name
+# box takes the keyboard.
 premi_start_e_nome() {
-  metti_a_fuoco "$PRINCIPALE"
+  aspetta_fuoco "$PRINCIPALE" || fallito "the main window does not hold the keyboard"
   xdotool key space
   local box
-  box=$(aspetta_finestra '^Inserimento nome alunno$' 10) || fallito "START did not ask the name"
-  metti_a_fuoco "$box"
+  box=$(aspetta_finestra '^Inserimento nome alunno$' 30) || fallito "START did not ask the name"
+  aspetta_fuoco "$box" || fallito "the name box did not take the keyboard"
   xdotool key ctrl+a
   xdotool type --delay 30 "$1"
+  # The exercise clock starts at this Return: so does the test's stopwatch.
+  AVVIO_NS=$(date +%s%N)
   xdotool key Return
-  sleep 0.3
+  local fine=$((SECONDS + 30))
+  while visibile '^Inserimento nome alunno$' && [ $SECONDS -lt $fine ]; do sleep 0.1; done
 }
 
 # The exercise window: the one visible window with the caption that is not
@@ -64,15 +83,39 @@ finestra_esercizio() {
   return 1
 }
 
-# Waits for the exercise window after START and gives it the keyboard.
+# Waits for the exercise window after START: it takes the keyboard itself.
 aspetta_esercizio() {
   esercizio=""
-  for _ in $(seq 1 50); do
+  local fine=$((SECONDS + 30))
+  while [ $SECONDS -lt $fine ]; do
     esercizio=$(finestra_esercizio) && break
     sleep 0.1
   done
   [ -n "$esercizio" ] || fallito "the exercise window did not show"
-  metti_a_fuoco "$esercizio"
+  aspetta_fuoco "$esercizio" || fallito "the exercise window did not take the keyboard"
+}
+
+# The keys typed after the end of an exercise reach the main window, where a
+# space presses START again: cancel every name box that opens until the
+# program has been quiet for two seconds with the main window in front. Such
+# a box comes from keys racing the end of the exercise, not from the pupil's
+# path, so when the keyboard has not reached it the test hands it over, as a
+# window manager would.
+annulla_nomi_vaganti() {
+  local quieto=0 fine=$((SECONDS + 60)) box
+  while [ $quieto -lt 20 ] && [ $SECONDS -lt $fine ]; do
+    if visibile '^Inserimento nome alunno$'; then
+      box=$(aspetta_finestra '^Inserimento nome alunno$' 2) || continue
+      aspetta_fuoco "$box" 3 || xdotool windowfocus --sync "$box" 2>/dev/null || true
+      xdotool key Escape
+      quieto=0
+    elif finestra_esercizio >/dev/null; then
+      quieto=0
+    else
+      quieto=$((quieto + 1))
+    fi
+    sleep 0.1
+  done
 }
 
 # ---- Session 1: a whole level-1 exercise --------------------------------
@@ -90,15 +133,9 @@ while [ ! -s "$lavoro/corso/DatiLett.csv" ]; do
   xdotool key --delay 4 $alfabeto
   tasti=$((tasti + 27))
 done
-durata=$((SECONDS - inizio))
-sleep 0.5
-# Keys typed after the end reach the main window, where a space presses
-# START again: cancel that name box (an empty name starts nothing).
-if visibile '^Inserimento nome alunno$'; then
-  metti_a_fuoco "$(aspetta_finestra '^Inserimento nome alunno$' 2)"
-  xdotool key Escape
-  sleep 0.3
-fi
+durata_ms=$((($(date +%s%N) - AVVIO_NS) / 1000000))
+durata=$((durata_ms / 1000))
+annulla_nomi_vaganti
 echo "session 1: typed about $tasti keys in ${durata}s"
 
 txt="$lavoro/corso/DatiLett.txt"
@@ -141,12 +178,19 @@ IFS=';' read -r c_nome c_eserc c_vel c_err c_data c_av <<<"$riga_csv"
 # The accented letter is one Windows-1252 byte (ò = 0xF2).
 grep -q $'Nicol\xf2 Bianchi;' "$csv" || fallito "the accented letter is not one Windows-1252 byte"
 
-# Keystrokes: the four phrases of level 1 hold 28 to 80 characters; the rate
-# over the measured time must fit that count.
-battute_max=$(( (velocita * (durata + 2)) / 60 + 1 ))
-battute_min=$(( (velocita * (durata > 4 ? durata - 4 : 1)) / 60 ))
-[ "$battute_max" -ge 28 ] && [ "$battute_min" -le 80 ] ||
-  fallito "rate $velocita over ${durata}s does not fit four level-1 phrases"
+# Keystrokes: the four phrases of level 1 hold at least 28 characters. The
+# exercise clock counts the ticks it handled since START, never more than the
+# time that passed since then (give or take the timer's 5 %), so the rate
+# over the time measured from that same moment bounds the count from above.
+# The stopwatch used to start only once the test had found the exercise
+# window: on a loaded machine that took seconds, the clock was ahead of it
+# and a short draw of phrases failed. Nor is the rate bounded from below by
+# the measured time: late ticks collapse into one, the clock falls behind
+# and the rate grows. Five seconds of rests are counted in any case, which
+# caps it for the 80 characters at most.
+battute_max=$(( velocita * (durata_ms * 105 / 100 + 500) / 60000 + 1 ))
+[ "$battute_max" -ge 28 ] || fallito "rate $velocita over ${durata}s is too low for four level-1 phrases"
+[ "$velocita" -le $((60 * 80 / 5)) ] || fallito "rate $velocita is more than 80 keys in 5 seconds"
 [ "$errori" -gt 0 ] || fallito "typing the alphabet must have made errors"
 echo "session 1: rate $velocita keys/min, $errori errors: rows well formed"
 
@@ -155,13 +199,15 @@ rm -f "$txt" "$csv"
 premi_start_e_nome "$nome"
 aspetta_esercizio
 xdotool key Escape
-sleep 2.5
+fine=$((SECONDS + 20))
+while finestra_esercizio >/dev/null && [ $SECONDS -lt $fine ]; do sleep 0.1; done
 ! finestra_esercizio >/dev/null || fallito "ESC did not hide the exercise window"
+sleep 2 # time enough for a first phrase, had the ESC not ended the exercise
 [ ! -e "$txt" ] && [ ! -e "$csv" ] || fallito "an abandoned exercise wrote a row"
 echo "session 2: ESC in the first pause wrote nothing"
 
 # ---- Esc on the main window ends the program ----------------------------
-metti_a_fuoco "$PRINCIPALE"
+aspetta_fuoco "$PRINCIPALE" || fallito "the main window did not take the keyboard back"
 xdotool key Escape
 for _ in $(seq 1 50); do
   kill -0 "$PID" 2>/dev/null || break

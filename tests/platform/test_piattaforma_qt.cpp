@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <map>
 #include <numeric>
 
 using namespace tastiella;
@@ -23,6 +24,8 @@ private slots:
     void larghezzeNonScendonoSottoIlMinimo_data();
     void larghezzeNonScendonoSottoIlMinimo();
     void pannelloDataETesti();
+    void dataItalianaSenzaLocale_data();
+    void dataItalianaSenzaLocale();
 };
 
 void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
@@ -142,12 +145,74 @@ void TestPiattaformaQt::pannelloDataETesti()
     QCOMPARE(QString::fromStdString(b.Text(3)), QString("sec:  0038 "));
     QCOMPARE(b.testoMostrato(3), QString("sec:  0038 "));
     QCOMPARE(b.testoMostrato(1),
-             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+             BarraStato::localeData().toString(QDate::currentDate(), QLocale::ShortFormat));
     QCOMPARE(b.font().family(), QString("Liberation Sans"));
     QVERIFY(b.font().bold());
     QCOMPARE(b.font().pointSizeF(), 9.75);
     b.show();
     QVERIFY(!b.grab().isNull());
+}
+
+// The date panel follows the system's short date, but a machine with no
+// locale set would show "13 Dec 2026" to Italian pupils.
+void TestPiattaformaQt::dataItalianaSenzaLocale_data()
+{
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcTime");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<bool>("italiana");
+    const QString unset; // a null string: the variable is not set
+    QTest::newRow("nothingSet") << unset << unset << unset << true;
+    QTest::newRow("allEmpty") << ""
+                              << ""
+                              << "" << true;
+    QTest::newRow("langC") << unset << unset << "C" << true;
+    QTest::newRow("langPosix") << unset << unset << "POSIX" << true;
+    QTest::newRow("langCUtf8") << unset << unset << "C.UTF-8" << true;
+    QTest::newRow("langGerman") << unset << unset << "de_DE.UTF-8" << false;
+    QTest::newRow("langItalian") << unset << unset << "it_IT.UTF-8" << false;
+    QTest::newRow("lcTimeOverLang") << unset << "en_GB.UTF-8"
+                                    << "C" << false;
+    QTest::newRow("lcTimeCOverLang") << unset << "C"
+                                     << "en_GB.UTF-8" << true;
+    QTest::newRow("lcAllOverAll") << "POSIX"
+                                  << "en_GB.UTF-8"
+                                  << "de_DE" << true;
+    QTest::newRow("lcAllSystem") << "fr_FR"
+                                 << "C"
+                                 << "C" << false;
+    QTest::newRow("emptyLcAllIsUnset") << "" << unset << "en_US" << false;
+}
+
+void TestPiattaformaQt::dataItalianaSenzaLocale()
+{
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcTime);
+    QFETCH(QString, lang);
+    QFETCH(bool, italiana);
+    std::map<std::string, QByteArray> ambiente;
+    for (auto [nome, valore] :
+         {std::pair{"LC_ALL", lcAll}, std::pair{"LC_TIME", lcTime}, std::pair{"LANG", lang}})
+        if (!valore.isNull())
+            ambiente[nome] = valore.toUtf8();
+    const auto leggi = [&](const char* nome) -> const char* {
+        const auto it = ambiente.find(nome);
+        return it == ambiente.end() ? nullptr : it->second.constData();
+    };
+    QCOMPARE(BarraStato::dataItaliana(leggi), italiana);
+    if (QTest::currentDataTag() == QLatin1String("lcAllOverAll")) {
+        // The panel itself, on a machine whose locale is POSIX.
+        const QByteArray prima = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "POSIX");
+        BarraStato b(BarraStato::larghezzeEsercizio(), 1);
+        const QString mostrato = b.testoMostrato(1);
+        prima.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", prima);
+        QCOMPARE(mostrato, QDate::currentDate().toString("dd/MM/yy"));
+    }
+    // What the Italian date panel shows for 13 December 2026.
+    QCOMPARE(QLocale(QLocale::Italian, QLocale::Italy)
+                 .toString(QDate(2026, 12, 13), QLocale::ShortFormat),
+             QString("13/12/26"));
 }
 
 QTEST_MAIN(TestPiattaformaQt)

@@ -4,12 +4,16 @@
 #include "common/Casuale.h"
 #include "engine/qt/OUTFrm01.h"
 #include "platform/AreaTesto.h"
+#include "platform/BarraStato.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
 #include "tests/support/Finti.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -82,6 +86,9 @@ private slots:
     void sfondoNitidoAllaScalaDelloSchermo();
     void ridipingeSoloCioCheSiVede_data();
     void ridipingeSoloCioCheSiVede();
+    void unClicSullaRigaInfoNonRubaITasti();
+    void ogniEsercizioSiApreSulSoloPaesaggio();
+    void loScreenReaderLeggeFraseAvanzamentoEPannelli();
     void codiciDeiTasti_data();
     void codiciDeiTasti();
 };
@@ -263,6 +270,9 @@ void TestFinestraEsercizio::codiciDeiTasti_data()
         << int(Qt::Key_unknown) << QString::fromUtf8("\xe2\x98\xba") << QList<int>{0x263A};
     QTest::newRow("c1Control") << int(Qt::Key_unknown) << QString(QChar(0x81))
                                << QList<int>{256 + 0x81};
+    // X11 gives Delete the character 127: still no character key.
+    QTest::newRow("delete") << int(Qt::Key_Delete) << QString(QChar(127)) << QList<int>{};
+    QTest::newRow("del127") << int(Qt::Key_unknown) << QString(QChar(127)) << QList<int>{};
     QTest::newRow("shiftAlone") << int(Qt::Key_Shift) << QString() << QList<int>{};
     QTest::newRow("arrow") << int(Qt::Key_Left) << QString() << QList<int>{};
     QTest::newRow("f1") << int(Qt::Key_F1) << QString() << QList<int>{};
@@ -341,6 +351,159 @@ void TestFinestraEsercizio::ridipingeSoloCioCheSiVede()
     stampa(10 + dy, colore, testo.toStdString());
     QCoreApplication::processEvents();
     QCOMPARE(conta.dipinti > 0, ridipinge);
+}
+
+// A click on the info line opened its empty menu, which then took every key
+// until the pupil clicked the picture or pressed Esc.
+void TestFinestraEsercizio::unClicSullaRigaInfoNonRubaITasti()
+{
+    Servizi s;
+    OUTFrm01 f(s.servizi());
+    QWidget* popup = nullptr;
+    int battutePrima = -1;
+    QTimer passo;
+    QObject::connect(&passo, &QTimer::timeout, [&] {
+        if (!s.d.FraseInCorso || f.OUTpct().superficie().glifi().empty() || battutePrima >= 0)
+            return;
+        battutePrima = s.d.Battute;
+        const QPoint rigaInfo(60, f.vuota().parentWidget()->height() / 2);
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, rigaInfo);
+        popup = QApplication::activePopupWidget();
+        // The key goes where the window system sends it: an open popup
+        // would swallow it.
+        QTest::keyClick(f.windowHandle(), static_cast<char>(s.d.Residuo[0]));
+        QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
+    });
+    passo.start(50);
+    QTimer::singleShot(6000, &f, [&] { f.esercizio().OUTPct_KeyPress(27); }); // if stuck
+    s.d.NomeAlunno = "Rossi Mario";
+    f.mostraModale(nullptr);
+    QCOMPARE(popup, nullptr);
+    QCOMPARE(battutePrima, 0);
+    QCOMPARE(s.d.Battute, 1);
+    QVERIFY(s.d.Abbandono);
+}
+
+// Shown again, the window showed the last exercise's letters (blue, or
+// frozen mid-air after ESC) during the first second's pause.
+void TestFinestraEsercizio::ogniEsercizioSiApreSulSoloPaesaggio()
+{
+    Servizi s;
+    OUTFrm01 f(s.servizi());
+    AreaTesto nuda;
+    nuda.resize(nuda.sizeHint());
+    const QImage paesaggio = nuda.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto& area = f.OUTpct();
+
+    // First exercise: one right key, then ESC with the letters in the air.
+    QTimer passo;
+    QObject::connect(&passo, &QTimer::timeout, [&] {
+        if (s.d.FraseInCorso && !area.superficie().glifi().empty() && s.d.Battute == 0) {
+            QTest::keyClick(&area, static_cast<char>(s.d.Residuo[0]));
+            QTimer::singleShot(100, &area, [&] { QTest::keyClick(&area, Qt::Key_Escape); });
+        }
+    });
+    passo.start(50);
+    f.mostraModale(nullptr);
+    passo.stop();
+    QVERIFY(!area.superficie().glifi().empty());
+
+    // Second exercise, during its first second.
+    std::size_t glifi = 99;
+    QImage vista;
+    QTimer::singleShot(400, &area, [&] {
+        glifi = area.superficie().glifi().size();
+        vista = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::keyClick(&area, Qt::Key_Escape);
+    });
+    f.mostraModale(nullptr);
+    QCOMPARE(glifi, 0u);
+    QCOMPARE(vista.size(), paesaggio.size());
+    QVERIFY(vista == paesaggio);
+}
+
+// What a screen reader reads through the toolkit's accessibility interfaces.
+void TestFinestraEsercizio::loScreenReaderLeggeFraseAvanzamentoEPannelli()
+{
+    Servizi s;
+    OUTFrm01 f(s.servizi());
+    auto& area = f.OUTpct();
+    QAccessibleInterface* frase = QAccessible::queryAccessibleInterface(&area);
+    QVERIFY(frase);
+    QCOMPARE(frase->role(), QAccessible::StaticText);
+    QCOMPARE(frase->text(QAccessible::Name), QString("Frase da scrivere"));
+    QVERIFY(frase->textInterface());
+    QVERIFY(frase->valueInterface());
+
+    struct Lettura {
+        QString testo, descrizione;
+        int cursore = -1, valore = -1, massimo = -1;
+    };
+    auto leggi = [&] {
+        return Lettura{frase->textInterface()->text(0, frase->textInterface()->characterCount()),
+                       frase->text(QAccessible::Description),
+                       frase->textInterface()->cursorPosition(),
+                       frase->valueInterface()->currentValue().toInt(),
+                       frase->valueInterface()->maximumValue().toInt()};
+    };
+    Lettura inizio, dopoUna, inPausa;
+    std::string fraseVera;
+    QStringList pannelli, descrizioni;
+    QTimer passo;
+    int fase = 0;
+    QObject::connect(&passo, &QTimer::timeout, [&] {
+        if (fase == 0) {
+            inPausa = leggi();
+            fase = 1;
+        }
+        if (fase != 1 || !s.d.FraseInCorso || area.superficie().glifi().empty())
+            return;
+        fraseVera = s.d.FraseScelta;
+        inizio = leggi();
+        QTest::keyClick(&area, static_cast<char>(s.d.Residuo[0]));
+        QTest::keyClick(&area, Qt::Key_Delete); // no key: no wrong key either
+        dopoUna = leggi();
+        QAccessibleInterface* barra =
+            QAccessible::queryAccessibleInterface(f.findChild<BarraStato*>("Sb1"));
+        QCOMPARE(barra->role(), QAccessible::StatusBar);
+        QCOMPARE(barra->childCount(), 7);
+        for (int i = 0; i < barra->childCount(); ++i) {
+            QAccessibleInterface* p = barra->child(i);
+            QCOMPARE(p->parent(), barra);
+            QCOMPARE(barra->indexOfChild(p), i);
+            QVERIFY(p->rect().width() > 0);
+            pannelli << p->text(QAccessible::Name);
+            descrizioni << p->text(QAccessible::Description);
+        }
+        QTest::keyClick(&area, Qt::Key_Escape);
+        fase = 2;
+    });
+    passo.start(50);
+    s.d.NomeAlunno = "Rossi Mario";
+    f.mostraModale(nullptr);
+    QCOMPARE(fase, 2);
+
+    QCOMPARE(inPausa.testo, QString());
+    QCOMPARE(inPausa.descrizione, QString("Nessuna frase in gioco"));
+    const QString attesa = QString::fromStdString(fraseVera);
+    QCOMPARE(inizio.testo, attesa);
+    QCOMPARE(inizio.cursore, 0);
+    QCOMPARE(inizio.valore, 0);
+    QCOMPARE(inizio.massimo, attesa.size());
+    QCOMPARE(dopoUna.testo, attesa);
+    QCOMPARE(dopoUna.cursore, 1);
+    QCOMPARE(dopoUna.valore, 1);
+    QCOMPARE(dopoUna.descrizione, QString("Scritti 1 caratteri su %1").arg(attesa.size()));
+    QCOMPARE(s.d.Errori, 1); // ESC alone
+
+    QCOMPARE(pannelli.size(), 7);
+    QCOMPARE(pannelli[0], f.findChild<BarraStato*>("Sb1")->testoMostrato(1).trimmed());
+    QVERIFY(!pannelli[0].isEmpty());
+    for (int p = 2; p <= 7; ++p)
+        QCOMPARE(pannelli[p - 1], QString::fromStdString(f.Sb1().Text(p)).trimmed());
+    QVERIFY(pannelli[5].startsWith("Liv.:"));
+    QCOMPARE(descrizioni, (QStringList{"Data", "Ora", "Tempo dell'esercizio", "Errori", "Battute",
+                                       "Livello", "Frase"}));
 }
 
 QTEST_MAIN(TestFinestraEsercizio)

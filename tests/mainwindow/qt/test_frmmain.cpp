@@ -5,16 +5,20 @@
 #include "phrases/LivelliM.h"
 #include "platform/Caratteri.h"
 #include "platform/DialoghiQt.h"
+#include "results/Chiusura.h"
 #include "tests/support/CartellaTemporanea.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"
 #include "tests/support/FintiFinestra.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDial>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
@@ -355,7 +359,8 @@ TEST_P(TastiTest, onlyEscTypedInTheWindowEndsTheProgram)
         QTest::keyClick(dove, GetParam().tasto);
         EXPECT_EQ(terminazioni, GetParam().terminazioni) << dove->objectName().toStdString();
     }
-    EXPECT_TRUE(dialoghi.richieste.empty());
+    // Only Enter on START presses it, which asks the name.
+    EXPECT_EQ(dialoghi.richieste.size(), GetParam().tasto == Qt::Key_Return ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasti, TastiTest,
@@ -583,6 +588,34 @@ TEST_F(FinestraTest, repeatedStartsProposeTheLastNameAndKeepThePanelsSound)
     EXPECT_EQ(std::count(registro.begin(), registro.end(), "esercizio.MostraModale"), 201);
 }
 
+struct CasoPressione {
+    const char* nome;
+    Qt::Key tasto;
+    Qt::KeyboardModifiers modificatori;
+};
+
+class PressioneTest : public FinestraTest, public ::testing::WithParamInterface<CasoPressione> {};
+
+// A focused START was pressed by the space bar only; Enter did nothing.
+TEST_P(PressioneTest, aFocusedStartIsPressedFromTheKeyboard)
+{
+    carica();
+    f->show();
+    f->cmdLetItRain()->setFocus();
+    dialoghi.risposte.push_back(std::string("Gialli Ada"));
+    QTest::keyClick(f->cmdLetItRain(), GetParam().tasto, GetParam().modificatori);
+    ASSERT_EQ(dialoghi.richieste.size(), 1u);
+    EXPECT_EQ(d.NomeAlunno, "Gialli Ada");
+    EXPECT_EQ(std::count(registro.begin(), registro.end(), "esercizio.MostraModale"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasti, PressioneTest,
+                         ::testing::Values(CasoPressione{"Spazio", Qt::Key_Space, Qt::NoModifier},
+                                           CasoPressione{"Invio", Qt::Key_Return, Qt::NoModifier},
+                                           CasoPressione{"InvioTastierino", Qt::Key_Enter,
+                                                         Qt::KeypadModifier}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
 {
     carica();
@@ -612,6 +645,140 @@ TEST_F(FinestraTest, knobRestsAtTenAndReportsEveryPosition)
     QTest::keyClick(f->Knob2(), Qt::Key_Up);
     QTest::keyClick(f->Knob2(), Qt::Key_End);
     EXPECT_EQ(manopola, (std::vector<std::int16_t>{75, 76, 150}));
+}
+
+// --- What a screen reader reads ----------------------------------------------
+
+TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
+{
+    carica();
+    struct Caso {
+        QWidget* w;
+        QAccessible::Role ruolo;
+        const char* nome;
+    };
+    for (const Caso& c : {Caso{f->cmdLetItRain(), QAccessible::Button, "START: inizia l'esercizio"},
+                          // On Linux a combo box is named by its text.
+                          Caso{f->LivelliCmbWidget(), QAccessible::ComboBox, "Livello 1"},
+                          Caso{f->AlunnoTxtWidget(), QAccessible::EditableText, "Alunno"},
+                          Caso{f->Knob2(), QAccessible::Dial, "Volume"},
+                          Caso{f->Suonoimg(0), QAccessible::Graphic, "Suono spento"},
+                          Caso{f->Suonoimg(1), QAccessible::Graphic, "Suono acceso"},
+                          Caso{f->OUT(), QAccessible::StaticText, "Istruzioni"}}) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c.w);
+        ASSERT_NE(i, nullptr) << c.nome;
+        EXPECT_EQ(i->role(), c.ruolo) << c.nome;
+        EXPECT_EQ(i->text(QAccessible::Name).toStdString(), c.nome);
+        EXPECT_FALSE(i->text(QAccessible::Description).isEmpty()) << c.nome;
+    }
+    // The knob tells where it stands.
+    QAccessibleInterface* manopola = QAccessible::queryAccessibleInterface(f->Knob2());
+    ASSERT_NE(manopola->valueInterface(), nullptr);
+    EXPECT_EQ(manopola->valueInterface()->currentValue().toInt(), 10);
+    // Only the picture that shows is seen.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(f->Suonoimg(1))->state().invisible);
+
+    // The menus are read by their captions, unchanged.
+    QAccessibleInterface* barra = QAccessible::queryAccessibleInterface(f->menuBar());
+    std::vector<std::string> voci;
+    for (int i = 0; i < barra->childCount(); ++i)
+        voci.push_back(barra->child(i)->text(QAccessible::Name).toStdString());
+    EXPECT_EQ(voci, (std::vector<std::string>{"File", "Modifica", "?"}));
+}
+
+// The instructions and the report are painted on OUT; a screen reader reads
+// them there, one line after the other.
+TEST_F(FinestraTest, thePictureAreaReadsOutTheInstructionsAndThenTheReport)
+{
+    carica();
+    QAccessibleInterface* out = QAccessible::queryAccessibleInterface(f->OUT());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->text(QAccessible::Name).toStdString(), "Istruzioni");
+    const QString istruzioni = out->text(QAccessible::Description);
+    EXPECT_TRUE(istruzioni.startsWith("Tastiella\nGioco didattico (adattamento)\n"))
+        << istruzioni.toStdString();
+    EXPECT_TRUE(istruzioni.contains("\nDigita le parole che cadono nel minor tempo possibile!\n"));
+    EXPECT_TRUE(istruzioni.endsWith("\nSTART per iniziare!"));
+
+    // What the end of an exercise writes into the labels.
+    const std::string resoconto = TestoResoconto("Rossi Mario", " Tastiella Liv3", 3, 44, 2);
+    f->Label1().Caption("");
+    f->Label2().Caption("");
+    f->Label3(0).Caption(resoconto);
+    f->Label3(1).Caption(resoconto);
+    EXPECT_EQ(out->text(QAccessible::Name).toStdString(), "Risultati dell'esercizio");
+    EXPECT_EQ(out->text(QAccessible::Description).toStdString(),
+              "Alunno Rossi Mario,   l'esercizio è finito !\nScrivi i tuoi risultati.\n"
+              "Esercizio :  Tastiella Liv3\nLivello   :  3\nBattute/m :  44\nErrori    :  2");
+
+    f->mnuInfo()->trigger();
+    EXPECT_EQ(out->text(QAccessible::Name).toStdString(), "Istruzioni");
+    EXPECT_EQ(out->text(QAccessible::Description), istruzioni);
+}
+
+// Tab stops on OUT (it is in the keyboard order), but nothing showed it.
+TEST_F(FinestraTest, theFocusOnThePictureAreaShows)
+{
+    carica();
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->cmdLetItRain()->setFocus();
+    const QImage senza = f->OUT()->grab().toImage();
+    for (int tab = 0; tab < 3; ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f->OUT());
+    const QImage con = f->OUT()->grab().toImage();
+    EXPECT_NE(con, senza);
+    f->cmdLetItRain()->setFocus();
+    EXPECT_EQ(f->OUT()->grab().toImage(), senza);
+}
+
+// A long name was cut at both edges of the report's second line.
+TEST_F(FinestraTest, aLongNameStaysWholeOnTheReport)
+{
+    carica();
+    f->Label2().Caption("");
+    for (const std::string nome :
+         {"Abbondanzieri Bartolomeo Massimiliano", "Abbondanzieribartolomeomassimilianodelfiore"}) {
+        const std::string resoconto = TestoResoconto(nome, " Tastiella Liv1", 1, 44, 2);
+        for (int i : {0, 1})
+            f->Label3(i).Caption("");
+        const QImage senza = f->OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int i : {0, 1})
+            f->Label3(i).Caption(resoconto);
+        const QImage con = f->OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The text stays clear of both edges of the picture inside its border.
+        const QRect interno = f->OUT()->rect().adjusted(AreaOUT::kBordo, AreaOUT::kBordo,
+                                                        -AreaOUT::kBordo, -AreaOUT::kBordo);
+        int alMargine = 0, scritti = 0;
+        for (int y = interno.top(); y <= interno.bottom(); ++y)
+            for (int x = interno.left(); x <= interno.right(); ++x)
+                if (con.pixel(x, y) != senza.pixel(x, y)) {
+                    ++scritti;
+                    if (x < interno.left() + 3 || x > interno.right() - 3)
+                        ++alMargine;
+                }
+        EXPECT_GT(scritti, 1000) << nome;
+        EXPECT_EQ(alMargine, 0) << nome;
+        // The labels, and so what is read and recorded, keep the text as it is.
+        EXPECT_EQ(f->Label3(1).Caption(), resoconto);
+    }
+}
+
+TEST(Etichette, aTextIsMadeSmallerOnlyWhenWrappingCannotMakeItFit)
+{
+    const QFont corpo = carattere("COURIER NEW", 14, true);
+    const QSizeF spazio(704, 249);
+    EXPECT_EQ(carattereCheEntra("Istruzioni", corpo, spazio).pixelSize(), corpo.pixelSize());
+    EXPECT_EQ(carattereCheEntra("Alunno Abbondanzieri Bartolomeo Massimiliano,   l'esercizio è "
+                                "finito !",
+                                corpo, spazio)
+                  .pixelSize(),
+              corpo.pixelSize());
+    const QFont piccolo = carattereCheEntra(QString(80, QLatin1Char('m')), corpo, spazio);
+    EXPECT_LT(piccolo.pixelSize(), corpo.pixelSize());
+    EXPECT_LE(QFontMetricsF(piccolo).horizontalAdvance(QString(80, QLatin1Char('m'))), 704.5);
 }
 
 // --- The real dialogs --------------------------------------------------------
@@ -650,6 +817,14 @@ TEST(DialoghiQt, inputBoxProposesAndReturnsOrCancels)
         // Every word the pupil reads is Italian, the buttons' too.
         EXPECT_EQ(box.okButtonText().toStdString(), "OK");
         EXPECT_EQ(box.cancelButtonText().toStdString(), "Annulla");
+        // A screen reader names the field and reads the prompt with it.
+        auto* campo = box.findChild<QLineEdit*>();
+        EXPECT_NE(campo, nullptr);
+        if (campo) {
+            EXPECT_EQ(campo->accessibleName().toStdString(), "Inserimento nome alunno");
+            EXPECT_EQ(campo->accessibleDescription().toStdString(),
+                      "Inserisci prima il Cognome e poi il Nome");
+        }
         box.setTextValue(QStringLiteral("Rossi Mario è"));
         box.accept();
     });
