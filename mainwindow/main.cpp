@@ -11,12 +11,14 @@
 #include "platform/DialoghiQt.h"
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
+#include "results/Chiusura.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaObject>
+#include <QTimer>
 #include <QTranslator>
 
 #include <filesystem>
@@ -82,5 +84,7 @@ int main(int argc, char** argv)
     frmMain finestra(std::move(servizi));
     finestra.Form_Load();
     finestra.show();
+    // Results that earlier runs could not deliver, once the window is up.
+    QTimer::singleShot(0, &finestra, [cartellaLavoro] { ConsegnaAllAvvio(cartellaLavoro); });
     return QApplication::exec();
 }

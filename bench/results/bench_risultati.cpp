@@ -5,6 +5,8 @@
 //   bench_risultati [folder] [rows per writer]
 
 #include "results/Accoda.h"
+#include "results/FilePosix.h"
+#include "results/Giornale.h"
 #include "results/Righe.h"
 
 #include <sys/wait.h>
@@ -43,11 +45,12 @@ double misura(const fs::path& file, int scrittori, int righe)
             while (::read(via[0], &c, 1) < 0 && errno == EINTR) {
             }
             const DataOra quando{2006, 3, 7, 9, 5, 30};
+            FilePosix f;
             bool ok = true;
             for (int r = 0; r < righe; ++r) {
                 const EsitoEsercizio e{"Scrittore " + std::to_string(s), " Tastiella Liv3", r, s,
                                        4};
-                ok = AccodaRiga(file, IntestazioneCsv(), RigaCsv(e, quando)) && ok;
+                ok = AccodaRiga(f, file, FormatoCsv(), RigaCsv(e, quando), false).ok && ok;
             }
             ::_exit(ok ? 0 : 1);
         }
