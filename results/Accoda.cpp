@@ -417,11 +417,13 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
             // Who holds it.
             std::string presente;
             int lf = -1;
-            if (fs_.apri(file_, Apertura::Lettura, 0, lf) == 0) {
+            if (const int el = fs_.apri(file_, Apertura::Lettura, 0, lf); el == 0) {
                 leggiA(fs_, lf, 0, 256, presente);
                 fs_.chiudi(lf);
-            } else {
+            } else if (el == ENOENT) {
                 continue; // just released
+            } else {
+                presente = "? (" + DescriviErrore(el) + ")";
             }
             const double ora = fs_.monotono();
             bool scaduto = false;

@@ -4,6 +4,7 @@
 //
 //   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [--senza-fcntl]
 //   carico_risultati uccidi CORSO ROUNDS
+//   carico_risultati verifica CORSO WRITERS RESULTS [FIRST]
 //
 // "carico": WRITERS processes record RESULTS results each; with several
 // course paths (the same share mounted twice: two machines) the writers
@@ -13,6 +14,8 @@
 // at the end every journal is delivered. Either way the files must hold one
 // header, whole rows only, no row twice, the same results in both, and for
 // each writer an unbroken run of its results from the first.
+// "verifica" checks a folder written by other means (an older build, writers
+// FIRST.. of other accounts) the same way.
 // Prints a line of figures; exits 0 when everything holds.
 #include "results/Chiusura.h"
 #include "results/FilePosix.h"
@@ -142,7 +145,8 @@ bool controllaFile(const fs::path& file, const FormatoRighe& formato,
 
 // Everything that must hold, for writers 0..scrittori-1. With `tutti`, each
 // must have all its results; otherwise an unbroken run from the first.
-bool verifica(const fs::path& corso, int scrittori, int risultati, bool tutti, long& righe)
+bool verifica(const fs::path& corso, int scrittori, int risultati, bool tutti, long& righe,
+              int primo = 0)
 {
     std::map<int, std::multiset<int>> testo, csv;
     std::string errori;
@@ -153,7 +157,7 @@ bool verifica(const fs::path& corso, int scrittori, int risultati, bool tutti, l
         ok = false;
     }
     righe = 0;
-    for (int s = 0; s < scrittori; ++s) {
+    for (int s = primo; s < primo + scrittori; ++s) {
         const auto& v = testo[s];
         righe += static_cast<long>(v.size());
         const int attesi = tutti ? risultati : static_cast<int>(v.size());
@@ -197,8 +201,12 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
     int via[2];
     if (::pipe(via) != 0)
         return 2;
+    // CARICO_PRIMO: the first writer's number, for runs by other accounts
+    // into the same folder.
+    const char* primoTesto = std::getenv("CARICO_PRIMO");
+    const int primo = primoTesto ? std::atoi(primoTesto) : 0;
     std::vector<pid_t> figli;
-    for (int s = 0; s < scrittori; ++s) {
+    for (int s = primo; s < primo + scrittori; ++s) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(via[1]);
@@ -218,8 +226,40 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
     }
     const double secondi =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    // Why results were kept, from the writers' logs (the first few kinds).
+    std::map<std::string, int> motivi;
+    for (int s = primo; s < primo + scrittori; ++s) {
+        std::ifstream log(base / ("stato-" + std::to_string(s)) / "tastiella.log");
+        for (std::string riga; std::getline(log, riga);) {
+            const auto due = riga.find(": ", riga.find("giornale"));
+            std::string m = due == std::string::npos ? riga : riga.substr(due + 2);
+            for (char& c : m)
+                if (c >= '0' && c <= '9')
+                    c = '#';
+            ++motivi[m];
+        }
+    }
+    int mostrati = 0;
+    for (const auto& [m, n] : motivi)
+        if (mostrati++ < 6)
+            std::printf("  kept %d times: %s\n", n, m.c_str());
+    // Results kept in the journals are delivered afterwards, as the next
+    // start of each pupil's game does; CARICO_RIPARA (a command: free space,
+    // put the folder back) runs first.
+    int consegnati = 0;
+    if (falliti > 0) {
+        if (const char* ripara = std::getenv("CARICO_RIPARA"); ripara && std::system(ripara) != 0)
+            std::fprintf(stderr, "CARICO_RIPARA failed\n");
+        FilePosix f;
+        for (int s = primo; s < primo + scrittori; ++s) {
+            AmbienteRisultati a = ambiente(f, base, s);
+            consegnati +=
+                ConsegnaGiornale(a, lavoroDi(base, s, percorsi[s % percorsi.size()])).consegnati;
+        }
+        std::printf("afterwards: %d results delivered from the journals\n", consegnati);
+    }
     long righe = 0;
-    const bool ok = verifica(percorsi[0], scrittori, risultati, true, righe);
+    const bool ok = verifica(percorsi[0], scrittori, risultati, true, righe, primo);
     std::printf("%d writers x %d results on %zu mount(s)%s: %ld of %d rows in both files, "
                 "%d writers saw a failure, %.2f s, %.0f results/s: %s\n",
                 scrittori, risultati, percorsi.size(), senzaFcntl ? " without fcntl locks" : "",
@@ -227,7 +267,7 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
                 ok ? "OK" : "FAILED");
     std::error_code ec;
     fs::remove_all(base, ec);
-    return ok && falliti == 0 ? 0 : 1;
+    return ok && (falliti == 0 || consegnati > 0) ? 0 : 1;
 }
 
 int uccidi(const fs::path& corso, int giri)
@@ -290,6 +330,15 @@ int main(int argc, char** argv)
     if (a.size() >= 4 && a[0] == "carico")
         return carico(corsi(a[1]), std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
                       a.size() > 4 && a[4] == "--senza-fcntl");
+    if (a.size() >= 4 && a[0] == "verifica") {
+        long righe = 0;
+        const int scrittori = std::atoi(a[2].c_str()), risultati = std::atoi(a[3].c_str());
+        const bool ok = verifica(a[1], scrittori, risultati, true, righe,
+                                 a.size() > 4 ? std::atoi(a[4].c_str()) : 0);
+        std::printf("%ld of %d rows whole and once in both files: %s\n", righe,
+                    scrittori * risultati, ok ? "OK" : "FAILED");
+        return ok ? 0 : 1;
+    }
     if (a.size() == 3 && a[0] == "uccidi")
         return uccidi(a[1], std::atoi(a[2].c_str()));
     std::fprintf(stderr,
