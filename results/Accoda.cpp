@@ -48,6 +48,10 @@ namespace {
 // than any row.
 constexpr std::int64_t kCoda = 4096;
 constexpr std::size_t kPezzo = 64 * 1024;
+// Between two tries at the folder's lock file, at most; and how often its
+// holder is looked at for the stale rule.
+constexpr double kPausaMassima = 0.02;
+constexpr double kIntervalloSguardo = 1.0;
 // How long the fcntl lock of a data file is waited for (a teacher's program
 // may hold it while it reads).
 constexpr double kAttesaBloccoFile = 5.0;
@@ -391,6 +395,7 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
         const double inizio = fs_.monotono();
         std::string visto;
         double vistoDa = inizio;
+        double ultimoSguardo = inizio;
         bool primaVolta = true;
         double pausa = 0.001 + static_cast<double>(fs_.processo() % 7) * 0.0002;
         for (;;) {
@@ -409,6 +414,20 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
                     file_.string() + ": il file di blocco non si può creare: " + DescriviErrore(e);
                 return;
             }
+            // Held by someone. Who, is read only now and then: on a share
+            // every look is a round trip the holder would have to wait for.
+            const double adesso = fs_.monotono();
+            if (!primaVolta && adesso - ultimoSguardo < kIntervalloSguardo) {
+                if (adesso - inizio > attesaMassima) {
+                    motivo_ = file_.string() + ": cartella bloccata da " +
+                              visto.substr(0, visto.find('\r'));
+                    return;
+                }
+                fs_.dormi(pausa);
+                pausa = std::min(pausa * 2, kPausaMassima);
+                continue;
+            }
+            ultimoSguardo = adesso;
             InfoFile i;
             if (fs_.infoNome(file_, i) == 0 && i.tipo != TipoFile::Regolare) {
                 motivo_ = file_.string() + ": il file di blocco " + nomeTipo(i.tipo);
@@ -464,7 +483,7 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
                 return;
             }
             fs_.dormi(pausa);
-            pausa = std::min(pausa * 2, 0.01);
+            pausa = std::min(pausa * 2, kPausaMassima);
         }
     } catch (...) {
         if (motivo_.empty())
