@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-asan fuzz bench format check-format clean
+.PHONY: all deps build run test test-asan fuzz bench format check-format check-layout clean
 
 all: build
 
@@ -45,6 +45,11 @@ format:
 
 check-format:
 	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
+
+# The floors of the tree: no toolkit header in a logic folder, no include
+# climbing to a higher floor.
+check-layout:
+	tools/controlla-confini.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -2,7 +2,7 @@
 // "default" card, offered through the mixer operations the volume module uses.
 #pragma once
 
-#include "mainwindow/Volume.h"
+#include "common/Mixer.h"
 
 #include <string>
 #include <vector>

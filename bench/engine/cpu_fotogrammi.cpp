@@ -3,7 +3,7 @@
 // the unpaced loop that redraws as often as the machine allows.
 // Needs a display: xvfb-run -a build-engine/bench/engine/cpu_fotogrammi
 #include "common/Casuale.h"
-#include "engine/OUTFrm01.h"
+#include "engine/qt/OUTFrm01.h"
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"

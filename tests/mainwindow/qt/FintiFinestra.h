@@ -1,7 +1,7 @@
 // Fakes of what the main window drives in the exercise window.
 #pragma once
 
-#include "mainwindow/FinestraEsercizio.h"
+#include "mainwindow/qt/FinestraEsercizio.h"
 #include "tests/mainwindow/BarraFinta.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // picture, a right key turning its letter blue, ESC ending the modal showing,
 // the clock ticking while hidden, the keys as the exercise receives them.
 #include "common/Casuale.h"
-#include "engine/OUTFrm01.h"
+#include "engine/qt/OUTFrm01.h"
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"

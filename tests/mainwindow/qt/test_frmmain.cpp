@@ -1,11 +1,11 @@
 // The main window as the pupil meets it, under the offscreen platform, with
 // recording fakes for the sound device, the dialogs and the exercise window.
-#include "mainwindow/Caratteri.h"
-#include "mainwindow/Disegni.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/qt/Caratteri.h"
+#include "mainwindow/qt/Disegni.h"
+#include "mainwindow/qt/frmMain.h"
 #include "phrases/LivelliM.h"
 #include "platform/DialoghiQt.h"
-#include "tests/mainwindow/FintiFinestra.h"
+#include "tests/mainwindow/qt/FintiFinestra.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"
 

@@ -1,4 +1,4 @@
-#include "engine/OUTFrm01.h"
+#include "engine/qt/OUTFrm01.h"
 
 #include "platform/AreaTesto.h"
 #include "platform/BarraStato.h"

@@ -3,8 +3,8 @@
 // into the main window's labels.
 #pragma once
 
-#include "engine/OUTFrm01.h"
-#include "mainwindow/FinestraEsercizio.h"
+#include "engine/qt/OUTFrm01.h"
+#include "mainwindow/qt/FinestraEsercizio.h"
 #include "results/Chiusura.h"
 
 #include <filesystem>

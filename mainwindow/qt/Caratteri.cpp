@@ -1,4 +1,4 @@
-#include "mainwindow/Caratteri.h"
+#include "mainwindow/qt/Caratteri.h"
 
 #include <algorithm>
 #include <cmath>

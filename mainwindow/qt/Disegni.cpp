@@ -1,7 +1,7 @@
-#include "mainwindow/Disegni.h"
+#include "mainwindow/qt/Disegni.h"
 
 #include "common/Superficie.h"
-#include "mainwindow/Caratteri.h"
+#include "mainwindow/qt/Caratteri.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -2,10 +2,10 @@
 // two windows and the sound devices, and hands over to the main window.
 #include "common/Casuale.h"
 #include "common/Dichiarazioni.h"
-#include "mainwindow/Caratteri.h"
-#include "mainwindow/EsercizioQt.h"
 #include "mainwindow/Volume.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/qt/Caratteri.h"
+#include "mainwindow/qt/EsercizioQt.h"
+#include "mainwindow/qt/frmMain.h"
 #include "platform/AudioSdl.h"
 #include "platform/CicloQt.h"
 #include "platform/DialoghiQt.h"
@@ -67,19 +67,28 @@ int main(int argc, char** argv)
     const std::unique_ptr<DispositivoMci> MciClick = audio.creaDispositivo("CLICK.WAV");
     const std::unique_ptr<DispositivoMci> MciPing = audio.creaDispositivo("Ping.wav");
 
-    ServiziPrincipale servizi{d,  orologio, casuale, ciclo, dialoghi, *Mci33, cartellaLavoro,
-                              {}, {},       {},      {},    {}};
-    servizi.ApriMixer = [&] { ApriMixer(d, mixer, dialoghi); };
-    servizi.Knob2_PositionChanged = [&](std::int16_t posizione) {
-        Knob2_PositionChanged(d, mixer, posizione);
+    ServiziPrincipale servizi{
+        .d = d,
+        .orologio = orologio,
+        .casuale = casuale,
+        .ciclo = ciclo,
+        .dialoghi = dialoghi,
+        .Mci33 = *Mci33,
+        .cartellaLavoro = cartellaLavoro,
+        .ApriMixer = [&] { ApriMixer(d, mixer, dialoghi); },
+        .Knob2_PositionChanged =
+            [&](std::int16_t posizione) { Knob2_PositionChanged(d, mixer, posizione); },
+        .creaEsercizio = [&](frmMain& f) -> std::unique_ptr<FinestraEsercizio> {
+            return std::make_unique<EsercizioQt>(f, d, orologio, casuale, ciclo, dialoghi,
+                                                 DispositiviEsercizio{.Mci33 = *Mci33,
+                                                                      .MciApplausi = *MciApplausi,
+                                                                      .MciClick = *MciClick,
+                                                                      .MciPing = *MciPing},
+                                                 cartellaLavoro);
+        },
+        // Ending is immediate: no question, nothing saved.
+        .Termina = [] { QCoreApplication::exit(0); },
     };
-    servizi.creaEsercizio = [&](frmMain& f) -> std::unique_ptr<FinestraEsercizio> {
-        return std::make_unique<EsercizioQt>(
-            f, d, orologio, casuale, ciclo, dialoghi,
-            DispositiviEsercizio{*Mci33, *MciApplausi, *MciClick, *MciPing}, cartellaLavoro);
-    };
-    // Ending is immediate: no question, nothing saved.
-    servizi.Termina = [] { QCoreApplication::exit(0); };
 
     frmMain finestra(std::move(servizi));
     finestra.Form_Load();

@@ -5,9 +5,9 @@
 
 #include "common/Dichiarazioni.h"
 #include "common/Servizi.h"
-#include "mainwindow/FinestraEsercizio.h"
 #include "mainwindow/Geometria.h"
 #include "mainwindow/Istruzioni.h"
+#include "mainwindow/qt/FinestraEsercizio.h"
 #include "phrases/LivelliM.h"
 
 #include <QMainWindow>

@@ -1,8 +1,8 @@
-#include "mainwindow/EsercizioQt.h"
+#include "mainwindow/qt/EsercizioQt.h"
 
 #include "common/Dichiarazioni.h"
 #include "mainwindow/Geometria.h"
-#include "mainwindow/frmMain.h"
+#include "mainwindow/qt/frmMain.h"
 
 #include <QIcon>
 

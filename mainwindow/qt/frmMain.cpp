@@ -1,7 +1,7 @@
-#include "mainwindow/frmMain.h"
+#include "mainwindow/qt/frmMain.h"
 
-#include "mainwindow/Caratteri.h"
-#include "mainwindow/Disegni.h"
+#include "mainwindow/qt/Caratteri.h"
+#include "mainwindow/qt/Disegni.h"
 #include "results/Percorso.h"
 
 #include <QAction>
