@@ -10,8 +10,11 @@
 #
 #   tests/condivisione/smb_uml.sh [BUILD] [WRITERS] [RESULTS]
 #
-# Needs: user-mode-linux, samba, cifs-utils (only for the mount helper's
-# absence: the kernel is asked directly), python3. Prints one line per run.
+# With VECCHIO=program in the environment, an older build's writer
+# ("program CORSO[,CORSO2] WRITERS RESULTS") runs on the same share too,
+# for comparison. With mkfs.vfat (dosfstools) a FAT32 image is tested too.
+# Needs: user-mode-linux, samba, python3 (the mounts and the module loading
+# go straight to the kernel). Prints one line per run.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 scrittori=${2:-16}
@@ -26,11 +29,17 @@ tmp=$(mktemp -d /tmp/tastiella-smb-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/a" "$tmp/b" "$tmp/c" "$tmp/uml"
 : > "$tmp/esito.txt"
+disco=()
+if command -v mkfs.vfat >/dev/null; then
+  truncate -s 64M "$tmp/fat.img"
+  mkfs.vfat -F 32 "$tmp/fat.img" >/dev/null
+  disco=(ubdb="$tmp/fat.img")
+fi
 
 # The kernel hands unknown name=value parameters to init as its environment.
 TMPDIR="$tmp/uml" timeout 1800 linux mem=1536M rootfstype=hostfs rootflags=/ rw \
-  init="$qui/smb_uml_dentro.sh" con0=null,fd:2 con=null \
-  T="$tmp" PROGRAMMA="$programma" SCRITTORI="$scrittori" RISULTATI="$risultati" \
+  init="$qui/smb_uml_dentro.sh" con0=null,fd:2 con=null "${disco[@]}" \
+  T="$tmp" PROGRAMMA="$programma" SCRITTORI="$scrittori" RISULTATI="$risultati" VECCHIO="${VECCHIO:-}" \
   >"$tmp/console.txt" 2>&1 || true
 
 if ! grep -q . "$tmp/esito.txt"; then

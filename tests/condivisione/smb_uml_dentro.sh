@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Init of the user-mode kernel started by smb_uml.sh: loopback, smbd on a
 # share kept in memory, three CIFS mounts, the load runs, power off.
-# Environment from the kernel command line: T, PROGRAMMA, SCRITTORI, RISULTATI.
+# Environment from the kernel command line: T, PROGRAMMA, SCRITTORI, RISULTATI,
+# and VECCHIO (optional: an older build's writer, "VECCHIO CORSO[,CORSO2] W R").
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 esito="$T/esito.txt"
 fine() {
@@ -42,7 +43,7 @@ def carica(m):
     os.close(fd)
 # What the client asks the crypto layer for by name (signing, key derivation, encryption).
 for nome in ("hmac", "cmac", "sha512_generic", "ecb", "ctr", "ccm", "gcm", "ghash-generic",
-             "des_generic", "md4", "arc4", "cifs"):
+             "des_generic", "md4", "arc4", "cifs", "vfat", "nls_cp437", "nls_iso8859-1"):
     for m in dep:
         if m.endswith("/" + nome + ".ko"):
             carica(m)
@@ -109,5 +110,20 @@ meta=$((SCRITTORI / 2))
 "$PROGRAMMA" carico "$T/c/tre,$T/a/tre" "$SCRITTORI" $((RISULTATI / 2)) >>"$esito" 2>&1
 "$PROGRAMMA" carico "$T/c/quattro" "$meta" $((RISULTATI / 2)) --senza-fcntl >>"$esito" 2>&1
 "$PROGRAMMA" uccidi "$T/a/cinque" 30 >>"$esito" 2>&1
+# A FAT file system (a USB stick), on the second block device when given.
+if [ -b /dev/ubdb ] && mkdir -p /run/fat && mount -t vfat /dev/ubdb /run/fat; then
+  echo "FAT32:" >>"$esito"
+  "$PROGRAMMA" carico /run/fat/sei "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  umount /run/fat
+fi
+# The same share, written by an older build, for comparison.
+if [ -n "${VECCHIO:-}" ]; then
+  echo "older build, two mounts:" >>"$esito"
+  "$VECCHIO" "$T/a/sette,$T/b/sette" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  "$PROGRAMMA" verifica "$T/a/sette" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  echo "older build, one mount:" >>"$esito"
+  "$VECCHIO" "$T/a/otto" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  "$PROGRAMMA" verifica "$T/a/otto" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+fi
 umount "$T/a" "$T/b" "$T/c"
 fine "done"
