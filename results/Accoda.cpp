@@ -440,7 +440,15 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
                 leggiA(fs_, lf, 0, 256, presente);
                 fs_.chiudi(lf);
             } else if (el == ENOENT) {
-                continue; // just released
+                // Just released, or on its way out: a share keeps a removed
+                // name until the remover's last handle on it is closed.
+                if (adesso - inizio > attesaMassima) {
+                    motivo_ = file_.string() + ": il file di blocco non se ne va";
+                    return;
+                }
+                fs_.dormi(pausa);
+                pausa = std::min(pausa * 2, kPausaMassima);
+                continue;
             } else {
                 presente = "? (" + DescriviErrore(el) + ")";
             }
@@ -475,6 +483,7 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
                     }
                 }
                 primaVolta = true;
+                fs_.dormi(pausa);
                 continue;
             }
             if (ora - inizio > attesaMassima) {
