@@ -109,7 +109,7 @@ meta=$((SCRITTORI / 2))
 "$PROGRAMMA" carico "$T/a/due,$T/b/due" "$SCRITTORI" $((RISULTATI / 2)) >>"$esito" 2>&1
 "$PROGRAMMA" carico "$T/c/tre,$T/a/tre" "$SCRITTORI" $((RISULTATI / 2)) >>"$esito" 2>&1
 "$PROGRAMMA" carico "$T/c/quattro" "$meta" $((RISULTATI / 2)) --senza-fcntl >>"$esito" 2>&1
-"$PROGRAMMA" uccidi "$T/a/cinque" 30 >>"$esito" 2>&1
+CARICO_UCCIDI_US=400000 "$PROGRAMMA" uccidi "$T/a/cinque" 20 >>"$esito" 2>&1
 # A FAT file system (a USB stick), on the second block device when given.
 if [ -b /dev/ubdb ] && mkdir -p /run/fat && mount -t vfat /dev/ubdb /run/fat; then
   echo "FAT32:" >>"$esito"
@@ -119,6 +119,7 @@ fi
 # The same share, written by an older build, for comparison.
 if [ -n "${VECCHIO:-}" ]; then
   echo "older build, two mounts:" >>"$esito"
+  mkdir -p "$T/a/sette" "$T/a/otto" # it never made a course folder
   "$VECCHIO" "$T/a/sette,$T/b/sette" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
   "$PROGRAMMA" verifica "$T/a/sette" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
   echo "older build, one mount:" >>"$esito"

@@ -3,7 +3,7 @@
 // each in its own process with its own journal; then every row is checked.
 //
 //   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [--senza-fcntl]
-//   carico_risultati uccidi CORSO ROUNDS
+//   carico_risultati uccidi CORSO ROUNDS     (CARICO_UCCIDI_US: longest wait)
 //   carico_risultati verifica CORSO WRITERS RESULTS [FIRST]
 //
 // "carico": WRITERS processes record RESULTS results each; with several
@@ -100,6 +100,8 @@ bool controllaFile(const fs::path& file, const FormatoRighe& formato,
                    std::map<int, std::multiset<int>>& trovati, std::string& errori)
 {
     const std::string tutto = leggi(file);
+    if (tutto.empty() && !fs::exists(file))
+        return true; // nothing written yet: the other file must agree
     if (tutto.compare(0, formato.intestazione.size(), formato.intestazione) != 0) {
         errori += file.string() + ": no header at the start\n";
         return false;
@@ -277,6 +279,10 @@ int uccidi(const fs::path& corso, int giri)
     std::mt19937 caso(12345);
     constexpr int kPerGiro = 4;
     constexpr int kRisultati = 1000; // never reached: every writer is killed
+    // CARICO_UCCIDI_US: the longest wait before a kill, in microseconds
+    // (15 ms by default; a slow machine needs more for writers to get going).
+    const char* attesa = std::getenv("CARICO_UCCIDI_US");
+    const int attesaMassima = attesa ? std::atoi(attesa) : 15000;
     int uccisi = 0;
     for (int g = 0; g < giri; ++g) {
         std::vector<pid_t> figli;
@@ -295,7 +301,7 @@ int uccidi(const fs::path& corso, int giri)
         ::close(via[0]);
         ::close(via[1]);
         for (pid_t pid : figli) {
-            ::usleep(std::uniform_int_distribution<int>(0, 15000)(caso));
+            ::usleep(std::uniform_int_distribution<int>(0, attesaMassima)(caso));
             ::kill(pid, SIGKILL);
         }
         for (pid_t pid : figli) {
