@@ -1,8 +1,20 @@
 #include "common/Superficie.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tastiella {
+
+int pixelInteriDaTwips(double twips)
+{
+    return static_cast<int>(std::lround(pixelDaTwips(twips)));
+}
+
+double pixelDaPunti(double punti)
+{
+    return std::max(1.0, std::round(punti * 4 / 3));
+}
 
 Colore QBColor(int indice)
 {

@@ -15,8 +15,8 @@ GeometriaPrincipale CalcolaGeometria(const Rettangolo& OUT, const Rettangolo& Fr
 {
     GeometriaPrincipale g;
     g.esterna = DimensioniEsterne(OUT.Width, OUT.Height, Frame1.Height);
-    const double esternaPxW = g.esterna.larghezza / kTwipsPerPixel;
-    const double esternaPxH = g.esterna.altezza / kTwipsPerPixel;
+    const double esternaPxW = pixelDaTwips(g.esterna.larghezza);
+    const double esternaPxH = pixelDaTwips(g.esterna.altezza);
     g.finestraPx = {std::round(esternaPxW - 2 * cornice.bordo),
                     std::round(esternaPxH - 2 * cornice.bordo - cornice.titolo)};
     g.clientePx = {g.finestraPx.larghezza,
@@ -25,12 +25,12 @@ GeometriaPrincipale CalcolaGeometria(const Rettangolo& OUT, const Rettangolo& Fr
     // smaller by the frame, the title bar and the menu bar.
     g.scala = ScalaLogica(g.esterna, g.clientePx);
 
-    g.OUT = {kMargine, kMargine, g.scala.larghezzaUnita(OUT.Width / kTwipsPerPixel),
-             g.scala.altezzaUnita(OUT.Height / kTwipsPerPixel)};
-    const double altezzaFrame1 = g.scala.altezzaUnita(Frame1.Height / kTwipsPerPixel);
-    g.Frame1 = {g.scala.larghezzaUnita(Frame1.Left / kTwipsPerPixel),
+    g.OUT = {kMargine, kMargine, g.scala.larghezzaUnita(pixelDaTwips(OUT.Width)),
+             g.scala.altezzaUnita(pixelDaTwips(OUT.Height))};
+    const double altezzaFrame1 = g.scala.altezzaUnita(pixelDaTwips(Frame1.Height));
+    g.Frame1 = {g.scala.larghezzaUnita(pixelDaTwips(Frame1.Left)),
                 g.scala.ScaleHeight() - altezzaFrame1,
-                g.scala.larghezzaUnita(Frame1.Width / kTwipsPerPixel), altezzaFrame1};
+                g.scala.larghezzaUnita(pixelDaTwips(Frame1.Width)), altezzaFrame1};
     return g;
 }
 

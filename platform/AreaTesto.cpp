@@ -1,6 +1,8 @@
 #include "platform/AreaTesto.h"
 
 #include "common/Testo.h"
+#include "platform/Caratteri.h"
+#include "platform/Pittura.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -32,8 +34,7 @@ double AreaTesto::corpoEffettivo(double punti)
 {
     if (!(punti > 0) || !std::isfinite(punti))
         return 0;
-    const double pixel = std::max(1.0, std::round(punti * 4 / 3));
-    return pixel * 3 / 4;
+    return pixelDaPunti(punti) * 3 / 4;
 }
 
 int AreaTesto::codiceCarattere(char32_t c)
@@ -42,17 +43,6 @@ int AreaTesto::codiceCarattere(char32_t c)
     if (codice >= 0)
         return codice;
     return c > 255 ? static_cast<int>(c) : 256 + static_cast<int>(c);
-}
-
-QString AreaTesto::famiglia(const std::string& nome)
-{
-    if (nome == "Courier New")
-        return QStringLiteral("Liberation Mono");
-    if (nome == "MS Sans Serif" || nome == "Arial")
-        return QStringLiteral("Liberation Sans");
-    if (nome == "Times New Roman")
-        return QStringLiteral("Liberation Serif");
-    return QString::fromUtf8(nome);
 }
 
 void AreaTesto::mostra()
@@ -67,8 +57,8 @@ void AreaTesto::mostra()
 
 QRect AreaTesto::ingombro() const
 {
-    const double sx = superficie_.twipsPerUnitaX() / kTwipsPerPixel;
-    const double sy = superficie_.twipsPerUnitaY() / kTwipsPerPixel;
+    const double sx = pixelDaTwips(superficie_.twipsPerUnitaX());
+    const double sy = pixelDaTwips(superficie_.twipsPerUnitaY());
     QRectF r;
     for (const auto& g : superficie_.glifi()) {
         const double px = std::max(1.0, g.fontSize * 4 / 3);
@@ -146,7 +136,7 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
     if (immagini_.size() > 1024)
         immagini_.clear();
 
-    QFont f(famiglia(g.fontName));
+    QFont f(famigliaLibera(g.fontName));
     f.setPixelSize(pixel);
     f.setBold(g.bold);
     f.setKerning(false);
@@ -177,18 +167,7 @@ void AreaTesto::paintEvent(QPaintEvent* e)
     QPainter p(this);
     // Sunken border, then the picture inside it.
     const QRect fuori = rect();
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(fuori.topLeft(), fuori.topRight());
-    p.drawLine(fuori.topLeft(), fuori.bottomLeft());
-    p.setPen(QColor(255, 255, 255));
-    p.drawLine(fuori.bottomLeft(), fuori.bottomRight());
-    p.drawLine(fuori.topRight(), fuori.bottomRight());
-    p.setPen(QColor(64, 64, 64));
-    p.drawLine(fuori.left() + 1, fuori.top() + 1, fuori.right() - 1, fuori.top() + 1);
-    p.drawLine(fuori.left() + 1, fuori.top() + 1, fuori.left() + 1, fuori.bottom() - 1);
-    p.setPen(QColor(192, 192, 192));
-    p.drawLine(fuori.left() + 1, fuori.bottom() - 1, fuori.right() - 1, fuori.bottom() - 1);
-    p.drawLine(fuori.right() - 1, fuori.top() + 1, fuori.right() - 1, fuori.bottom() - 1);
+    bordoIncavato(p, fuori, kBordo);
 
     const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
     const QRect daRifare = e->rect() & dentro;
@@ -201,8 +180,8 @@ void AreaTesto::paintEvent(QPaintEvent* e)
                  QRectF(sorgente.topLeft() * rapporto, sorgente.size() * rapporto).toRect());
 
     p.setClipRect(daRifare);
-    const double sx = superficie_.twipsPerUnitaX() / kTwipsPerPixel;
-    const double sy = superficie_.twipsPerUnitaY() / kTwipsPerPixel;
+    const double sx = pixelDaTwips(superficie_.twipsPerUnitaX());
+    const double sy = pixelDaTwips(superficie_.twipsPerUnitaY());
     // Snapped to whole device pixels, a pixmap is copied rather than resampled.
     auto aPixel = [rapporto](double v) { return std::round(v * rapporto) / rapporto; };
     for (const auto& g : superficie_.glifi()) {

@@ -36,8 +36,6 @@ public:
     // The Windows-1252 code of a character; a character the code page
     // cannot hold gives a code above 255.
     static int codiceCarattere(char32_t c);
-    // The family that stands in for a font name of the game's pictures.
-    static QString famiglia(const std::string& nome);
 
     QSize sizeHint() const override;
     // Where the glyphs lie, in widget pixels: what a frame repaints.

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,11 +46,6 @@ private:
     std::shared_ptr<Nucleo> nucleo_;
     std::thread temporizzatore_;
 };
-
-// Length in seconds of a Standard MIDI File, up to the latest end of its
-// tracks, following its tempo changes. Nothing when the data is not a MIDI
-// file or is cut short.
-std::optional<double> DurataMidi(std::span<const std::uint8_t> dati);
 
 // Finds a file by name, letter case ignored (an exact match wins): in the
 // working folder first, then in each folder in turn.

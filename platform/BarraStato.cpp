@@ -1,6 +1,8 @@
 #include "platform/BarraStato.h"
 
 #include "common/Superficie.h"
+#include "platform/Caratteri.h"
+#include "platform/Pittura.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,12 +19,12 @@ BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QW
 {
     for (double w : larghezzeDesign)
         pannelli_.push_back({std::max(0.0, w), std::max(0.0, w), {}});
-    QFont f(QStringLiteral("Liberation Sans"));
+    QFont f(famigliaLibera("MS Sans Serif"));
     f.setPointSizeF(9.75);
     f.setBold(true);
     setFont(f);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedHeight(static_cast<int>(kAltezza / kTwipsPerPixel));
+    setFixedHeight(static_cast<int>(pixelDaTwips(kAltezza)));
     if (valido(pannelloData_)) {
         mezzanotte_ = new QTimer(this);
         mezzanotte_->setSingleShot(true);
@@ -105,23 +107,18 @@ QString BarraStato::testoMostrato(int p) const
 void BarraStato::paintEvent(QPaintEvent*)
 {
     QPainter pt(this);
-    const QColor faccia(192, 192, 192), ombra(128, 128, 128), luce(255, 255, 255);
+    const QColor faccia(192, 192, 192);
     pt.fillRect(rect(), faccia);
     pt.setFont(font());
     double x = 0;
     for (int p = 1; p <= Count(); ++p) {
-        const double w = Width(p) / kTwipsPerPixel;
+        const double w = pixelDaTwips(Width(p));
         const QRect r(static_cast<int>(x) + 1, 2, std::max(0, static_cast<int>(w) - 2),
                       height() - 3);
         x += w;
         if (r.width() <= 0)
             continue;
-        pt.setPen(ombra);
-        pt.drawLine(r.topLeft(), r.topRight());
-        pt.drawLine(r.topLeft(), r.bottomLeft());
-        pt.setPen(luce);
-        pt.drawLine(r.bottomLeft(), r.bottomRight());
-        pt.drawLine(r.topRight(), r.bottomRight());
+        bordoIncavato(pt, r, 1);
         pt.setPen(Qt::black);
         pt.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                     testoMostrato(p));

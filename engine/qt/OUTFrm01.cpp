@@ -2,6 +2,7 @@
 
 #include "platform/AreaTesto.h"
 #include "platform/BarraStato.h"
+#include "platform/Pittura.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -22,11 +23,6 @@ constexpr double kLarghezzaClient = 11880; // twips
 constexpr double kAltezzaClient = 7500;
 constexpr double kLarghezzaOUTpct = 10560;
 constexpr double kAltezzaOUTpct = 6915;
-
-int pixel(double twips)
-{
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
 
 // The info line's menu bar must never take the keyboard: with Alt
 // navigation, Alt alone would hand it the pupil's next keys.
@@ -104,7 +100,8 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     esercizio_ = std::make_unique<Esercizio>(servizi_, *vista_);
     OUTpct_->suTasto([this](int codice) { esercizio_->OUTPct_KeyPress(codice); });
 
-    resize(pixel(kLarghezzaClient), pixel(kAltezzaClient) + altezzaMenu());
+    resize(pixelInteriDaTwips(kLarghezzaClient),
+           pixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
     disponi();
 
     // The exercise clock ticks from now on, shown or hidden.
@@ -170,7 +167,7 @@ void OUTFrm01::disponi()
 {
     const int menu = altezzaMenu();
     menuBar_->setGeometry(0, 0, width(), menu);
-    OUTpct_->move(pixel(OUTpctLeft_), menu + pixel(OUTpctTop_));
+    OUTpct_->move(pixelInteriDaTwips(OUTpctLeft_), menu + pixelInteriDaTwips(OUTpctTop_));
     Sb1_->setGeometry(0, height() - Sb1_->height(), width(), Sb1_->height());
 }
 
@@ -239,14 +236,9 @@ void OUTFrm01::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().window());
     p.setRenderHint(QPainter::Antialiasing);
     const double y0 = altezzaMenu();
-    for (const auto& s : linee_->segmenti()) {
-        QPen penna(QColor(s.colore.r, s.colore.g, s.colore.b));
-        penna.setWidthF(s.spessore);
-        penna.setCapStyle(Qt::RoundCap);
-        p.setPen(penna);
-        p.drawLine(QPointF(s.x1 / kTwipsPerPixel, y0 + s.y1 / kTwipsPerPixel),
-                   QPointF(s.x2 / kTwipsPerPixel, y0 + s.y2 / kTwipsPerPixel));
-    }
+    dipingiSegmenti(p, linee_->segmenti(), [y0](double x, double y) {
+        return QPointF(pixelDaTwips(x), y0 + pixelDaTwips(y));
+    });
 }
 
 } // namespace tastiella

@@ -1,11 +1,11 @@
 #include "mainwindow/qt/Disegni.h"
 
 #include "common/Superficie.h"
-#include "mainwindow/qt/Caratteri.h"
+#include "platform/Caratteri.h"
+#include "platform/Pittura.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
-#include <qdrawutil.h>
 
 namespace tastiella {
 
@@ -28,8 +28,8 @@ const QPixmap& pittura(QSvgRenderer& svg, QPixmap& cache, QSize dimensione, qrea
 
 QRectF inPixel(const Rettangolo& r)
 {
-    return {r.Left / kTwipsPerPixel, r.Top / kTwipsPerPixel, r.Width / kTwipsPerPixel,
-            r.Height / kTwipsPerPixel};
+    return {pixelDaTwips(r.Left), pixelDaTwips(r.Top), pixelDaTwips(r.Width),
+            pixelDaTwips(r.Height)};
 }
 
 } // namespace
@@ -76,7 +76,7 @@ AreaOUT::~AreaOUT()
 void AreaOUT::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    qDrawWinPanel(&p, rect(), palette(), true);
+    bordoIncavato(p, rect(), kBordo);
     const QRect interno = rect().adjusted(kBordo, kBordo, -kBordo, -kBordo);
     p.setClipRect(interno);
     p.translate(interno.topLeft());

@@ -1,7 +1,8 @@
 #include "mainwindow/qt/frmMain.h"
 
-#include "mainwindow/qt/Caratteri.h"
 #include "mainwindow/qt/Disegni.h"
+#include "platform/Caratteri.h"
+#include "platform/Pittura.h"
 #include "results/Percorso.h"
 
 #include <QAction>
@@ -29,10 +30,8 @@ namespace {
 // A designed rectangle in twips, as pixels.
 QRect pixel(double left, double top, double width, double height)
 {
-    const auto px = [](double twips) {
-        return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-    };
-    return {px(left), px(top), px(width), px(height)};
+    return {pixelInteriDaTwips(left), pixelInteriDaTwips(top), pixelInteriDaTwips(width),
+            pixelInteriDaTwips(height)};
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -55,15 +54,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, false);
         const ScalaLogica& scala = finestra_.geometria_.scala;
-        for (const Segmento& s : superficie.segmenti()) {
-            QPen penna(QColor(s.colore.r, s.colore.g, s.colore.b));
-            penna.setWidthF(s.spessore);
-            penna.setCapStyle(Qt::RoundCap);
-            penna.setJoinStyle(Qt::RoundJoin);
-            p.setPen(penna);
-            p.drawLine(QPointF(scala.xPx(s.x1), scala.yPx(s.y1)),
-                       QPointF(scala.xPx(s.x2), scala.yPx(s.y2)));
-        }
+        dipingiSegmenti(p, superficie.segmenti(), [&scala](double x, double y) {
+            return QPointF(scala.xPx(x), scala.yPx(y));
+        });
     }
 
 private:
@@ -340,8 +333,8 @@ void frmMain::Form_Load()
     if (const QScreen* schermo = screen()) {
         // Centred with the frame the layout assumes around it.
         const QPointF centro = QRectF(schermo->availableGeometry()).center();
-        move(QPointF(centro.x() - geometria_.esterna.larghezza / kTwipsPerPixel / 2,
-                     centro.y() - geometria_.esterna.altezza / kTwipsPerPixel / 2)
+        move(QPointF(centro.x() - pixelDaTwips(geometria_.esterna.larghezza) / 2,
+                     centro.y() - pixelDaTwips(geometria_.esterna.altezza) / 2)
                  .toPoint());
     }
     const ScalaLogica& scala = geometria_.scala;

@@ -6,6 +6,7 @@
 #include "engine/Esercizio.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"
+#include "tests/support/VistaFinta.h"
 
 #include <array>
 #include <functional>
@@ -14,65 +15,6 @@
 #include <vector>
 
 namespace tastiella::test {
-
-class BarraFinta : public BarraPannelli {
-public:
-    int Count() const override { return 7; }
-    double Width(int p) const override { return larghezze[static_cast<std::size_t>(p - 1)]; }
-    void Width(int p, double w) override { larghezze[static_cast<std::size_t>(p - 1)] = w; }
-    double MinWidth(int) const override { return 0; }
-    double WidthBarra() const override { return 11880; }
-    void Text(int p, const std::string& t) override { testi[static_cast<std::size_t>(p - 1)] = t; }
-    std::string Text(int p) const override { return testi[static_cast<std::size_t>(p - 1)]; }
-    std::array<double, 7> larghezze{};
-    std::array<std::string, 7> testi{};
-};
-
-class VistaFinta : public VistaEsercizio {
-public:
-    // 700 x 457 pixels inside, exact font sizes.
-    SuperficieTesto area{700.0 * kTwipsPerPixel, 457.0 * kTwipsPerPixel};
-    BarraFinta barra;
-    bool visibile = true;
-    int nascosta = 0;
-    int focus = 0;
-    int cornici = 0;
-    std::vector<std::string> didascalie;
-    struct Fotogramma {
-        double istante;
-        std::vector<Glifo> glifi;
-    };
-    std::vector<Fotogramma> fotogrammi;
-    const Orologio* orologio = nullptr;
-    std::function<void(const std::string&)> allaDidascalia;
-
-    SuperficieTesto& OUTpct() override { return area; }
-    void AbilitaEFocus() override { ++focus; }
-    void CaptionMenu(const std::string& t) override
-    {
-        didascalie.push_back(t);
-        if (allaDidascalia)
-            allaDidascalia(t);
-    }
-    BarraPannelli& Sb1() override { return barra; }
-    bool Visible() const override { return visibile; }
-    void Hide() override
-    {
-        visibile = false;
-        ++nascosta;
-    }
-    void Cornice() override
-    {
-        ++cornici;
-        if (allaCornice)
-            allaCornice();
-    }
-    std::function<void()> allaCornice;
-    void MostraFotogramma() override
-    {
-        fotogrammi.push_back({orologio ? orologio->monotono() : 0, area.glifi()});
-    }
-};
 
 struct Banco {
     explicit Banco(std::unique_ptr<Casuale> c = std::make_unique<GeneratoreCasuale>(12345))

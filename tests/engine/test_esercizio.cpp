@@ -65,10 +65,10 @@ TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
         EXPECT_EQ(m->comandi.front(), "Open");
     EXPECT_EQ(std::count(b.MciApplausi.comandi.begin(), b.MciApplausi.comandi.end(), "Play"),
               c.frasi);
-    EXPECT_EQ(b.vista.barra.testi[5],
+    EXPECT_EQ(b.vista.barra.Text(6),
               (c.livello == 10 ? " Liv.: " : " Liv.: 0") + std::to_string(c.livello) + " ");
     EXPECT_GT(b.d.Secondi, 1.0 + 2.0 * c.frasi);
-    EXPECT_EQ(b.vista.barra.testi[6],
+    EXPECT_EQ(b.vista.barra.Text(7),
               "frase: " + std::to_string(c.frasi + 1) + "/" + std::to_string(c.frasi));
 }
 
@@ -85,22 +85,22 @@ TEST(EsercizioCompleto, TestiDiAvvioFinoAlPrimoScatto)
     b.conAlunno();
     b.es.Form_Activate();
     b.ciclo.avanza(0.5);
-    ASSERT_EQ(b.vista.barra.testi[6], "frase: 5/4");
+    ASSERT_EQ(b.vista.barra.Text(7), "frase: 5/4");
     ASSERT_EQ(b.d.Errori, 0);
     b.d.Errori = 9; // left from the last exercise
 
     b.vista.visibile = true;
     b.LivelliCmb.indice = 2;
-    std::array<std::string, 7> allAvvio{};
+    std::map<int, std::string> allAvvio;
     b.vista.allaCornice = [&] { allAvvio = b.vista.barra.testi; };
     b.es.Form_Activate();
     b.ciclo.avanza(0.5);
-    EXPECT_EQ(allAvvio[2], " s: 0000 ");
-    EXPECT_EQ(allAvvio[3], " err.: 0000 ");
-    EXPECT_EQ(allAvvio[4], " batt.: 0000 ");
-    EXPECT_EQ(allAvvio[5], " Liv.: 03 ");
-    EXPECT_EQ(allAvvio[6], "frase: 5/4");
-    EXPECT_EQ(b.vista.barra.testi[6], "frase: 6/5");
+    EXPECT_EQ(allAvvio[3], " s: 0000 ");
+    EXPECT_EQ(allAvvio[4], " err.: 0000 ");
+    EXPECT_EQ(allAvvio[5], " batt.: 0000 ");
+    EXPECT_EQ(allAvvio[6], " Liv.: 03 ");
+    EXPECT_EQ(allAvvio[7], "frase: 5/4");
+    EXPECT_EQ(b.vista.barra.Text(7), "frase: 6/5");
     EXPECT_EQ(b.chiusure, (std::vector<int>{1, 1}));
 }
 

@@ -72,18 +72,18 @@ TEST(Timer1, OgniScattoAggiornaIPannelliVivi)
     b.d.Battute = 45;
     b.d.NumFrase = 1;
     b.d.TotFrasi = 5;
-    b.vista.barra.testi[5] = "liv";
+    b.vista.barra.Text(6, "liv");
     b.ciclo.avanza(3 * 3600 + 62.5); // 13:01:02.5 on the simulated clock
     b.es.Timer1_Timer();
-    const auto& t = b.vista.barra.testi;
-    EXPECT_EQ(t[0], "");
-    EXPECT_EQ(t[1], "13:01:02");
+    const BarraFinta& t = b.vista.barra;
+    EXPECT_EQ(t.Text(1), "");
+    EXPECT_EQ(t.Text(2), "13:01:02");
     EXPECT_EQ(b.d.Secondi, 37.5);
-    EXPECT_EQ(t[2], "sec:  0038 ");
-    EXPECT_EQ(t[3], "err.: 0003 ");
-    EXPECT_EQ(t[4], "batt.: 0045 ");
-    EXPECT_EQ(t[5], "liv");
-    EXPECT_EQ(t[6], "frase: 2/5");
+    EXPECT_EQ(t.Text(3), "sec:  0038 ");
+    EXPECT_EQ(t.Text(4), "err.: 0003 ");
+    EXPECT_EQ(t.Text(5), "batt.: 0045 ");
+    EXPECT_EQ(t.Text(6), "liv");
+    EXPECT_EQ(t.Text(7), "frase: 2/5");
 }
 
 } // namespace

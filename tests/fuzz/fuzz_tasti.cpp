@@ -6,6 +6,7 @@
 #include "engine/Esercizio.h"
 #include "phrases/LivelliM.h"
 #include "tests/support/Finti.h"
+#include "tests/support/VistaFinta.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,32 +19,6 @@ using namespace tastiella;
 using namespace tastiella::test;
 
 namespace {
-
-class Barra : public BarraPannelli {
-public:
-    int Count() const override { return 7; }
-    double Width(int) const override { return 0; }
-    void Width(int, double) override {}
-    double MinWidth(int) const override { return 0; }
-    double WidthBarra() const override { return 0; }
-    void Text(int, const std::string&) override {}
-    std::string Text(int) const override { return {}; }
-};
-
-class Vista : public VistaEsercizio {
-public:
-    SuperficieTesto area{10500, 6855};
-    Barra barra;
-    bool visibile = true;
-    SuperficieTesto& OUTpct() override { return area; }
-    void AbilitaEFocus() override {}
-    void CaptionMenu(const std::string&) override {}
-    BarraPannelli& Sb1() override { return barra; }
-    bool Visible() const override { return visibile; }
-    void Hide() override { visibile = false; }
-    void Cornice() override {}
-    void MostraFotogramma() override {}
-};
 
 // Keys waiting in the queue are judged at the next dispatch, as the window
 // system delivers them inside a right key's dispatch.
@@ -88,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     MciFinto m33, ma, mc, mp;
     Dichiarazioni d;
     d.SuonoAttivo = static_cast<std::int16_t>(*p & 1 ? -1 : 0);
-    Vista vista;
+    VistaFinta vista;
     Esercizio es(ServiziEsercizio{d, ciclo, casuale, ciclo, dialoghi, combo, m33, ma, mc, mp, {}},
                  vista);
 

@@ -1,5 +1,5 @@
 #include "mainwindow/Geometria.h"
-#include "tests/mainwindow/BarraFinta.h"
+#include "tests/support/BarraFinta.h"
 
 #include <gtest/gtest.h>
 

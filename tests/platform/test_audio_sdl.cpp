@@ -1,6 +1,7 @@
 // Media devices on SDL's silent output ("dummy") and on its file output
 // ("disk"), which lets a test count the samples that were really played.
 #include "platform/AudioSdl.h"
+#include "tests/support/FileMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Tempo = std::chrono::steady_clock;
+using test::midi;
+using test::nota;
+using test::tempo;
+using test::unisci;
 
 // The interface thread of the test: calls posted from any thread wait here
 // until the test runs them, sleeping on a condition variable meanwhile.
@@ -110,119 +115,6 @@ void scriviWav(const fs::path& percorso, double secondi)
         out.write(reinterpret_cast<const char*>(&v), 2);
     }
 }
-
-// A Standard MIDI File made of tracks of raw events (delta times included).
-std::vector<std::uint8_t> midi(std::uint16_t divisione,
-                               const std::vector<std::vector<std::uint8_t>>& tracce)
-{
-    std::vector<std::uint8_t> d{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
-    auto u16 = [&](std::uint16_t v) {
-        d.push_back(static_cast<std::uint8_t>(v >> 8));
-        d.push_back(static_cast<std::uint8_t>(v));
-    };
-    u16(static_cast<std::uint16_t>(tracce.size()));
-    u16(divisione);
-    for (const auto& t : tracce) {
-        d.insert(d.end(), {'M', 'T', 'r', 'k'});
-        const auto n = static_cast<std::uint32_t>(t.size());
-        d.insert(d.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-                           static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
-        d.insert(d.end(), t.begin(), t.end());
-    }
-    return d;
-}
-
-// Events of one note lasting the given delta (a two-byte variable length).
-std::vector<std::uint8_t> nota(std::uint16_t durata)
-{
-    return {0x00,
-            0x90,
-            60,
-            100,
-            static_cast<std::uint8_t>(0x80 | (durata >> 7)),
-            static_cast<std::uint8_t>(durata & 0x7f),
-            0x80,
-            60,
-            0,
-            0x00,
-            0xff,
-            0x2f,
-            0x00};
-}
-
-std::vector<std::uint8_t> unisci(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// tempo in microseconds per quarter note, at delta 0
-std::vector<std::uint8_t> tempo(std::uint32_t us)
-{
-    return {0x00,
-            0xff,
-            0x51,
-            0x03,
-            static_cast<std::uint8_t>(us >> 16),
-            static_cast<std::uint8_t>(us >> 8),
-            static_cast<std::uint8_t>(us)};
-}
-
-struct CasoMidi {
-    const char* nome;
-    std::vector<std::uint8_t> dati;
-    std::optional<double> secondi;
-};
-
-void PrintTo(const CasoMidi& c, std::ostream* os)
-{
-    *os << c.nome;
-}
-
-class DurataDelBrano : public ::testing::TestWithParam<CasoMidi> {};
-
-TEST_P(DurataDelBrano, LastsUntilTheLatestEndOfTrack)
-{
-    const auto& c = GetParam();
-    const auto durata = DurataMidi(c.dati);
-    ASSERT_EQ(durata.has_value(), c.secondi.has_value());
-    if (c.secondi) {
-        EXPECT_NEAR(*durata, *c.secondi, 1e-9);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Casi, DurataDelBrano,
-    ::testing::
-        Values(
-            CasoMidi{"OneBeatAtTheDefaultTempo", midi(480, {nota(480)}), 0.5},
-            CasoMidi{"TempoChangeHalfway",
-                     // 480 ticks at 0.5 s per beat, then 480 ticks at 1 s per beat
-                     midi(480, {unisci(unisci(tempo(500000),
-                                              {0x83, 0x60, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40}),
-                                       nota(480))}),
-                     1.5},
-            CasoMidi{"TempoInTheFirstTrackRulesTheLongerSecond",
-                     midi(96, {unisci(tempo(250000), {0x00, 0xff, 0x2f, 0x00}), nota(384)}), 1.0},
-            CasoMidi{
-                "RunningStatusAndProgramChange",
-                midi(
-                    480, {{0x00, 0xc0, 0x05, 0x00, 0x90, 60, 100, 0x00, 64,   100,  0x83,
-                           0x60, 0x80, 60,   0,    0x00, 64, 0,   0x00, 0xff, 0x2f, 0x00}}),
-                0.5},
-            CasoMidi{"SmpteTime25FramesOf40Ticks", midi(0xe728, {nota(1000)}), 1.0},
-            CasoMidi{"NotAMidiFile", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, std::nullopt},
-            CasoMidi{
-                "TrackCutShort",
-                [] {
-                    auto d = midi(480, {nota(480)});
-                    d.resize(d.size() - 5);
-                    return d;
-                }(),
-                std::nullopt},
-            CasoMidi{"DataByteWithoutStatus", midi(480, {{0x00, 60, 100, 0x00, 0xff, 0x2f, 0x00}}),
-                     std::nullopt}),
-    [](const auto& info) { return std::string(info.param.nome); });
 
 // A working folder and a data folder of one test, with the output chosen by
 // the test; the working directory is restored afterwards.

@@ -1,6 +1,6 @@
 #include "results/Chiusura.h"
 #include "results/Righe.h"
-#include "tests/results/Cartella.h"
+#include "tests/support/CartellaTemporanea.h"
 #include "tests/support/FileFinto.h"
 #include "tests/support/Finti.h"
 

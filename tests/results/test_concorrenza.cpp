@@ -2,7 +2,7 @@
 #include "results/FilePosix.h"
 #include "results/Giornale.h"
 #include "results/Righe.h"
-#include "tests/results/Cartella.h"
+#include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "results/Chiusura.h"
 #include "results/Giornale.h"
 #include "results/Righe.h"
-#include "tests/results/Cartella.h"
+#include "tests/support/CartellaTemporanea.h"
 #include "tests/support/FileFinto.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "results/Percorso.h"
-#include "tests/results/Cartella.h"
+#include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 

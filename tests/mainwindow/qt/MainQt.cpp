@@ -1,6 +1,6 @@
 // The test main of the main-window widget tests: an offscreen QApplication
 // with the game's font substitutions, then every test.
-#include "mainwindow/qt/Caratteri.h"
+#include "platform/Caratteri.h"
 
 #include <QApplication>
 

@@ -1,13 +1,14 @@
 // The main window as the pupil meets it, under the offscreen platform, with
 // recording fakes for the sound device, the dialogs and the exercise window.
-#include "mainwindow/qt/Caratteri.h"
 #include "mainwindow/qt/Disegni.h"
 #include "mainwindow/qt/frmMain.h"
 #include "phrases/LivelliM.h"
+#include "platform/Caratteri.h"
 #include "platform/DialoghiQt.h"
-#include "tests/mainwindow/qt/FintiFinestra.h"
+#include "tests/support/CartellaTemporanea.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"
+#include "tests/support/FintiFinestra.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,38 +33,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace fs = std::filesystem;
 
 namespace tastiella {
 namespace {
 
-// A fresh, empty working folder per test.
-class CartellaTemporanea {
-public:
-    CartellaTemporanea()
-    {
-        std::random_device rd;
-        percorso_ = fs::temp_directory_path() / ("tastiella-main-" + std::to_string(rd()));
-        fs::create_directories(percorso_);
-    }
-    ~CartellaTemporanea()
-    {
-        std::error_code ec;
-        fs::remove_all(percorso_, ec);
-    }
-    const fs::path& percorso() const { return percorso_; }
-
-private:
-    fs::path percorso_;
-};
-
-std::string leggi(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using test::CartellaTemporanea;
+using test::leggiTutto;
 
 class FinestraTest : public ::testing::Test {
 protected:
@@ -272,7 +249,7 @@ TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
 TEST_F(FinestraTest, firstStartInAnEmptyFolderWritesTheDefaultCourseFolder)
 {
     carica();
-    EXPECT_EQ(leggi(cartella.percorso() / "percorso.txt"), "C:\\CorsoComputer\\\r\n");
+    EXPECT_EQ(leggiTutto(cartella.percorso() / "percorso.txt"), "C:\\CorsoComputer\\\r\n");
     EXPECT_FALSE(fs::exists("C:\\CorsoComputer\\"));
 }
 
@@ -284,7 +261,7 @@ TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
         frmMain altra(ServiziPrincipale{
             d, ciclo, casuale, ciclo, dialoghi, Mci33, cartella.percorso(), {}, {}, {}, {}, {}});
         altra.Form_Load();
-        EXPECT_EQ(leggi(cartella.percorso() / "percorso.txt"), contenuto);
+        EXPECT_EQ(leggiTutto(cartella.percorso() / "percorso.txt"), contenuto);
     }
 }
 

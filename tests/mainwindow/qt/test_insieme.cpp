@@ -2,10 +2,10 @@
 // shown modally, the main window takes no input meanwhile, and is usable
 // again once the exercise window hides.
 #include "common/Casuale.h"
-#include "mainwindow/qt/Caratteri.h"
 #include "mainwindow/qt/EsercizioQt.h"
 #include "mainwindow/qt/frmMain.h"
 #include "platform/AreaTesto.h"
+#include "platform/Caratteri.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
 #include "tests/support/Finti.h"

@@ -18,7 +18,7 @@ public:
     CartellaTemporanea()
     {
         std::string modello =
-            (std::filesystem::temp_directory_path() / "tastiella-risultati-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / "tastiella-prova-XXXXXX").string();
         if (!::mkdtemp(modello.data()))
             throw std::runtime_error("mkdtemp");
         percorso_ = modello;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A status bar fake: seven panels (or as many as given) with minimum widths.
 #pragma once
 
@@ -9,12 +10,14 @@
 
 namespace tastiella::test {
 
-// Seven panels with their minimum widths; `rifiutaSottoMinimo` keeps a width
-// at the minimum as the real bar does, otherwise every width is taken as it
-// comes so a test sees what was asked.
+// Panels with their minimum widths (the widths given at the start);
+// `rifiutaSottoMinimo` keeps a width at the minimum as the real bar does,
+// otherwise every width is taken as it comes so a test sees what was asked.
+// Texts are kept by panel number, from 1.
 class BarraFinta : public BarraPannelli {
 public:
-    BarraFinta(std::vector<double> larghezze, double larghezzaBarra)
+    BarraFinta(std::vector<double> larghezze = std::vector<double>(7, 0.0),
+               double larghezzaBarra = 11880)
         : w(std::move(larghezze)), minimi(w), barra(larghezzaBarra)
     {
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "mainwindow/qt/FinestraEsercizio.h"
-#include "tests/mainwindow/BarraFinta.h"
+#include "tests/support/BarraFinta.h"
 
 #include <functional>
 #include <map>
