@@ -482,7 +482,15 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
                         }
                     }
                 }
-                primaVolta = true;
+                // A share may keep the removed name a moment longer: the
+                // next look comes after the usual interval, never in a loop.
+                visto.clear();
+                vistoDa = ultimoSguardo = fs_.monotono();
+                if (ultimoSguardo - inizio > attesaMassima) {
+                    motivo_ = file_.string() + ": blocco scaduto (" +
+                              presente.substr(0, presente.find('\r')) + ") che non se ne va";
+                    return;
+                }
                 fs_.dormi(pausa);
                 continue;
             }
