@@ -31,7 +31,7 @@ int BattuteAlMinuto(int Battute, double Secondi)
 
 std::string NomeEsercizioDi(int Livello)
 {
-    return " Tastiella Liv" + std::to_string(Livello);
+    return std::string(kPrefissoEsercizio) + std::to_string(Livello);
 }
 
 std::string TestoResoconto(const std::string& NomeAlunno, const std::string& NomeEsercizio,

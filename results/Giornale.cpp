@@ -17,7 +17,6 @@ namespace tastiella {
 namespace {
 
 constexpr std::string_view kIntestazioneVoce = "Tastiella risultato 1\r\n";
-constexpr std::string_view kFineRiga = "\r\n";
 
 int scriviTutto(FileSistema& fs, int fd, std::string_view dati)
 {

@@ -7,8 +7,6 @@
 namespace tastiella {
 namespace {
 
-constexpr std::string_view kFineRiga = "\r\n";
-
 // A line end inside a name would split a row of the fixed-width table.
 std::string senzaFineRiga(std::string byte)
 {
@@ -202,41 +200,81 @@ std::string dataOraRiga(const DataOra& q)
     return buf;
 }
 
+std::optional<DataOra> leggiDataOra(std::string_view t)
+{
+    // Digits where "mm-dd-yyyy hh:mm:ss" has them, its separators elsewhere.
+    constexpr std::string_view forma = "00-00-0000 00:00:00";
+    static_assert(forma.size() == kLunghezzaDataOra);
+    if (t.size() != forma.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < forma.size(); ++i) {
+        const bool cifra = t[i] >= '0' && t[i] <= '9';
+        if (forma[i] == '0' ? !cifra : t[i] != forma[i])
+            return std::nullopt;
+    }
+    auto numero = [&](std::size_t da, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = da; i < da + n; ++i)
+            v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    DataOra d;
+    d.mese = numero(0, 2);
+    d.giorno = numero(3, 2);
+    d.anno = numero(6, 4);
+    d.ora = numero(11, 2);
+    d.minuto = numero(14, 2);
+    d.secondo = numero(17, 2);
+    const bool bisestile = (d.anno % 4 == 0 && d.anno % 100 != 0) || d.anno % 400 == 0;
+    constexpr int giorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d.mese < 1 || d.mese > 12 || d.giorno < 1 ||
+        d.giorno > giorni[d.mese - 1] + (d.mese == 2 && bisestile ? 1 : 0) || d.ora > 23 ||
+        d.minuto > 59 || d.secondo > 59)
+        return std::nullopt;
+    return d;
+}
+
 std::string IntestazioneTesto()
 {
     std::string r;
-    r += riempiByte("Nome alunno ", 25);
-    r += riempiByte("Esercizio", 21);
-    r += riempiByte("Punti-B/m ", 10);
-    r += riempiByte("Errori", 10);
-    r += riempiByte(std::string("Data") + "   " + "Ora", 20);
-    r += riempiByte("Avanzamento", 5);
+    for (const auto& c : kColonneTesto)
+        r += riempiByte(c.intestazione, c.larghezzaIntestazione);
     r += kFineRiga;
     return r;
 }
 
 std::string RigaTesto(const EsitoEsercizio& e, const DataOra& quando)
 {
+    const std::string campi[kNumColonne] = {
+        spazi(nomeCp1252(e.NomeAlunno)),
+        senzaFineRiga(utf8ACp1252(e.NomeEsercizio)),
+        std::string(kColonneTesto[cBattute].etichetta) + std::to_string(e.battuteMinuto),
+        std::string(kColonneTesto[cErrori].etichetta) + std::to_string(e.Errori),
+        dataOraRiga(quando),
+        std::string(kColonneTesto[cAvanzamento].etichetta) + std::to_string(e.NumFrase)};
     std::string r;
-    r += riempiByte(spazi(nomeCp1252(e.NomeAlunno)), 25);
-    r += riempiByte(senzaFineRiga(utf8ACp1252(e.NomeEsercizio)), 22);
-    r += riempiByte("B/m:" + std::to_string(e.battuteMinuto), 9);
-    r += riempiByte("Err:" + std::to_string(e.Errori), 10);
-    r += riempiByte(dataOraRiga(quando), 20);
-    r += riempiByte("Av:" + std::to_string(e.NumFrase), 5);
+    for (int i = 0; i < kNumColonne; ++i)
+        r += riempiByte(campi[i], kColonneTesto[i].larghezzaDati);
     r += kFineRiga;
     return r;
 }
 
 std::string IntestazioneCsv()
 {
-    return std::string("Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento") +
-           std::string(kFineRiga);
+    std::string r;
+    for (int i = 0; i < kNumColonne; ++i) {
+        if (i > 0)
+            r += kSeparatoreCsv;
+        r += kIntestazioniCsv[i];
+    }
+    r += kFineRiga;
+    return r;
 }
 
 std::string campoCsv(std::string_view byte)
 {
-    if (byte.find_first_of(";\"\r\n") == std::string_view::npos)
+    constexpr char daQuotare[] = {kSeparatoreCsv, '"', '\r', '\n', '\0'};
+    if (byte.find_first_of(daQuotare) == std::string_view::npos)
         return std::string(byte);
     std::string out = "\"";
     for (char c : byte) {
@@ -250,8 +288,9 @@ std::string campoCsv(std::string_view byte)
 
 std::string campoNomeCsv(std::string_view byte)
 {
-    if (!byte.empty() && std::string_view("=+-@\t\r").find(byte.front()) != std::string_view::npos)
-        return campoCsv("'" + spazi(std::string(byte)));
+    if (!byte.empty() && (kInizioFormula.find(byte.front()) != std::string_view::npos ||
+                          byte.front() == '\t' || byte.front() == '\r'))
+        return campoCsv(kDisinnesco + spazi(std::string(byte)));
     return campoCsv(spazi(std::string(byte)));
 }
 
@@ -259,15 +298,15 @@ std::string RigaCsv(const EsitoEsercizio& e, const DataOra& quando)
 {
     std::string r;
     r += campoNomeCsv(nomeCp1252(e.NomeAlunno));
-    r += ';';
+    r += kSeparatoreCsv;
     r += campoCsv(utf8ACp1252(e.NomeEsercizio));
-    r += ';';
+    r += kSeparatoreCsv;
     r += std::to_string(e.battuteMinuto);
-    r += ';';
+    r += kSeparatoreCsv;
     r += std::to_string(e.Errori);
-    r += ';';
+    r += kSeparatoreCsv;
     r += dataOraRiga(quando);
-    r += ';';
+    r += kSeparatoreCsv;
     r += std::to_string(e.NumFrase);
     r += kFineRiga;
     return r;

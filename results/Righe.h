@@ -4,6 +4,7 @@
 
 #include "common/Servizi.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,40 @@ namespace tastiella {
 
 inline constexpr std::string_view kFileTesto = "DatiLett.txt";
 inline constexpr std::string_view kFileCsv = "DatiLett.csv";
+
+inline constexpr std::string_view kFineRiga = "\r\n";
+inline constexpr char kSeparatoreCsv = ';';
+
+// The exercise's name is this followed by the level.
+inline constexpr std::string_view kPrefissoEsercizio = " Tastiella Liv";
+
+// One column of "DatiLett.txt": its header text and width, the width of the
+// data field and the label that starts the data field.
+struct ColonnaTesto {
+    std::string_view intestazione;
+    std::size_t larghezzaIntestazione;
+    std::size_t larghezzaDati;
+    std::string_view etichetta;
+};
+// The header's second and third columns are 21 and 10 wide, the data rows'
+// 22 and 9; both put the fourth at 57.
+inline constexpr ColonnaTesto kColonneTesto[] = {
+    {"Nome alunno ", 25, 25, ""}, {"Esercizio", 21, 22, ""},  {"Punti-B/m ", 10, 9, "B/m:"},
+    {"Errori", 10, 10, "Err:"},   {"Data   Ora", 20, 20, ""}, {"Avanzamento", 5, 5, "Av:"},
+};
+enum ColonnaRisultato { cNome, cEsercizio, cBattute, cErrori, cDataOra, cAvanzamento, kNumColonne };
+
+// The header fields of "DatiLett.csv", in order.
+inline constexpr std::string_view kIntestazioniCsv[kNumColonne] = {
+    "Nome alunno", "Esercizio", "Punti-B/m", "Errori", "Data", "Avanzamento"};
+
+// "mm-dd-yyyy hh:mm:ss": 19 characters.
+inline constexpr std::size_t kLunghezzaDataOra = 19;
+
+// A leading character that makes a spreadsheet take a name for a formula;
+// such a name is written after an apostrophe.
+inline constexpr std::string_view kInizioFormula = "=+-@";
+inline constexpr char kDisinnesco = '\'';
 
 // One finished exercise as it is recorded. Texts are UTF-8.
 struct EsitoEsercizio {
@@ -26,13 +61,15 @@ std::string riempiByte(std::string_view byte, std::size_t n);
 
 // "mm-dd-yyyy hh:mm:ss", whatever the regional settings.
 std::string dataOraRiga(const DataOra& quando);
+// The date and time of a row read back: exactly that form, a real calendar
+// date, a time of the 24-hour clock. Nothing otherwise.
+std::optional<DataOra> leggiDataOra(std::string_view testo);
 
-// "DatiLett.txt": fixed-width columns. The header's second and third columns
-// are 21 and 10 wide, the data rows' 22 and 9; both put the fourth at 57.
+// "DatiLett.txt": fixed-width columns (kColonneTesto).
 std::string IntestazioneTesto();
 std::string RigaTesto(const EsitoEsercizio& esito, const DataOra& quando);
 
-// "DatiLett.csv": fields separated by ";".
+// "DatiLett.csv": fields separated by kSeparatoreCsv.
 std::string IntestazioneCsv();
 std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
 

@@ -55,7 +55,12 @@ riga "results recorded per second, one course folder on local disk" "$righe_s" "
 classe=$(grep -E '^a class of 30' <<<"$risultati" | sed 's/^a class of 30 finishing at once: //')
 riga "a class of 30 finishing at once, until all are recorded" "$classe" "$nome_build/bench/results/bench_risultati DIR 50"
 
-# 5. Peak memory of the real program through start-up and a falling phrase.
+# 5. The teacher's register opening a course folder of 100,000 rows.
+registro=$("$build/bench/registro/bench_registro" "$tmp" 100000 | tr '\n' ';')
+riga "register: open and summarise a course folder of 100,000 rows; 30 new rows" "$registro" \
+  "$nome_build/bench/registro/bench_registro DIR 100000"
+
+# 6. Peak memory of the real program through start-up and a falling phrase.
 mkdir -p "$tmp/mem/corso"
 printf '%s/corso/\r\n' "$tmp/mem" > "$tmp/mem/percorso.txt"
 (cd "$tmp/mem" && exec "$programma" 2>/dev/null) &

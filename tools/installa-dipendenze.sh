@@ -6,6 +6,8 @@ set -euo pipefail
 pacchetti=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev poppler-utils
+  appstream desktop-file-utils
   libsdl2-mixer-dev timgm6mb-soundfont
   libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

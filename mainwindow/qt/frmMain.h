@@ -43,12 +43,12 @@ struct ServiziPrincipale {
     // Where "percorso.txt" lives.
     std::filesystem::path cartellaLavoro;
     // Opens the mixer and sets the first volume (says so when there is none).
-    std::function<void()> ApriMixer;
-    std::function<void(std::int16_t nPosition)> Knob2_PositionChanged;
+    std::function<void()> ApriMixer{};
+    std::function<void(std::int16_t nPosition)> Knob2_PositionChanged{};
     // Makes the exercise window; called once, at start-up, with this window.
-    std::function<std::unique_ptr<FinestraEsercizio>(frmMain&)> creaEsercizio;
+    std::function<std::unique_ptr<FinestraEsercizio>(frmMain&)> creaEsercizio{};
     // Ends the program at once.
-    std::function<void()> Termina;
+    std::function<void()> Termina{};
     CorniceNominale cornice{};
 };
 

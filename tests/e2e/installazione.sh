@@ -20,11 +20,21 @@ attesi=(
   share/applications/tastiella.desktop
   share/icons/hicolor/scalable/apps/tastiella.svg
   share/metainfo/tastiella.metainfo.xml
+  bin/tastiella-registro
+  share/applications/it.tastiella.Registro.desktop
+  share/icons/hicolor/scalable/apps/tastiella-registro.svg
+  share/metainfo/it.tastiella.Registro.metainfo.xml
+  share/man/man1/tastiella-registro.1
 )
 for f in "${attesi[@]}"; do
   [ -s "$tmp/prefix/$f" ] || fallito "cmake --install did not install $f"
 done
 grep -q '^Exec=tastiella' "$tmp/prefix/share/applications/tastiella.desktop" || fallito "desktop entry Exec"
+# The register's menu entry and AppStream component, as a software centre reads them.
+desktop-file-validate "$tmp/prefix/share/applications/it.tastiella.Registro.desktop" ||
+  fallito "the register's desktop entry is not valid"
+appstreamcli validate --no-net "$tmp/prefix/share/metainfo/it.tastiella.Registro.metainfo.xml" \
+  >/dev/null || fallito "the register's AppStream component is not valid"
 grep -q '^Icon=tastiella' "$tmp/prefix/share/applications/tastiella.desktop" || fallito "desktop entry Icon"
 
 # The Debian package carries the same files under /usr/local or /usr.
@@ -32,11 +42,13 @@ grep -q '^Icon=tastiella' "$tmp/prefix/share/applications/tastiella.desktop" || 
 deb=$(ls "$tmp"/pacchetto/*.deb | head -n1)
 [ -n "$deb" ] || fallito "cpack made no package"
 contenuto=$(dpkg-deb -c "$deb")
-for f in bin/tastiella share/tastiella/trentatre.mid share/applications/tastiella.desktop; do
+for f in bin/tastiella share/tastiella/trentatre.mid share/applications/tastiella.desktop \
+         bin/tastiella-registro share/applications/it.tastiella.Registro.desktop; do
   grep -q "$f\$" <<<"$contenuto" || fallito "package lacks $f"
 done
 dipende=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2; do
+for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2 libqt6charts6 \
+         libqt6printsupport6; do
   grep -q "$p" <<<"$dipende" || fallito "package does not depend on $p: $dipende"
 done
 

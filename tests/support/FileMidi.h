@@ -10,7 +10,7 @@ namespace tastiella::test {
 
 // A Standard MIDI File made of tracks of raw events (delta times included).
 inline std::vector<std::uint8_t> midi(std::uint16_t divisione,
-                               const std::vector<std::vector<std::uint8_t>>& tracce)
+                                      const std::vector<std::vector<std::uint8_t>>& tracce)
 {
     std::vector<std::uint8_t> d{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     auto u16 = [&](std::uint16_t v) {
@@ -47,7 +47,8 @@ inline std::vector<std::uint8_t> nota(std::uint16_t durata)
             0x00};
 }
 
-inline std::vector<std::uint8_t> unisci(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
+inline std::vector<std::uint8_t> unisci(std::vector<std::uint8_t> a,
+                                        const std::vector<std::uint8_t>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;

@@ -46,8 +46,13 @@ class FinestraTest : public ::testing::Test {
 protected:
     FinestraTest()
     {
-        ServiziPrincipale s{d,  ciclo, casuale, ciclo, dialoghi, Mci33, cartella.percorso(),
-                            {}, {},    {},      {},    {}};
+        ServiziPrincipale s{.d = d,
+                            .orologio = ciclo,
+                            .casuale = casuale,
+                            .ciclo = ciclo,
+                            .dialoghi = dialoghi,
+                            .Mci33 = Mci33,
+                            .cartellaLavoro = cartella.percorso()};
         s.ApriMixer = [this] { registro.push_back("ApriMixer"); };
         s.Knob2_PositionChanged = [this](std::int16_t p) { manopola.push_back(p); };
         s.creaEsercizio = [this](frmMain&) {
@@ -258,8 +263,13 @@ TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
     for (const std::string& contenuto :
          {std::string(), std::string("/scuola/classe3\r\naltro"), std::string("\xE0\x00\xff", 3)}) {
         std::ofstream(cartella.percorso() / "percorso.txt", std::ios::binary) << contenuto;
-        frmMain altra(ServiziPrincipale{
-            d, ciclo, casuale, ciclo, dialoghi, Mci33, cartella.percorso(), {}, {}, {}, {}, {}});
+        frmMain altra(ServiziPrincipale{.d = d,
+                                        .orologio = ciclo,
+                                        .casuale = casuale,
+                                        .ciclo = ciclo,
+                                        .dialoghi = dialoghi,
+                                        .Mci33 = Mci33,
+                                        .cartellaLavoro = cartella.percorso()});
         altra.Form_Load();
         EXPECT_EQ(leggiTutto(cartella.percorso() / "percorso.txt"), contenuto);
     }

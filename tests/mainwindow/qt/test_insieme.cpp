@@ -30,8 +30,13 @@ protected:
         cartella = std::filesystem::temp_directory_path() /
                    ("tastiella-insieme-" + std::to_string(QCoreApplication::applicationPid()));
         std::filesystem::create_directories(cartella);
-        ServiziPrincipale s{d,        orologio, casuale, ciclo, dialoghi, Mci33,
-                            cartella, {},       {},      {},    {},       {}};
+        ServiziPrincipale s{.d = d,
+                            .orologio = orologio,
+                            .casuale = casuale,
+                            .ciclo = ciclo,
+                            .dialoghi = dialoghi,
+                            .Mci33 = Mci33,
+                            .cartellaLavoro = cartella};
         s.creaEsercizio = [this](frmMain& f) -> std::unique_ptr<FinestraEsercizio> {
             auto e = std::make_unique<EsercizioQt>(
                 f, d, orologio, casuale, ciclo, dialoghi,

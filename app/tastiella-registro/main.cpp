@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Registro di Tastiella: the teacher's view of a class's results. Opens the
+// course folder named on the command line, else the one the game writes
+// to, else asks for one.
+#include "registro/qt/FinestraRegistro.h"
+#include "results/Percorso.h"
+#include "results/Righe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* kAiuto =
+    "Uso: tastiella-registro [OPZIONI] [CARTELLA]\n"
+    "\n"
+    "Il registro dell'insegnante: i risultati di Tastiella di tutta la classe,\n"
+    "letti dalla cartella del corso (DatiLett.csv e DatiLett.txt), che non\n"
+    "vengono mai modificati.\n"
+    "\n"
+    "CARTELLA è la cartella del corso. Senza, il registro apre la cartella in\n"
+    "cui il gioco scrive (indicata da percorso.txt nella cartella di lavoro)\n"
+    "o, se lì non ci sono risultati, chiede quale aprire.\n"
+    "\n"
+    "Opzioni:\n"
+    "  --stampa-classe FILE.pdf  salva il resoconto della classe in FILE.pdf ed esce\n"
+    "  -h, --help                mostra questo aiuto ed esce\n"
+    "  -v, --version             mostra la versione ed esce\n";
+
+// The folder the game writes its results to, when it holds any.
+QString cartellaDelGioco()
+{
+    using namespace tastiella;
+    const auto lavoro = std::filesystem::current_path();
+    const auto prefisso = LeggiPercorso(lavoro);
+    if (prefisso.empty())
+        return {};
+    const auto csv = FileNelCorso(lavoro, prefisso, kFileCsv);
+    const auto txt = FileNelCorso(lavoro, prefisso, kFileTesto);
+    for (const auto& f : {csv, txt})
+        if (f && std::filesystem::exists(*f))
+            return QString::fromStdString(f->parent_path().string());
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QString cartella, pdf;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::fputs(kAiuto, stdout);
+            return 0;
+        }
+        if (a == "-v" || a == "--version") {
+            std::printf("Registro di Tastiella %s\n", TASTIELLA_VERSIONE);
+            return 0;
+        }
+        if (a == "--stampa-classe" && i + 1 < argc) {
+            pdf = QString::fromLocal8Bit(argv[++i]);
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr,
+                         "tastiella-registro: opzione sconosciuta «%s»\n"
+                         "Prova «tastiella-registro --help».\n",
+                         a.c_str());
+            return 2;
+        } else if (cartella.isEmpty()) {
+            cartella = QString::fromLocal8Bit(argv[i]);
+        } else {
+            std::fputs("tastiella-registro: una cartella sola, per favore.\n", stderr);
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tastiella-registro"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Registro di Tastiella"));
+    QApplication::setApplicationVersion(QStringLiteral(TASTIELLA_VERSIONE));
+    QApplication::setDesktopFileName(QStringLiteral("it.tastiella.Registro"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tastiella-registro"),
+                                                 QIcon(QStringLiteral(":/registro/icona.svg"))));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTranslator traduzioneQt;
+    if (traduzioneQt.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduzioneQt);
+
+    tastiella::FinestraRegistro finestra;
+    if (!cartella.isEmpty()) {
+        if (!QFileInfo(cartella).isDir()) {
+            std::fprintf(stderr, "tastiella-registro: «%s» non è una cartella.\n",
+                         cartella.toLocal8Bit().constData());
+            return 1;
+        }
+    } else {
+        cartella = cartellaDelGioco();
+    }
+    if (cartella.isEmpty()) {
+        cartella = QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("Apri la cartella del corso"), QDir::homePath());
+        if (cartella.isEmpty())
+            return 0;
+    }
+    finestra.apri(cartella);
+    finestra.show();
+
+    if (!pdf.isEmpty()) {
+        // Once the window is up, the report goes to the file and the run ends.
+        QTimer::singleShot(0, &finestra, [&] {
+            const bool ok = finestra.salvaPdfClasse(pdf);
+            if (!ok)
+                std::fprintf(stderr, "tastiella-registro: non riesco a scrivere «%s».\n",
+                             pdf.toLocal8Bit().constData());
+            QApplication::exit(ok ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,468 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "registro/Alunni.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tastiella {
+namespace {
+
+// One code point from UTF-8; an invalid byte reads as U+FFFD and one byte.
+char32_t prossimo(std::string_view s, std::size_t& i)
+{
+    const auto b = static_cast<unsigned char>(s[i]);
+    int n = 0;
+    char32_t c = 0;
+    if (b < 0x80) {
+        ++i;
+        return b;
+    } else if ((b & 0xE0) == 0xC0) {
+        n = 1;
+        c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 2;
+        c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 3;
+        c = b & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + n >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= n; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (t & 0x3F);
+    }
+    i += n + 1;
+    return c;
+}
+
+void aggiungi(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool spazio(char32_t c)
+{
+    return c <= 0x20 || c == 0x7F || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
+}
+
+// The base letters of U+00C0..U+017F, small; "*" keeps the character.
+// Two letters where one letter stands for two (Æ, ß, Œ, Ĳ, Þ).
+const char* const kBaseLatina[] = {
+    // U+00C0
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "ae",
+    "c",
+    "e",
+    "e",
+    "e",
+    "e",
+    "i",
+    "i",
+    "i",
+    "i",
+    // U+00D0
+    "d",
+    "n",
+    "o",
+    "o",
+    "o",
+    "o",
+    "o",
+    "*",
+    "o",
+    "u",
+    "u",
+    "u",
+    "u",
+    "y",
+    "th",
+    "ss",
+    // U+00E0
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "ae",
+    "c",
+    "e",
+    "e",
+    "e",
+    "e",
+    "i",
+    "i",
+    "i",
+    "i",
+    // U+00F0
+    "d",
+    "n",
+    "o",
+    "o",
+    "o",
+    "o",
+    "o",
+    "*",
+    "o",
+    "u",
+    "u",
+    "u",
+    "u",
+    "y",
+    "th",
+    "y",
+    // U+0100
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "a",
+    "c",
+    "c",
+    "c",
+    "c",
+    "c",
+    "c",
+    "c",
+    "c",
+    "d",
+    "d",
+    // U+0110
+    "d",
+    "d",
+    "e",
+    "e",
+    "e",
+    "e",
+    "e",
+    "e",
+    "e",
+    "e",
+    "e",
+    "e",
+    "g",
+    "g",
+    "g",
+    "g",
+    // U+0120
+    "g",
+    "g",
+    "g",
+    "g",
+    "h",
+    "h",
+    "h",
+    "h",
+    "i",
+    "i",
+    "i",
+    "i",
+    "i",
+    "i",
+    "i",
+    "i",
+    // U+0130
+    "i",
+    "i",
+    "ij",
+    "ij",
+    "j",
+    "j",
+    "k",
+    "k",
+    "k",
+    "l",
+    "l",
+    "l",
+    "l",
+    "l",
+    "l",
+    "l",
+    // U+0140
+    "l",
+    "l",
+    "l",
+    "n",
+    "n",
+    "n",
+    "n",
+    "n",
+    "n",
+    "n",
+    "n",
+    "n",
+    "o",
+    "o",
+    "o",
+    "o",
+    // U+0150
+    "o",
+    "o",
+    "oe",
+    "oe",
+    "r",
+    "r",
+    "r",
+    "r",
+    "r",
+    "r",
+    "s",
+    "s",
+    "s",
+    "s",
+    "s",
+    "s",
+    // U+0160
+    "s",
+    "s",
+    "t",
+    "t",
+    "t",
+    "t",
+    "t",
+    "t",
+    "u",
+    "u",
+    "u",
+    "u",
+    "u",
+    "u",
+    "u",
+    "u",
+    // U+0170
+    "u",
+    "u",
+    "u",
+    "u",
+    "w",
+    "w",
+    "y",
+    "y",
+    "y",
+    "z",
+    "z",
+    "z",
+    "z",
+    "z",
+    "z",
+    "s",
+};
+
+// Where a character folds to; empty for a mark that only adds to a letter.
+void piega(char32_t c, std::string& out)
+{
+    if (c >= 'A' && c <= 'Z') {
+        out += static_cast<char>(c - 'A' + 'a');
+    } else if (c >= 0xC0 && c <= 0x17F && std::strcmp(kBaseLatina[c - 0xC0], "*") != 0) {
+        out += kBaseLatina[c - 0xC0];
+    } else if (c >= 0x218 && c <= 0x21B) { // Ș ș Ț ț
+        out += c < 0x21A ? 's' : 't';
+    } else if (c >= 0x300 && c <= 0x36F) {
+        // combining accents of a decomposed letter
+    } else if (c == 0x2018 || c == 0x2019 || c == 0x60 || c == 0xB4) {
+        out += '\'';
+    } else {
+        aggiungi(out, c);
+    }
+}
+
+// Runs of spaces made one, none at the ends; each other character through f.
+template <class F> std::string ripulito(std::string_view nome, F f)
+{
+    std::string out;
+    bool spazioInSospeso = false;
+    for (std::size_t i = 0; i < nome.size();) {
+        const char32_t c = prossimo(nome, i);
+        if (spazio(c)) {
+            spazioInSospeso = !out.empty();
+            continue;
+        }
+        if (spazioInSospeso)
+            out += ' ';
+        spazioInSospeso = false;
+        f(c, out);
+    }
+    return out;
+}
+
+std::string senzaTab(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+} // namespace
+
+std::string ChiaveAlunno(std::string_view nome)
+{
+    return ripulito(nome, piega);
+}
+
+std::string NomeVisibile(std::string_view nome)
+{
+    return ripulito(nome, [](char32_t c, std::string& out) { aggiungi(out, c); });
+}
+
+void Unioni::leggiTesto(std::string_view testo)
+{
+    coppie_.clear();
+    std::size_t i = 0;
+    while (i < testo.size()) {
+        auto fine = testo.find('\n', i);
+        if (fine == std::string_view::npos)
+            fine = testo.size();
+        auto linea = testo.substr(i, fine - i);
+        i = fine + 1;
+        if (!linea.empty() && linea.back() == '\r')
+            linea.remove_suffix(1);
+        if (linea.substr(0, 3) == "\xEF\xBB\xBF")
+            linea.remove_prefix(3);
+        if (linea.empty() || linea.front() == '#')
+            continue;
+        const auto tab = linea.find('\t');
+        if (tab == std::string_view::npos)
+            continue;
+        const auto unito = NomeVisibile(linea.substr(0, tab));
+        const auto resta = NomeVisibile(linea.substr(tab + 1));
+        if (!ChiaveAlunno(unito).empty() && !ChiaveAlunno(resta).empty())
+            coppie_.emplace_back(unito, resta);
+    }
+}
+
+std::string Unioni::testo() const
+{
+    std::string t = "# Registro di Tastiella: alunni uniti dall'insegnante.\n"
+                    "# Ogni riga: il nome unito, un Tab, il nome che resta.\n";
+    for (const auto& [unito, resta] : coppie_)
+        t += senzaTab(unito) + '\t' + senzaTab(resta) + '\n';
+    return t;
+}
+
+std::string Unioni::risolvi(const std::string& chiave) const
+{
+    std::string k = chiave;
+    // A chain A -> B -> C ends at C; a loop written by hand ends where it
+    // would repeat itself.
+    for (std::size_t passi = 0; passi < coppie_.size(); ++passi) {
+        bool trovato = false;
+        for (const auto& [unito, resta] : coppie_) {
+            if (ChiaveAlunno(unito) == k) {
+                const auto dopo = ChiaveAlunno(resta);
+                if (dopo == chiave)
+                    return k;
+                k = dopo;
+                trovato = true;
+                break;
+            }
+        }
+        if (!trovato)
+            break;
+    }
+    return k;
+}
+
+void Unioni::unisci(std::string_view unito, std::string_view resta)
+{
+    const auto ku = ChiaveAlunno(unito);
+    const auto kr = ChiaveAlunno(resta);
+    if (ku.empty() || kr.empty() || risolvi(ku) == risolvi(kr))
+        return;
+    // A name has one place to go: a newer merge replaces an older one.
+    std::erase_if(coppie_, [&](const auto& c) { return ChiaveAlunno(c.first) == ku; });
+    coppie_.emplace_back(NomeVisibile(unito), NomeVisibile(resta));
+}
+
+void Unioni::separa(std::string_view nome)
+{
+    const auto k = ChiaveAlunno(nome);
+    std::erase_if(coppie_, [&](const auto& c) {
+        return ChiaveAlunno(c.first) == k || ChiaveAlunno(c.second) == k;
+    });
+}
+
+Unioni LeggiUnioni(const std::filesystem::path& cartella)
+{
+    Unioni u;
+    std::ifstream f(cartella / std::string(Unioni::kFile), std::ios::binary);
+    if (f)
+        u.leggiTesto(std::string(std::istreambuf_iterator<char>(f), {}));
+    return u;
+}
+
+std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& unioni)
+{
+    const auto file = cartella / std::string(Unioni::kFile);
+    const auto temporaneo =
+        cartella / ("." + std::string(Unioni::kFile) + "." + std::to_string(::getpid()) + ".tmp");
+    const std::string testo = unioni.testo();
+    auto fallito = [&](const char* cosa) {
+        const std::string motivo = std::strerror(errno);
+        ::unlink(temporaneo.c_str());
+        return std::string("Non riesco a ") + cosa + " " + file.string() + ": " + motivo;
+    };
+    // Group-writable like the result files, so every teacher's account can
+    // merge; the umask has the last word.
+    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    if (fd < 0)
+        return fallito("scrivere");
+    std::size_t scritti = 0;
+    while (scritti < testo.size()) {
+        const auto n = ::write(fd, testo.data() + scritti, testo.size() - scritti);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return fallito("scrivere");
+        }
+        scritti += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return fallito("scrivere");
+    }
+    ::close(fd);
+    if (::rename(temporaneo.c_str(), file.c_str()) != 0)
+        return fallito("sostituire");
+    return {};
+}
+
+} // namespace tastiella

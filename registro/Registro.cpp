@@ -1,0 +1,439 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "registro/Registro.h"
+
+#include "results/Percorso.h"
+#include "results/Righe.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <sys/stat.h>
+
+namespace tastiella {
+namespace {
+
+std::string testoDelFile(const std::filesystem::path& file)
+{
+    std::ifstream f(file, std::ios::binary);
+    return f ? std::string(std::istreambuf_iterator<char>(f), {}) : std::string();
+}
+
+} // namespace
+
+std::int64_t Istante(const DataOra& d)
+{
+    return ((((std::int64_t{d.anno} * 100 + d.mese) * 100 + d.giorno) * 100 + d.ora) * 100 +
+            d.minuto) *
+               100 +
+           d.secondo;
+}
+
+int GiornoDi(const DataOra& d)
+{
+    return (d.anno * 100 + d.mese) * 100 + d.giorno;
+}
+
+double Mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    const auto meta = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + meta, v.end());
+    const double alto = v[meta];
+    if (v.size() % 2 == 1)
+        return alto;
+    const double basso = *std::max_element(v.begin(), v.begin() + meta);
+    return (basso + alto) / 2;
+}
+
+Tendenza TendenzaDi(const std::vector<int>& b)
+{
+    if (b.size() < 4)
+        return Tendenza::Nessuna;
+    const std::size_t k = std::min<std::size_t>(5, b.size() / 2);
+    const std::vector<double> recenti(b.end() - k, b.end());
+    const std::vector<double> prima(b.end() - 2 * k, b.end() - k);
+    const double ora = Mediana(recenti), allora = Mediana(prima);
+    const double soglia = std::max(allora, 1.0) / 10;
+    if (ora - allora >= soglia)
+        return Tendenza::Su;
+    if (allora - ora >= soglia)
+        return Tendenza::Giu;
+    return Tendenza::Stabile;
+}
+
+Registro::Registro(std::filesystem::path cartella)
+    : cartella_(std::move(cartella)), csv_{kFileCsv,
+                                           FormatoRisultati::Csv,
+                                           LettoreRisultati(cartella_ / std::string(kFileCsv),
+                                                            FormatoRisultati::Csv),
+                                           {},
+                                           {},
+                                           {}},
+      testo_{kFileTesto,
+             FormatoRisultati::Testo,
+             LettoreRisultati(cartella_ / std::string(kFileTesto), FormatoRisultati::Testo),
+             {},
+             {},
+             {}}
+{
+}
+
+std::uint32_t Registro::idNome(const std::string& nome)
+{
+    const auto [it, nuovo] =
+        indiceNomi_.try_emplace(nome, static_cast<std::uint32_t>(nomi_.size()));
+    if (nuovo) {
+        nomi_.push_back(nome);
+        visibili_.push_back(NomeVisibile(nome));
+        chiavi_.push_back(ChiaveAlunno(nome));
+        finali_.push_back(unioni_.risolvi(chiavi_.back()));
+    }
+    return it->second;
+}
+
+void Registro::risolviNomi()
+{
+    for (std::size_t i = 0; i < chiavi_.size(); ++i)
+        finali_[i] = unioni_.risolvi(chiavi_[i]);
+}
+
+bool Registro::Fonte::aggiorna(Registro& r)
+{
+    // The game matches file names without regard to case: so does the reader.
+    const auto file = NomeEsistente(r.cartella_ / std::string(nomeFile));
+    bool cambiato = false;
+    if (file != lettore.file()) {
+        lettore = LettoreRisultati(file, formato);
+        cambiato = !righe.empty() || !illeggibili.empty() || coda;
+        righe.clear();
+        illeggibili.clear();
+        coda.reset();
+    }
+    auto letti = lettore.leggi();
+    if (letti.daCapo) {
+        righe.clear();
+        illeggibili.clear();
+        cambiato = true;
+    }
+    for (const auto& l : letti.righe)
+        righe.push_back({Istante(l.quando), r.idNome(l.nome),
+                         static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)),
+                         l.battuteMinuto, l.errori,
+                         static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)), l.quando});
+    illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
+    cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
+               coda != letti.codaIncompleta;
+    coda = letti.codaIncompleta;
+    return cambiato;
+}
+
+std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& file)
+{
+    struct stat st {};
+    std::ifstream f(file, std::ios::binary);
+    if (!f || ::stat(file.c_str(), &st) != 0)
+        return 0;
+    const auto dimensione = static_cast<std::uint64_t>(st.st_size);
+    if (dimensione < posizione || static_cast<std::uint64_t>(st.st_dev) != dispositivo ||
+        static_cast<std::uint64_t>(st.st_ino) != inode) {
+        *this = {};
+        dispositivo = static_cast<std::uint64_t>(st.st_dev);
+        inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    f.seekg(static_cast<std::streamoff>(posizione));
+    std::string blocco(1 << 16, '\0');
+    while (f.read(blocco.data(), static_cast<std::streamsize>(blocco.size())) || f.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(f.gcount());
+        if (posizione == 0) {
+            std::string_view prima(blocco.data(), std::min(n, blocco.find('\n')));
+            if (!prima.empty() && prima.back() == '\r')
+                prima.remove_suffix(1);
+            intestazione = EIntestazione(prima, FormatoRisultati::Testo);
+        }
+        linee += static_cast<std::uint64_t>(std::count(blocco.data(), blocco.data() + n, '\n'));
+        finisceAcapo = blocco[n - 1] == '\n';
+        posizione += n;
+    }
+    // Every line a row but the header, and a last line not ended yet.
+    const std::uint64_t tutte = linee + (posizione > 0 && !finisceAcapo ? 1 : 0);
+    return tutte - (intestazione && tutte > 0 ? 1 : 0);
+}
+
+bool Registro::aggiorna()
+{
+    bool cambiato = csv_.aggiorna(*this);
+    const bool csvBasta =
+        csv_.lettore.esiste() && testo_.righe.empty() && testo_.illeggibili.empty() &&
+        csv_.righe.size() >=
+            lineeTesto_.massimoRighe(NomeEsistente(cartella_ / std::string(kFileTesto)));
+    if (!csvBasta)
+        cambiato = testo_.aggiorna(*this) || cambiato;
+    auto testo = testoDelFile(cartella_ / std::string(Unioni::kFile));
+    if (testo != testoUnioni_) {
+        testoUnioni_ = std::move(testo);
+        unioni_.leggiTesto(testoUnioni_);
+        risolviNomi();
+        cambiato = true;
+    }
+    return cambiato;
+}
+
+const Registro::Fonte& Registro::fonte() const
+{
+    if (csv_.lettore.esiste() &&
+        (csv_.righe.size() >= testo_.righe.size() || !testo_.lettore.esiste()))
+        return csv_;
+    if (testo_.lettore.esiste())
+        return testo_;
+    return csv_;
+}
+
+std::string Registro::fileInUso() const
+{
+    const auto& f = fonte();
+    return f.lettore.esiste() ? f.lettore.file().filename().string() : std::string();
+}
+
+std::size_t Registro::righe() const
+{
+    return fonte().righe.size();
+}
+
+std::vector<std::string> Registro::illeggibili() const
+{
+    const auto& f = fonte();
+    std::vector<std::string> out;
+    auto riga = [&](std::uint64_t n) {
+        out.push_back(f.lettore.file().filename().string() + ": riga " + std::to_string(n) +
+                      " illeggibile");
+    };
+    for (auto n : f.illeggibili)
+        riga(n);
+    if (f.coda)
+        riga(*f.coda);
+    return out;
+}
+
+std::unordered_map<std::string, std::vector<const Registro::Riga*>>
+Registro::perAlunno(const FiltroRegistro& filtro) const
+{
+    // Names to pupils once, then rows to pupils by number.
+    std::unordered_map<std::string, std::uint32_t> indice;
+    std::vector<std::uint32_t> gruppoDelNome(finali_.size());
+    std::vector<std::vector<const Riga*>> gruppi;
+    for (std::size_t i = 0; i < finali_.size(); ++i) {
+        const auto [it, nuovo] =
+            indice.try_emplace(finali_[i], static_cast<std::uint32_t>(gruppi.size()));
+        if (nuovo)
+            gruppi.emplace_back();
+        gruppoDelNome[i] = it->second;
+    }
+    for (const auto& r : fonte().righe) {
+        if (filtro.livello != 0 && r.livello != filtro.livello)
+            continue;
+        const int giorno = static_cast<int>(r.istante / 1000000);
+        if ((filtro.dal && giorno < *filtro.dal) || (filtro.al && giorno > *filtro.al))
+            continue;
+        gruppi[gruppoDelNome[r.nome]].push_back(&r);
+    }
+    std::unordered_map<std::string, std::vector<const Riga*>> out;
+    for (auto& [chiave, g] : indice) {
+        auto& righe = gruppi[g];
+        if (righe.empty())
+            continue;
+        // Rows from several machines interleave by time of writing; the file
+        // order breaks ties.
+        std::stable_sort(righe.begin(), righe.end(),
+                         [](const Riga* a, const Riga* b) { return a->istante < b->istante; });
+        out.emplace(chiave, std::move(righe));
+    }
+    return out;
+}
+
+std::unordered_map<std::string, Registro::Nomi> Registro::nomiDegliAlunni() const
+{
+    // How often, and how lately, each spelling was written; over every row,
+    // so a filter never renames a pupil.
+    std::vector<std::pair<int, std::int64_t>> conti(nomi_.size());
+    for (const auto& r : fonte().righe) {
+        ++conti[r.nome].first;
+        conti[r.nome].second = std::max(conti[r.nome].second, r.istante);
+    }
+    struct Grafie {
+        // Spellings of the pupil's own name count first, so a merge shows
+        // the name the teacher kept.
+        std::map<std::string, std::pair<int, std::int64_t>> propri, altri;
+    };
+    std::unordered_map<std::string, Grafie> grafie;
+    for (std::size_t i = 0; i < nomi_.size(); ++i) {
+        if (conti[i].first == 0)
+            continue;
+        auto& g = grafie[finali_[i]];
+        auto& c = (chiavi_[i] == finali_[i] ? g.propri : g.altri)[visibili_[i]];
+        c.first += conti[i].first;
+        c.second = std::max(c.second, conti[i].second);
+    }
+    std::unordered_map<std::string, Nomi> out;
+    for (const auto& [chiave, g] : grafie) {
+        Nomi n;
+        const auto& scelta = g.propri.empty() ? g.altri : g.propri;
+        const std::pair<int, std::int64_t>* migliore = nullptr;
+        for (const auto& [nome, conto] : scelta)
+            if (!migliore || conto > *migliore) {
+                migliore = &conto;
+                n.nome = nome;
+            }
+        for (const auto* m : {&g.propri, &g.altri})
+            for (const auto& [nome, conto] : *m)
+                if (nome != n.nome)
+                    n.altri.push_back(nome);
+        std::sort(n.altri.begin(), n.altri.end());
+        n.altri.erase(std::unique(n.altri.begin(), n.altri.end()), n.altri.end());
+        out.emplace(chiave, std::move(n));
+    }
+    return out;
+}
+
+RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
+                                   const Nomi& nomi) const
+{
+    RiepilogoAlunno a;
+    a.chiave = chiave;
+    a.esercizi = static_cast<int>(righe.size());
+    std::vector<int> battute;
+    battute.reserve(righe.size());
+    long long errori = 0;
+    for (const auto* r : righe) {
+        a.livelloMassimo = std::max<int>(a.livelloMassimo, r->livello);
+        a.battuteMigliori = std::max(a.battuteMigliori, r->battute);
+        battute.push_back(r->battute);
+        errori += r->errori;
+    }
+    const auto* ultima = righe.back();
+    a.ultimo = ultima->quando;
+    a.livelloUltimo = ultima->livello;
+    a.battuteUltime = ultima->battute;
+    const std::size_t cinque = std::min<std::size_t>(5, battute.size());
+    a.battuteMediana5 = Mediana(std::vector<double>(battute.end() - cinque, battute.end()));
+    a.erroriPerEsercizio = static_cast<double>(errori) / static_cast<double>(righe.size());
+    a.tendenza = TendenzaDi(battute);
+    a.nome = nomi.nome;
+    a.altriNomi = nomi.altri;
+    return a;
+}
+
+bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const
+{
+    const auto cerca = ChiaveAlunno(f.cerca);
+    if (cerca.empty() || a.chiave.find(cerca) != std::string::npos)
+        return true;
+    return std::any_of(a.altriNomi.begin(), a.altriNomi.end(), [&](const std::string& n) {
+        return ChiaveAlunno(n).find(cerca) != std::string::npos;
+    });
+}
+
+std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) const
+{
+    std::vector<RiepilogoAlunno> out;
+    const auto nomi = nomiDegliAlunni();
+    for (const auto& [chiave, righe] : perAlunno(filtro)) {
+        auto a = riassumi(chiave, righe, nomi.at(chiave));
+        if (corrisponde(a, filtro))
+            out.push_back(std::move(a));
+    }
+    std::sort(out.begin(), out.end(), [](const RiepilogoAlunno& x, const RiepilogoAlunno& y) {
+        return x.chiave < y.chiave;
+    });
+    return out;
+}
+
+std::vector<Esercizio> Registro::storia(const std::string& chiave,
+                                        const FiltroRegistro& filtro) const
+{
+    std::vector<Esercizio> out;
+    const auto gruppi = perAlunno(filtro);
+    const auto it = gruppi.find(chiave);
+    if (it == gruppi.end())
+        return out;
+    for (const auto* r : it->second)
+        out.push_back({r->quando, r->livello, r->battute, r->errori, r->frasi, visibili_[r->nome]});
+    return out;
+}
+
+MedianeClasse Registro::mediane(const FiltroRegistro& filtro) const
+{
+    FiltroRegistro classe = filtro;
+    classe.cerca.clear();
+    std::vector<double> battute, errori;
+    for (const auto& a : riepilogo(classe)) {
+        battute.push_back(a.battuteMediana5);
+        errori.push_back(a.erroriPerEsercizio);
+    }
+    return {Mediana(battute), Mediana(errori)};
+}
+
+std::vector<int> Registro::livelli() const
+{
+    std::vector<bool> visto;
+    for (const auto& r : fonte().righe) {
+        if (r.livello >= visto.size())
+            visto.resize(r.livello + 1u);
+        visto[r.livello] = true;
+    }
+    std::vector<int> out;
+    for (std::size_t l = 0; l < visto.size(); ++l)
+        if (visto[l])
+            out.push_back(static_cast<int>(l));
+    return out;
+}
+
+std::optional<std::pair<int, int>> Registro::giorni() const
+{
+    const auto& righe = fonte().righe;
+    if (righe.empty())
+        return std::nullopt;
+    const auto [primo, ultimo] =
+        std::minmax_element(righe.begin(), righe.end(),
+                            [](const Riga& a, const Riga& b) { return a.istante < b.istante; });
+    return std::pair{static_cast<int>(primo->istante / 1000000),
+                     static_cast<int>(ultimo->istante / 1000000)};
+}
+
+std::string Registro::nomeDi(const std::string& chiave) const
+{
+    // The spelling seen most often among the names that fold to it.
+    std::map<std::string, int> conti;
+    for (const auto& r : fonte().righe)
+        if (chiavi_[r.nome] == chiave)
+            ++conti[visibili_[r.nome]];
+    const auto it = std::max_element(conti.begin(), conti.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    });
+    return it == conti.end() ? chiave : it->first;
+}
+
+std::string Registro::unisci(const std::string& unito, const std::string& resta)
+{
+    // Another teacher may have merged meanwhile: start from the file.
+    auto u = LeggiUnioni(cartella_);
+    u.unisci(nomeDi(unito), nomeDi(resta));
+    if (auto errore = ScriviUnioni(cartella_, u); !errore.empty())
+        return errore;
+    aggiorna();
+    return {};
+}
+
+std::string Registro::separa(const std::string& chiave)
+{
+    auto u = LeggiUnioni(cartella_);
+    u.separa(chiave);
+    if (auto errore = ScriviUnioni(cartella_, u); !errore.empty())
+        return errore;
+    aggiorna();
+    return {};
+}
+
+} // namespace tastiella

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A class's results at a glance: the rows of a course folder, grouped by
+// pupil, summarised, filtered. Reads only; keeps up with rows appended while
+// pupils play without reading again what it has read.
+#pragma once
+
+#include "common/Servizi.h"
+#include "registro/Alunni.h"
+#include "results/Lettura.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tastiella {
+
+// yyyymmddhhmmss: orders dates and times as numbers.
+std::int64_t Istante(const DataOra& d);
+// yyyymmdd.
+int GiornoDi(const DataOra& d);
+
+// One exercise in a pupil's history.
+struct Esercizio {
+    DataOra quando;
+    int livello = 0;
+    int battuteMinuto = 0;
+    int errori = 0;
+    int frasi = 0;
+    std::string nome; // the name as written on this row
+};
+
+enum class Tendenza { Nessuna, Su, Stabile, Giu };
+
+struct RiepilogoAlunno {
+    std::string chiave; // folded name of the pupil, after merges
+    std::string nome;   // the spelling seen most often
+    int esercizi = 0;
+    int livelloMassimo = 0;
+    DataOra ultimo; // the last exercise
+    int livelloUltimo = 0;
+    int battuteUltime = 0;
+    int battuteMigliori = 0;
+    double battuteMediana5 = 0; // median of the last five
+    double erroriPerEsercizio = 0;
+    Tendenza tendenza = Tendenza::Nessuna;
+    std::vector<std::string> altriNomi; // other spellings and merged names
+};
+
+struct FiltroRegistro {
+    int livello = 0;            // 0: every level
+    std::optional<int> dal, al; // days as yyyymmdd, both ends included
+    std::string cerca;          // part of the name, folded before comparing
+};
+
+struct MedianeClasse {
+    double battute = 0; // of the pupils' medians of their last five
+    double errori = 0;  // of the pupils' errors per exercise
+};
+
+double Mediana(std::vector<double> valori);
+// Recent against earlier: the medians of the last k rates and of the k
+// before them, k up to five; a change of a tenth or more either way shows.
+// Needs four exercises.
+Tendenza TendenzaDi(const std::vector<int>& battuteInOrdine);
+
+class Registro {
+public:
+    explicit Registro(std::filesystem::path cartella);
+
+    // Reads what was appended to the result files and the merges; returns
+    // whether anything the views show may have changed.
+    bool aggiorna();
+
+    const std::filesystem::path& cartella() const { return cartella_; }
+    // The table the pupils come from: "DatiLett.csv", or "DatiLett.txt" when
+    // there is no CSV or it holds fewer rows; empty when there is neither.
+    std::string fileInUso() const;
+    std::size_t righe() const;
+    // "DatiLett.csv: riga 1234 illeggibile", for the table in use.
+    std::vector<std::string> illeggibili() const;
+
+    std::vector<RiepilogoAlunno> riepilogo(const FiltroRegistro& filtro = {}) const;
+    // The pupil's exercises in order of time.
+    std::vector<Esercizio> storia(const std::string& chiave,
+                                  const FiltroRegistro& filtro = {}) const;
+    MedianeClasse mediane(const FiltroRegistro& filtro = {}) const;
+    std::vector<int> livelli() const; // the levels present, in order
+    // The first and the last day with a row (yyyymmdd), when there is one.
+    std::optional<std::pair<int, int>> giorni() const;
+
+    const Unioni& unioni() const { return unioni_; }
+    // Merges pupil `unito` into pupil `resta` (folded names) and writes the
+    // merges file; an Italian reason on failure, empty on success.
+    std::string unisci(const std::string& unito, const std::string& resta);
+    std::string separa(const std::string& chiave);
+
+private:
+    struct Riga {
+        std::int64_t istante;
+        std::uint32_t nome; // index into nomi_
+        std::uint16_t livello;
+        std::int32_t battute, errori;
+        std::uint16_t frasi;
+        DataOra quando;
+    };
+    struct Fonte {
+        std::string_view nomeFile;
+        FormatoRisultati formato;
+        LettoreRisultati lettore;
+        std::vector<Riga> righe;
+        std::vector<std::uint64_t> illeggibili;
+        std::optional<std::uint64_t> coda;
+        bool aggiorna(Registro& r);
+    };
+    const Fonte& fonte() const;
+    std::uint32_t idNome(const std::string& nome);
+    std::string nomeDi(const std::string& chiave) const;
+    void risolviNomi();
+    // Rows of each pupil in time order, after the filter (not the search).
+    std::unordered_map<std::string, std::vector<const Riga*>>
+    perAlunno(const FiltroRegistro& filtro) const;
+    struct Nomi {
+        std::string nome;
+        std::vector<std::string> altri;
+    };
+    std::unordered_map<std::string, Nomi> nomiDegliAlunni() const;
+    RiepilogoAlunno riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
+                             const Nomi& nomi) const;
+    bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
+
+    std::filesystem::path cartella_;
+    Fonte csv_, testo_;
+    // The text table's lines, counted without reading them as rows: while
+    // the CSV holds as many rows, the text table is not the one in use and
+    // need not be read (it is, from where it was left, once it might be).
+    struct ContaLinee {
+        std::uint64_t posizione = 0, linee = 0;
+        std::uint64_t dispositivo = 0, inode = 0;
+        bool intestazione = false, finisceAcapo = false;
+        std::uint64_t massimoRighe(const std::filesystem::path& file);
+    } lineeTesto_;
+    std::vector<std::string> nomi_;     // every spelling seen
+    std::vector<std::string> visibili_; // as shown
+    std::vector<std::string> chiavi_;   // folded
+    std::vector<std::string> finali_;   // folded, after merges
+    std::unordered_map<std::string, std::uint32_t> indiceNomi_;
+    Unioni unioni_;
+    std::string testoUnioni_;
+};
+
+} // namespace tastiella

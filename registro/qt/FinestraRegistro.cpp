@@ -1,0 +1,721 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "registro/qt/FinestraRegistro.h"
+
+#include "registro/Esporta.h"
+#include "registro/qt/Grafici.h"
+#include "registro/qt/ModelliRegistro.h"
+#include "registro/qt/Stampa.h"
+#include "results/Righe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tastiella {
+namespace {
+
+constexpr int kRitardoMs = 250;
+constexpr int kSguardoMs = 5000;
+
+QString daStd(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QTableView* nuovaTabella(QAbstractItemModel* modello, const QString& nome)
+{
+    auto* t = new QTableView;
+    t->setModel(modello);
+    t->setSortingEnabled(true);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setAlternatingRowColors(true);
+    t->setTabKeyNavigation(false);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setHighlightSections(false);
+    t->setAccessibleName(nome);
+    return t;
+}
+
+QSortFilterProxyModel* ordinatore(QAbstractItemModel* sorgente, QObject* genitore)
+{
+    auto* o = new QSortFilterProxyModel(genitore);
+    o->setSourceModel(sorgente);
+    o->setSortRole(RuoloOrdine);
+    return o;
+}
+
+} // namespace
+
+FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
+{
+    setWindowTitle(QStringLiteral("Registro di Tastiella"));
+    modello_ = new ModelloClasse(this);
+    ordine_ = ordinatore(modello_, this);
+    modelloStoria_ = new ModelloStoria(this);
+    ordineStoria_ = ordinatore(modelloStoria_, this);
+
+    schede_ = new QTabWidget;
+    schede_->setAccessibleName(QStringLiteral("Viste del registro"));
+    schede_->addTab(costruisciClasse(), QStringLiteral("&Classe"));
+    schede_->addTab(costruisciAlunno(), QStringLiteral("Alunn&o"));
+    setCentralWidget(schede_);
+
+    stato_ = new QLabel;
+    stato_->setAccessibleName(QStringLiteral("Stato del registro"));
+    illeggibili_ = new QPushButton;
+    illeggibili_->setAccessibleName(QStringLiteral("Righe illeggibili"));
+    illeggibili_->setFlat(true);
+    illeggibili_->hide();
+    connect(illeggibili_, &QPushButton::clicked, this, &FinestraRegistro::mostraIlleggibili);
+    statusBar()->addWidget(stato_, 1);
+    statusBar()->addPermanentWidget(illeggibili_);
+    costruisciMenu();
+
+    // Pupils finish in bursts; one read after the burst is enough.
+    ritardo_.setSingleShot(true);
+    ritardo_.setInterval(kRitardoMs);
+    connect(&ritardo_, &QTimer::timeout, this, &FinestraRegistro::aggiornaDaiFile);
+    connect(&osservatore_, &QFileSystemWatcher::fileChanged, &ritardo_,
+            qOverload<>(&QTimer::start));
+    connect(&osservatore_, &QFileSystemWatcher::directoryChanged, &ritardo_,
+            qOverload<>(&QTimer::start));
+    // File watching sees what this machine writes, but not always what other
+    // machines append to a shared network folder (SMB, NFS): a look every few
+    // seconds, which reads only the new bytes, catches those too.
+    sguardo_.setInterval(kSguardoMs);
+    connect(&sguardo_, &QTimer::timeout, this, &FinestraRegistro::aggiornaDaiFile);
+    resize(1100, 650);
+}
+
+FinestraRegistro::~FinestraRegistro() = default;
+
+void FinestraRegistro::costruisciMenu()
+{
+    auto* file = menuBar()->addMenu(QStringLiteral("&File"));
+    auto aggiungi = [this](QMenu* menu, const QString& testo, auto slot,
+                           const QKeySequence& tasti = {}) {
+        auto* a = menu->addAction(testo);
+        if (!tasti.isEmpty())
+            a->setShortcut(tasti);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    aggiungi(file, QStringLiteral("&Apri cartella del corso…"), &FinestraRegistro::scegliCartella,
+             QKeySequence::Open);
+    aggiungi(file, QStringLiteral("A&ggiorna"), &FinestraRegistro::aggiornaDaiFile,
+             QKeySequence::Refresh);
+    file->addSeparator();
+    aggiungi(file, QStringLiteral("&Esporta la tabella in CSV…"), &FinestraRegistro::esportaCsv,
+             QKeySequence(QStringLiteral("Ctrl+E")));
+    aggiungi(file, QStringLiteral("S&tampa il resoconto della classe…"),
+             &FinestraRegistro::stampaClasse, QKeySequence::Print);
+    aggiungi(file, QStringLiteral("Salva il resoconto della classe in &PDF…"),
+             &FinestraRegistro::pdfClasse, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    azioneScheda_ = aggiungi(file, QStringLiteral("Stampa la sc&heda dell'alunno…"),
+                             &FinestraRegistro::stampaScheda);
+    azionePdfScheda_ = aggiungi(file, QStringLiteral("Salva la scheda dell'alunno in P&DF…"),
+                                &FinestraRegistro::pdfScheda);
+    file->addSeparator();
+    aggiungi(file, QStringLiteral("E&sci"), &QWidget::close, QKeySequence::Quit);
+
+    auto* alunni = menuBar()->addMenu(QStringLiteral("Al&unni"));
+    aggiungi(
+        alunni, QStringLiteral("&Cerca"),
+        [this] {
+            schede_->setCurrentIndex(0);
+            cerca_->setFocus();
+            cerca_->selectAll();
+        },
+        QKeySequence::Find);
+    aggiungi(alunni, QStringLiteral("&Unisci gli alunni scelti…"), &FinestraRegistro::unisci,
+             QKeySequence(QStringLiteral("Ctrl+U")));
+    azioneSepara_ =
+        aggiungi(alunni, QStringLiteral("&Separa l'alunno…"), &FinestraRegistro::separa);
+
+    auto* aiuto = menuBar()->addMenu(QStringLiteral("Aiu&to"));
+    aggiungi(aiuto, QStringLiteral("&Informazioni sul Registro di Tastiella"),
+             &FinestraRegistro::informazioni);
+    azioneScheda_->setEnabled(false);
+    azionePdfScheda_->setEnabled(false);
+}
+
+QWidget* FinestraRegistro::costruisciClasse()
+{
+    auto* pagina = new QWidget;
+    auto* filtri = new QHBoxLayout;
+
+    auto* etichettaLivello = new QLabel(QStringLiteral("&Livello:"));
+    livello_ = new QComboBox;
+    livello_->setAccessibleName(QStringLiteral("Livello"));
+    etichettaLivello->setBuddy(livello_);
+    livello_->addItem(QStringLiteral("Tutti i livelli"), 0);
+
+    dalAttivo_ = new QCheckBox(QStringLiteral("&Dal"));
+    dalAttivo_->setAccessibleName(QStringLiteral("Solo dal giorno"));
+    dal_ = new QDateEdit;
+    dal_->setAccessibleName(QStringLiteral("Primo giorno"));
+    alAttivo_ = new QCheckBox(QStringLiteral("&Al"));
+    alAttivo_->setAccessibleName(QStringLiteral("Solo fino al giorno"));
+    al_ = new QDateEdit;
+    al_->setAccessibleName(QStringLiteral("Ultimo giorno"));
+    for (auto* d : {dal_, al_}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setDate(QDate::currentDate());
+        d->setEnabled(false);
+    }
+    connect(dalAttivo_, &QCheckBox::toggled, dal_, &QWidget::setEnabled);
+    connect(alAttivo_, &QCheckBox::toggled, al_, &QWidget::setEnabled);
+
+    auto* etichettaCerca = new QLabel(QStringLiteral("Ce&rca:"));
+    cerca_ = new QLineEdit;
+    cerca_->setAccessibleName(QStringLiteral("Cerca un alunno"));
+    cerca_->setPlaceholderText(QStringLiteral("parte del nome"));
+    cerca_->setClearButtonEnabled(true);
+    etichettaCerca->setBuddy(cerca_);
+
+    filtri->addWidget(etichettaLivello);
+    filtri->addWidget(livello_);
+    filtri->addSpacing(12);
+    filtri->addWidget(dalAttivo_);
+    filtri->addWidget(dal_);
+    filtri->addWidget(alAttivo_);
+    filtri->addWidget(al_);
+    filtri->addSpacing(12);
+    filtri->addWidget(etichettaCerca);
+    filtri->addWidget(cerca_, 1);
+
+    tabella_ = nuovaTabella(ordine_, QStringLiteral("Tabella della classe"));
+    tabella_->setAccessibleDescription(
+        QStringLiteral("Un alunno per riga. Invio apre la scheda dell'alunno."));
+    tabella_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tabella_->sortByColumn(ModelloClasse::cAlunno, Qt::AscendingOrder);
+    tabella_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tabella_->horizontalHeader()->setSectionResizeMode(ModelloClasse::cAlunno,
+                                                       QHeaderView::Stretch);
+    connect(tabella_, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
+        mostraAlunno(i.data(RuoloChiave).toString());
+        schede_->setCurrentIndex(1);
+    });
+
+    auto* colonna = new QVBoxLayout(pagina);
+    colonna->addLayout(filtri);
+    colonna->addWidget(tabella_, 1);
+
+    connect(livello_, &QComboBox::currentIndexChanged, this, &FinestraRegistro::riempi);
+    for (auto* c : {dalAttivo_, alAttivo_})
+        connect(c, &QCheckBox::toggled, this, &FinestraRegistro::riempi);
+    for (auto* d : {dal_, al_})
+        connect(d, &QDateEdit::dateChanged, this, &FinestraRegistro::riempi);
+    connect(cerca_, &QLineEdit::textChanged, this, &FinestraRegistro::riempi);
+    return pagina;
+}
+
+QWidget* FinestraRegistro::costruisciAlunno()
+{
+    auto* pagina = new QWidget;
+    titoloAlunno_ = new QLabel(QStringLiteral("Nessun alunno scelto: apri una riga della classe."));
+    QFont grande = titoloAlunno_->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.4);
+    grande.setBold(true);
+    titoloAlunno_->setFont(grande);
+    titoloAlunno_->setAccessibleName(QStringLiteral("Alunno"));
+    cifreAlunno_ = new QLabel;
+    cifreAlunno_->setAccessibleName(QStringLiteral("Cifre dell'alunno"));
+    cifreAlunno_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    cifreAlunno_->setFocusPolicy(Qt::StrongFocus);
+
+    storia_ = nuovaTabella(ordineStoria_, QStringLiteral("Esercizi dell'alunno"));
+    storia_->sortByColumn(ModelloStoria::cData, Qt::DescendingOrder);
+    storia_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    storia_->horizontalHeader()->setStretchLastSection(true);
+
+    graficoBattute_ = new QChartView;
+    graficoBattute_->setAccessibleName(QStringLiteral("Grafico delle battute al minuto"));
+    graficoErrori_ = new QChartView;
+    graficoErrori_->setAccessibleName(QStringLiteral("Grafico degli errori"));
+    for (auto* g : {graficoBattute_, graficoErrori_}) {
+        g->setRenderHint(QPainter::Antialiasing);
+        g->setMinimumHeight(180);
+        g->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* grafici = new QSplitter(Qt::Vertical);
+    grafici->addWidget(graficoBattute_);
+    grafici->addWidget(graficoErrori_);
+    auto* divisore = new QSplitter(Qt::Horizontal);
+    divisore->addWidget(storia_);
+    divisore->addWidget(grafici);
+    divisore->setStretchFactor(0, 2);
+    divisore->setStretchFactor(1, 3);
+    divisore->setSizes({420, 680});
+
+    auto* colonna = new QVBoxLayout(pagina);
+    colonna->addWidget(titoloAlunno_);
+    colonna->addWidget(cifreAlunno_);
+    colonna->addWidget(divisore, 1);
+    return pagina;
+}
+
+bool FinestraRegistro::apri(const QString& cartella)
+{
+    const QFileInfo info(cartella);
+    if (!info.isDir())
+        return false;
+    registro_ = std::make_unique<Registro>(info.absoluteFilePath().toStdString());
+    chiaveAlunno_.clear();
+    setWindowTitle(QStringLiteral("Registro di Tastiella — %1")
+                       .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    registro_->aggiorna();
+    sorveglia();
+    sguardo_.start();
+    // The date filters start from the days the results span.
+    if (const auto g = registro_->giorni()) {
+        auto data = [](int giorno) {
+            return QDate(giorno / 10000, giorno / 100 % 100, giorno % 100);
+        };
+        const QSignalBlocker b1(dal_), b2(al_);
+        dal_->setDate(data(g->first));
+        al_->setDate(data(g->second));
+    }
+    riempiLivelli();
+    riempi();
+    riempiAlunno();
+    return true;
+}
+
+QString FinestraRegistro::cartella() const
+{
+    return registro_ ? QString::fromStdString(registro_->cartella().string()) : QString();
+}
+
+void FinestraRegistro::sorveglia()
+{
+    if (!registro_)
+        return;
+    // A file replaced by a rename (or removed and made again) drops out of
+    // the watch: put back whatever exists now.
+    const QString c = cartella();
+    QStringList voluti{c};
+    for (auto nome : {kFileCsv, kFileTesto, Unioni::kFile}) {
+        const QString f = QDir(c).filePath(QString::fromUtf8(nome.data(), int(nome.size())));
+        if (QFileInfo::exists(f))
+            voluti << f;
+    }
+    const QStringList giaSorvegliati = osservatore_.files() + osservatore_.directories();
+    for (const auto& p : giaSorvegliati)
+        if (!voluti.contains(p))
+            osservatore_.removePath(p);
+    for (const auto& p : voluti)
+        if (!giaSorvegliati.contains(p))
+            osservatore_.addPath(p);
+}
+
+void FinestraRegistro::aggiornaDaiFile()
+{
+    if (!registro_)
+        return;
+    sorveglia();
+    if (registro_->aggiorna()) {
+        riempiLivelli();
+        riempi();
+    }
+}
+
+FiltroRegistro FinestraRegistro::filtro() const
+{
+    FiltroRegistro f;
+    f.livello = livello_->currentData().toInt();
+    auto giorno = [](const QDate& d) { return (d.year() * 100 + d.month()) * 100 + d.day(); };
+    if (dalAttivo_->isChecked())
+        f.dal = giorno(dal_->date());
+    if (alAttivo_->isChecked())
+        f.al = giorno(al_->date());
+    f.cerca = cerca_->text().toStdString();
+    return f;
+}
+
+QString FinestraRegistro::descrizione() const
+{
+    QStringList filtri;
+    if (livello_->currentData().toInt() != 0)
+        filtri << livello_->currentText().toLower();
+    if (dalAttivo_->isChecked())
+        filtri << QStringLiteral("dal %1").arg(dal_->date().toString(QStringLiteral("dd/MM/yyyy")));
+    if (alAttivo_->isChecked())
+        filtri << QStringLiteral("al %1").arg(al_->date().toString(QStringLiteral("dd/MM/yyyy")));
+    if (!cerca_->text().trimmed().isEmpty())
+        filtri << QStringLiteral("nomi con «%1»").arg(cerca_->text().trimmed());
+    return QStringLiteral("Cartella del corso: %1\nFiltri: %2")
+        .arg(QDir::toNativeSeparators(cartella()),
+             filtri.isEmpty() ? QStringLiteral("nessuno") : filtri.join(QStringLiteral(", ")));
+}
+
+void FinestraRegistro::riempiLivelli()
+{
+    const int scelto = livello_->currentData().toInt();
+    const QSignalBlocker blocco(livello_);
+    livello_->clear();
+    livello_->addItem(QStringLiteral("Tutti i livelli"), 0);
+    std::vector<int> livelli = registro_ ? registro_->livelli() : std::vector<int>{};
+    if (scelto != 0 && std::find(livelli.begin(), livelli.end(), scelto) == livelli.end())
+        livelli.push_back(scelto);
+    std::sort(livelli.begin(), livelli.end());
+    for (int l : livelli)
+        livello_->addItem(QStringLiteral("Livello %1").arg(l), l);
+    livello_->setCurrentIndex(std::max(0, livello_->findData(scelto)));
+}
+
+void FinestraRegistro::riempi()
+{
+    if (!registro_)
+        return;
+    // Keep the teacher's selection and current row across the refresh.
+    const auto scelti = alunniScelti();
+    QString corrente = tabella_->currentIndex().data(RuoloChiave).toString();
+
+    const auto f = filtro();
+    modello_->imposta(registro_->riepilogo(f));
+    auto classe = f;
+    classe.cerca.clear();
+    tutti_ = registro_->riepilogo(classe);
+
+    auto* selezione = tabella_->selectionModel();
+    for (int r = 0; r < ordine_->rowCount(); ++r) {
+        const auto i = ordine_->index(r, 0);
+        const auto chiave = i.data(RuoloChiave).toString();
+        if (std::find(scelti.begin(), scelti.end(), chiave.toStdString()) != scelti.end())
+            selezione->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (chiave == corrente)
+            selezione->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+    }
+
+    int esercizi = 0;
+    for (const auto& a : modello_->alunni())
+        esercizi += a.esercizi;
+    const auto fonte = registro_->fileInUso();
+    if (fonte.empty()) {
+        stato_->setText(QStringLiteral("Nessun risultato in questa cartella: mancano %1 e %2.")
+                            .arg(daStd(std::string(kFileCsv)), daStd(std::string(kFileTesto))));
+    } else {
+        stato_->setText(QStringLiteral("%1, %2 — letti da %3")
+                            .arg(Quanti(modello_->rowCount(), "alunno", "alunni"),
+                                 Quanti(esercizi, "esercizio", "esercizi"), daStd(fonte)));
+    }
+    const auto illeggibili = registro_->illeggibili();
+    illeggibili_->setVisible(!illeggibili.empty());
+    illeggibili_->setText(illeggibili.size() == 1
+                              ? QStringLiteral("1 riga illeggibile…")
+                              : QStringLiteral("%1 righe illeggibili…").arg(illeggibili.size()));
+    riempiAlunno();
+}
+
+const RiepilogoAlunno* FinestraRegistro::alunnoMostrato() const
+{
+    for (const auto& a : tutti_)
+        if (a.chiave == chiaveAlunno_)
+            return &a;
+    return nullptr;
+}
+
+void FinestraRegistro::mostraAlunno(const QString& chiave)
+{
+    chiaveAlunno_ = chiave.toStdString();
+    riempiAlunno();
+}
+
+void FinestraRegistro::riempiAlunno()
+{
+    const auto* a = alunnoMostrato();
+    azioneScheda_->setEnabled(a != nullptr);
+    azionePdfScheda_->setEnabled(a != nullptr);
+    std::vector<Esercizio> storia;
+    MedianeClasse mediane;
+    if (registro_) {
+        mediane = registro_->mediane(filtro());
+        if (a)
+            storia = registro_->storia(a->chiave, filtro());
+    }
+    if (!a) {
+        titoloAlunno_->setText(
+            chiaveAlunno_.empty()
+                ? QStringLiteral("Nessun alunno scelto: apri una riga della classe con Invio.")
+                : QStringLiteral("Nessun esercizio di questo alunno con i filtri scelti."));
+        cifreAlunno_->clear();
+    } else {
+        QString altri;
+        if (!a->altriNomi.empty()) {
+            QStringList l;
+            for (const auto& n : a->altriNomi)
+                l << daStd(n);
+            altri = QStringLiteral("  (scritto anche: %1)").arg(l.join(QStringLiteral(", ")));
+        }
+        titoloAlunno_->setText(ModelloClasse::testo(*a, ModelloClasse::cAlunno) + altri);
+        cifreAlunno_->setText(
+            QStringLiteral("Esercizi: %1 · livello massimo %2 · ultimo esercizio %3\n"
+                           "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque "
+                           "%6 (classe %7) · errori per esercizio %8 (classe %9) · tendenza: %10")
+                .arg(a->esercizi)
+                .arg(a->livelloMassimo)
+                .arg(ModelloClasse::testo(*a, ModelloClasse::cUltimo))
+                .arg(a->battuteUltime)
+                .arg(a->battuteMigliori)
+                .arg(Decimale(a->battuteMediana5), Decimale(mediane.battute),
+                     Decimale(a->erroriPerEsercizio), Decimale(mediane.errori),
+                     ParoleTendenza(a->tendenza)));
+    }
+    modelloStoria_->imposta(storia);
+    auto cambia = [](QChartView* vista, QChart* nuovo) {
+        QChart* vecchio = vista->chart();
+        vista->setChart(nuovo);
+        delete vecchio;
+    };
+    cambia(graficoBattute_, GraficoAlunno(storia, Misura::Battute, mediane.battute));
+    cambia(graficoErrori_, GraficoAlunno(storia, Misura::Errori, mediane.errori));
+}
+
+std::vector<std::string> FinestraRegistro::alunniScelti() const
+{
+    std::vector<std::string> out;
+    for (const auto& i : tabella_->selectionModel()->selectedRows())
+        out.push_back(i.data(RuoloChiave).toString().toStdString());
+    return out;
+}
+
+void FinestraRegistro::scegliCartella()
+{
+    const QString scelta =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Apri la cartella del corso"),
+                                          cartella().isEmpty() ? QDir::homePath() : cartella());
+    if (!scelta.isEmpty())
+        apri(scelta);
+}
+
+void FinestraRegistro::esportaCsv()
+{
+    if (!registro_)
+        return;
+    const bool alunno = schede_->currentIndex() == 1 && alunnoMostrato();
+    std::string testo;
+    QString proposta;
+    if (alunno) {
+        const auto* a = alunnoMostrato();
+        testo = CsvStoria(a->nome, modelloStoria_->storia());
+        proposta = QStringLiteral("Scheda %1.csv").arg(daStd(a->nome));
+    } else {
+        // The table as the teacher sorted it.
+        std::vector<RiepilogoAlunno> inOrdine;
+        for (int r = 0; r < ordine_->rowCount(); ++r)
+            inOrdine.push_back(modello_->alunni()[static_cast<std::size_t>(
+                ordine_->mapToSource(ordine_->index(r, 0)).row())]);
+        testo = CsvClasse(inOrdine);
+        proposta = QStringLiteral("Registro della classe.csv");
+    }
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in CSV"),
+                                                      QDir(QDir::homePath()).filePath(proposta),
+                                                      QStringLiteral("Tabelle CSV (*.csv)"));
+    if (file.isEmpty())
+        return;
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(testo.data(), static_cast<qint64>(testo.size())) != qint64(testo.size()) ||
+        !f.commit())
+        QMessageBox::warning(this, QStringLiteral("Esporta in CSV"),
+                             QStringLiteral("Non riesco a scrivere %1: %2")
+                                 .arg(QDir::toNativeSeparators(file), f.errorString()));
+}
+
+bool FinestraRegistro::salvaPdfClasse(const QString& file)
+{
+    if (!registro_)
+        return false;
+    return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), descrizione());
+}
+
+bool FinestraRegistro::salvaPdfScheda(const QString& file)
+{
+    const auto* a = alunnoMostrato();
+    if (!registro_ || !a)
+        return false;
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    stampante.setOutputFileName(file);
+    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
+    StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
+                 registro_->mediane(filtro()), descrizione());
+    return QFileInfo(file).size() > 0;
+}
+
+void FinestraRegistro::stampaClasse()
+{
+    if (!registro_)
+        return;
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setDocName(QStringLiteral("Resoconto della classe"));
+    QPrintDialog dialogo(&stampante, this);
+    dialogo.setWindowTitle(QStringLiteral("Stampa il resoconto della classe"));
+    if (dialogo.exec() == QDialog::Accepted)
+        StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()), descrizione());
+}
+
+void FinestraRegistro::stampaScheda()
+{
+    const auto* a = alunnoMostrato();
+    if (!registro_ || !a)
+        return;
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
+    QPrintDialog dialogo(&stampante, this);
+    dialogo.setWindowTitle(QStringLiteral("Stampa la scheda dell'alunno"));
+    if (dialogo.exec() == QDialog::Accepted)
+        StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
+                     registro_->mediane(filtro()), descrizione());
+}
+
+void FinestraRegistro::pdfClasse()
+{
+    if (!registro_)
+        return;
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Salva il resoconto della classe"),
+        QDir(QDir::homePath()).filePath(QStringLiteral("Resoconto della classe.pdf")),
+        QStringLiteral("Documenti PDF (*.pdf)"));
+    if (!file.isEmpty() && !salvaPdfClasse(file))
+        QMessageBox::warning(
+            this, QStringLiteral("Salva in PDF"),
+            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+}
+
+void FinestraRegistro::pdfScheda()
+{
+    const auto* a = alunnoMostrato();
+    if (!a)
+        return;
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Salva la scheda dell'alunno"),
+        QDir(QDir::homePath()).filePath(QStringLiteral("Scheda %1.pdf").arg(daStd(a->nome))),
+        QStringLiteral("Documenti PDF (*.pdf)"));
+    if (!file.isEmpty() && !salvaPdfScheda(file))
+        QMessageBox::warning(
+            this, QStringLiteral("Salva in PDF"),
+            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+}
+
+void FinestraRegistro::unisci()
+{
+    if (!registro_)
+        return;
+    const auto scelti = alunniScelti();
+    if (scelti.size() < 2) {
+        QMessageBox::information(
+            this, QStringLiteral("Unisci alunni"),
+            QStringLiteral(
+                "Scegli nella tabella della classe almeno due nomi dello stesso alunno "
+                "(Maiuscolo o Ctrl con le frecce e la barra spaziatrice, o Ctrl+clic)."));
+        return;
+    }
+    QStringList nomi;
+    for (const auto& k : scelti)
+        for (const auto& a : tutti_)
+            if (a.chiave == k)
+                nomi << daStd(a.nome);
+    bool ok = false;
+    const QString resta =
+        QInputDialog::getItem(this, QStringLiteral("Unisci alunni"),
+                              QStringLiteral("Sono lo stesso alunno: %1.\nQuale nome resta?")
+                                  .arg(nomi.join(QStringLiteral(", "))),
+                              nomi, 0, false, &ok);
+    if (!ok)
+        return;
+    const auto k = scelti[static_cast<std::size_t>(nomi.indexOf(resta))];
+    for (const auto& u : scelti) {
+        if (u == k)
+            continue;
+        if (const auto errore = registro_->unisci(u, k); !errore.empty()) {
+            QMessageBox::warning(this, QStringLiteral("Unisci alunni"), daStd(errore));
+            break;
+        }
+    }
+    riempiLivelli();
+    riempi();
+}
+
+void FinestraRegistro::separa()
+{
+    if (!registro_)
+        return;
+    auto scelti = alunniScelti();
+    if (scelti.empty() && schede_->currentIndex() == 1 && alunnoMostrato())
+        scelti.push_back(chiaveAlunno_);
+    const RiepilogoAlunno* a = nullptr;
+    for (const auto& x : tutti_)
+        if (scelti.size() == 1 && x.chiave == scelti[0])
+            a = &x;
+    if (!a || a->altriNomi.empty()) {
+        QMessageBox::information(this, QStringLiteral("Separa l'alunno"),
+                                 QStringLiteral("Scegli un alunno che hai unito ad altri nomi."));
+        return;
+    }
+    if (QMessageBox::question(this, QStringLiteral("Separa l'alunno"),
+                              QStringLiteral("Annullo le unioni di «%1»?").arg(daStd(a->nome))) !=
+        QMessageBox::Yes)
+        return;
+    if (const auto errore = registro_->separa(a->chiave); !errore.empty())
+        QMessageBox::warning(this, QStringLiteral("Separa l'alunno"), daStd(errore));
+    riempi();
+}
+
+void FinestraRegistro::mostraIlleggibili()
+{
+    if (!registro_)
+        return;
+    const auto righe = registro_->illeggibili();
+    QStringList testo;
+    for (const auto& r : righe)
+        testo << daStd(r);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Righe illeggibili"),
+                    QStringLiteral("Queste righe non sono risultati del gioco (tagliate, "
+                                   "incomplete o scritte da altri): il registro le salta."),
+                    QMessageBox::Ok, this);
+    box.setDetailedText(testo.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+void FinestraRegistro::informazioni()
+{
+    QMessageBox::about(
+        this, QStringLiteral("Registro di Tastiella"),
+        QStringLiteral("<p><b>Registro di Tastiella</b> %1</p>"
+                       "<p>I risultati di una classe a colpo d'occhio: legge i file DatiLett.csv "
+                       "e DatiLett.txt della cartella del corso senza mai modificarli.</p>"
+                       "<p>Licenza GPL-3.0 o successiva.</p>")
+            .arg(QApplication::applicationVersion()));
+}
+
+} // namespace tastiella

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The register's window: the class at a glance, one pupil's progress, the
+// teacher's merges, printing and export. Watches the course folder and
+// shows rows as pupils finish.
+#pragma once
+
+#include "registro/Registro.h"
+
+#include <QFileSystemWatcher>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTabWidget;
+class QTableView;
+
+namespace tastiella {
+
+class ModelloClasse;
+class ModelloStoria;
+
+class FinestraRegistro : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FinestraRegistro(QWidget* genitore = nullptr);
+    ~FinestraRegistro() override;
+
+    // Opens a course folder (it need not hold results yet); false when it is
+    // no folder.
+    bool apri(const QString& cartella);
+    QString cartella() const;
+
+    // The printouts as PDF files; false when the file cannot be written.
+    bool salvaPdfClasse(const QString& file);
+    bool salvaPdfScheda(const QString& file);
+    void mostraAlunno(const QString& chiave);
+
+    QTableView* tabellaClasse() const { return tabella_; }
+    QTableView* tabellaStoria() const { return storia_; }
+
+public slots:
+    // Reads what the game appended since and shows it.
+    void aggiornaDaiFile();
+
+private:
+    void costruisciMenu();
+    QWidget* costruisciClasse();
+    QWidget* costruisciAlunno();
+    FiltroRegistro filtro() const;
+    QString descrizione() const; // the folder and the filters, for printouts
+    void riempi();
+    void riempiAlunno();
+    void riempiLivelli();
+    void sorveglia();
+    std::vector<std::string> alunniScelti() const;
+    const RiepilogoAlunno* alunnoMostrato() const;
+
+    void scegliCartella();
+    void esportaCsv();
+    void stampaClasse();
+    void pdfClasse();
+    void stampaScheda();
+    void pdfScheda();
+    void unisci();
+    void separa();
+    void mostraIlleggibili();
+    void informazioni();
+
+    std::unique_ptr<Registro> registro_;
+    std::string chiaveAlunno_;
+    std::vector<RiepilogoAlunno> tutti_; // the class under the filters, without the search
+
+    QTabWidget* schede_ = nullptr;
+    QComboBox* livello_ = nullptr;
+    QCheckBox* dalAttivo_ = nullptr;
+    QCheckBox* alAttivo_ = nullptr;
+    QDateEdit* dal_ = nullptr;
+    QDateEdit* al_ = nullptr;
+    QLineEdit* cerca_ = nullptr;
+    QTableView* tabella_ = nullptr;
+    ModelloClasse* modello_ = nullptr;
+    QSortFilterProxyModel* ordine_ = nullptr;
+
+    QLabel* titoloAlunno_ = nullptr;
+    QLabel* cifreAlunno_ = nullptr;
+    QTableView* storia_ = nullptr;
+    ModelloStoria* modelloStoria_ = nullptr;
+    QSortFilterProxyModel* ordineStoria_ = nullptr;
+    QChartView* graficoBattute_ = nullptr;
+    QChartView* graficoErrori_ = nullptr;
+
+    QLabel* stato_ = nullptr;
+    QPushButton* illeggibili_ = nullptr;
+    QAction* azioneScheda_ = nullptr;
+    QAction* azionePdfScheda_ = nullptr;
+    QAction* azioneSepara_ = nullptr;
+
+    QFileSystemWatcher osservatore_;
+    QTimer ritardo_;
+    QTimer sguardo_;
+};
+
+} // namespace tastiella

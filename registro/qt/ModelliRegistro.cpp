@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "registro/qt/ModelliRegistro.h"
+
+#include "registro/Esporta.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace tastiella {
+
+QDateTime DataOraQt(const DataOra& d)
+{
+    return QDateTime(QDate(d.anno, d.mese, d.giorno), QTime(d.ora, d.minuto, d.secondo));
+}
+
+QString DataBreve(const DataOra& d)
+{
+    return DataOraQt(d).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString Decimale(double v)
+{
+    return QString::fromStdString(NumeroDecimale(v));
+}
+
+QString Quanti(long long n, const char* uno, const char* molti)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : molti));
+}
+
+QString SegnoTendenza(Tendenza t)
+{
+    switch (t) {
+    case Tendenza::Su:
+        return QStringLiteral("▲");
+    case Tendenza::Stabile:
+        return QStringLiteral("=");
+    case Tendenza::Giu:
+        return QStringLiteral("▼");
+    case Tendenza::Nessuna:
+        break;
+    }
+    return {};
+}
+
+QString ParoleTendenza(Tendenza t)
+{
+    const auto p = NomeTendenza(t);
+    return p.empty() ? QStringLiteral("troppo pochi esercizi") : QString::fromStdString(p);
+}
+
+void ModelloClasse::imposta(std::vector<RiepilogoAlunno> alunni)
+{
+    beginResetModel();
+    alunni_ = std::move(alunni);
+    endResetModel();
+}
+
+QString ModelloClasse::titolo(int c)
+{
+    switch (c) {
+    case cAlunno:
+        return QStringLiteral("Alunno");
+    case cEsercizi:
+        return QStringLiteral("Esercizi");
+    case cLivelloMassimo:
+        return QStringLiteral("Livello massimo");
+    case cUltimo:
+        return QStringLiteral("Ultimo esercizio");
+    case cBattuteUltime:
+        return QStringLiteral("B/m ultimo");
+    case cBattuteMigliori:
+        return QStringLiteral("B/m migliore");
+    case cMediana5:
+        return QStringLiteral("B/m mediana ultimi 5");
+    case cErrori:
+        return QStringLiteral("Errori per esercizio");
+    case cTendenza:
+        return QStringLiteral("Tendenza");
+    }
+    return {};
+}
+
+QString ModelloClasse::testo(const RiepilogoAlunno& a, int c)
+{
+    switch (c) {
+    case cAlunno:
+        return a.nome.empty() ? QStringLiteral("(senza nome)") : QString::fromStdString(a.nome);
+    case cEsercizi:
+        return QString::number(a.esercizi);
+    case cLivelloMassimo:
+        return QString::number(a.livelloMassimo);
+    case cUltimo:
+        return QStringLiteral("%1  liv. %2").arg(DataBreve(a.ultimo)).arg(a.livelloUltimo);
+    case cBattuteUltime:
+        return QString::number(a.battuteUltime);
+    case cBattuteMigliori:
+        return QString::number(a.battuteMigliori);
+    case cMediana5:
+        return Decimale(a.battuteMediana5);
+    case cErrori:
+        return Decimale(a.erroriPerEsercizio);
+    case cTendenza:
+        return SegnoTendenza(a.tendenza);
+    }
+    return {};
+}
+
+int ModelloClasse::rowCount(const QModelIndex& g) const
+{
+    return g.isValid() ? 0 : static_cast<int>(alunni_.size());
+}
+
+int ModelloClasse::columnCount(const QModelIndex& g) const
+{
+    return g.isValid() ? 0 : kColonne;
+}
+
+QVariant ModelloClasse::data(const QModelIndex& i, int ruolo) const
+{
+    if (!i.isValid() || i.row() >= rowCount())
+        return {};
+    const auto& a = alunni_[static_cast<std::size_t>(i.row())];
+    switch (ruolo) {
+    case Qt::DisplayRole:
+        return testo(a, i.column());
+    case Qt::AccessibleTextRole:
+        if (i.column() == cTendenza)
+            return ParoleTendenza(a.tendenza);
+        return testo(a, i.column());
+    case Qt::ToolTipRole:
+        if (i.column() == cTendenza)
+            return ParoleTendenza(a.tendenza);
+        if (i.column() == cAlunno && !a.altriNomi.empty()) {
+            QStringList altri;
+            for (const auto& n : a.altriNomi)
+                altri << QString::fromStdString(n);
+            return QStringLiteral("Scritto anche: %1").arg(altri.join(QStringLiteral(", ")));
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(i.column() == cAlunno ? Qt::AlignLeft | Qt::AlignVCenter
+                                                         : Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (i.column() == cTendenza && a.tendenza == Tendenza::Su)
+            return QBrush(QColor(0x1b, 0x7a, 0x2e));
+        if (i.column() == cTendenza && a.tendenza == Tendenza::Giu)
+            return QBrush(QColor(0xb0, 0x1c, 0x1c));
+        return {};
+    case RuoloChiave:
+        return QString::fromStdString(a.chiave);
+    case RuoloOrdine:
+        switch (i.column()) {
+        case cAlunno:
+            return QString::fromStdString(a.chiave);
+        case cEsercizi:
+            return a.esercizi;
+        case cLivelloMassimo:
+            return a.livelloMassimo;
+        case cUltimo:
+            return static_cast<qlonglong>(Istante(a.ultimo));
+        case cBattuteUltime:
+            return a.battuteUltime;
+        case cBattuteMigliori:
+            return a.battuteMigliori;
+        case cMediana5:
+            return a.battuteMediana5;
+        case cErrori:
+            return a.erroriPerEsercizio;
+        case cTendenza:
+            return static_cast<int>(a.tendenza == Tendenza::Giu       ? 0
+                                    : a.tendenza == Tendenza::Nessuna ? 1
+                                    : a.tendenza == Tendenza::Stabile ? 2
+                                                                      : 3);
+        }
+        return {};
+    }
+    return {};
+}
+
+QVariant ModelloClasse::headerData(int s, Qt::Orientation o, int ruolo) const
+{
+    if (o == Qt::Horizontal && (ruolo == Qt::DisplayRole || ruolo == Qt::AccessibleTextRole))
+        return titolo(s);
+    if (o == Qt::Horizontal && ruolo == Qt::ToolTipRole && s >= cBattuteUltime && s <= cMediana5)
+        return QStringLiteral("Battute al minuto");
+    return QAbstractTableModel::headerData(s, o, ruolo);
+}
+
+void ModelloStoria::imposta(std::vector<Esercizio> storia)
+{
+    beginResetModel();
+    storia_ = std::move(storia);
+    endResetModel();
+}
+
+QString ModelloStoria::titolo(int c)
+{
+    switch (c) {
+    case cData:
+        return QStringLiteral("Data");
+    case cLivello:
+        return QStringLiteral("Livello");
+    case cBattute:
+        return QStringLiteral("B/m");
+    case cErrori:
+        return QStringLiteral("Errori");
+    case cFrasi:
+        return QStringLiteral("Frasi");
+    case cNome:
+        return QStringLiteral("Nome scritto");
+    }
+    return {};
+}
+
+QString ModelloStoria::testo(const Esercizio& e, int c)
+{
+    switch (c) {
+    case cData:
+        return DataBreve(e.quando);
+    case cLivello:
+        return QString::number(e.livello);
+    case cBattute:
+        return QString::number(e.battuteMinuto);
+    case cErrori:
+        return QString::number(e.errori);
+    case cFrasi:
+        return QString::number(e.frasi);
+    case cNome:
+        return QString::fromStdString(e.nome);
+    }
+    return {};
+}
+
+int ModelloStoria::rowCount(const QModelIndex& g) const
+{
+    return g.isValid() ? 0 : static_cast<int>(storia_.size());
+}
+
+int ModelloStoria::columnCount(const QModelIndex& g) const
+{
+    return g.isValid() ? 0 : kColonne;
+}
+
+QVariant ModelloStoria::data(const QModelIndex& i, int ruolo) const
+{
+    if (!i.isValid() || i.row() >= rowCount())
+        return {};
+    const auto& e = storia_[static_cast<std::size_t>(i.row())];
+    switch (ruolo) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return testo(e, i.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(i.column() == cData || i.column() == cNome
+                                       ? Qt::AlignLeft | Qt::AlignVCenter
+                                       : Qt::AlignRight | Qt::AlignVCenter);
+    case RuoloOrdine:
+        switch (i.column()) {
+        case cData:
+            return static_cast<qlonglong>(Istante(e.quando));
+        case cLivello:
+            return e.livello;
+        case cBattute:
+            return e.battuteMinuto;
+        case cErrori:
+            return e.errori;
+        case cFrasi:
+            return e.frasi;
+        case cNome:
+            return QString::fromStdString(e.nome);
+        }
+    }
+    return {};
+}
+
+QVariant ModelloStoria::headerData(int s, Qt::Orientation o, int ruolo) const
+{
+    if (o == Qt::Horizontal && (ruolo == Qt::DisplayRole || ruolo == Qt::AccessibleTextRole))
+        return titolo(s);
+    return QAbstractTableModel::headerData(s, o, ruolo);
+}
+
+} // namespace tastiella

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The register's tables as Qt item models: the class (one row per pupil)
+// and a pupil's history. Qt::DisplayRole is the text shown, RuoloOrdine the
+// value sorted by, Qt::AccessibleTextRole what a screen reader says.
+#pragma once
+
+#include "registro/Registro.h"
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QString>
+
+namespace tastiella {
+
+inline constexpr int RuoloOrdine = Qt::UserRole + 1;
+inline constexpr int RuoloChiave = Qt::UserRole + 2;
+
+QDateTime DataOraQt(const DataOra& d);
+// "02/10/2025 09:05", as an Italian reader expects.
+QString DataBreve(const DataOra& d);
+// "12,5"
+QString Decimale(double v);
+// "1 alunno", "6 alunni".
+QString Quanti(long long n, const char* uno, const char* molti);
+// The trend as a mark and in words.
+QString SegnoTendenza(Tendenza t);
+QString ParoleTendenza(Tendenza t);
+
+class ModelloClasse : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Colonna {
+        cAlunno,
+        cEsercizi,
+        cLivelloMassimo,
+        cUltimo,
+        cBattuteUltime,
+        cBattuteMigliori,
+        cMediana5,
+        cErrori,
+        cTendenza,
+        kColonne
+    };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void imposta(std::vector<RiepilogoAlunno> alunni);
+    const std::vector<RiepilogoAlunno>& alunni() const { return alunni_; }
+    static QString titolo(int colonna);
+
+    int rowCount(const QModelIndex& genitore = {}) const override;
+    int columnCount(const QModelIndex& genitore = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo) const override;
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override;
+
+    // The cell's text for a printed report.
+    static QString testo(const RiepilogoAlunno& a, int colonna);
+
+private:
+    std::vector<RiepilogoAlunno> alunni_;
+};
+
+class ModelloStoria : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Colonna { cData, cLivello, cBattute, cErrori, cFrasi, cNome, kColonne };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void imposta(std::vector<Esercizio> storia);
+    const std::vector<Esercizio>& storia() const { return storia_; }
+    static QString titolo(int colonna);
+    static QString testo(const Esercizio& e, int colonna);
+
+    int rowCount(const QModelIndex& genitore = {}) const override;
+    int columnCount(const QModelIndex& genitore = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo) const override;
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override;
+
+private:
+    std::vector<Esercizio> storia_;
+};
+
+} // namespace tastiella

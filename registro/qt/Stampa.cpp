@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "registro/qt/Stampa.h"
+
+#include "registro/qt/Grafici.h"
+#include "registro/qt/ModelliRegistro.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <memory>
+
+namespace tastiella {
+namespace {
+
+QFont carattere(double punti, bool grassetto = false)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    return f;
+}
+
+void prepara(QPagedPaintDevice& foglio, QPageLayout::Orientation orientamento)
+{
+    foglio.setPageSize(QPageSize(QPageSize::A4));
+    foglio.setPageOrientation(orientamento);
+    foglio.setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
+}
+
+// Title and subtitle; returns the height they took.
+qreal intestazione(QPainter& p, const QRectF& area, const QString& titolo,
+                   const QString& sottotitolo)
+{
+    p.setFont(carattere(16, true));
+    const QRectF t = p.boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, titolo);
+    p.drawText(t, Qt::AlignLeft | Qt::TextWordWrap, titolo);
+    p.setFont(carattere(9));
+    const QString sotto = sottotitolo + QStringLiteral("\nStampato il ") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    QRectF s = area.adjusted(0, t.height() + 2, 0, 0);
+    s = p.boundingRect(s, Qt::AlignLeft | Qt::TextWordWrap, sotto);
+    p.drawText(s, Qt::AlignLeft | Qt::TextWordWrap, sotto);
+    return t.height() + s.height() + QFontMetricsF(p.font(), p.device()).height();
+}
+
+// A table in `area`, the font shrunk until every row fits (down to
+// `minimo` points); rows that do not fit even then are counted at the foot.
+void tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vector<double>& pesi,
+             const std::vector<QStringList>& righe, const QString& restanti, double minimo)
+{
+    double punti = 10;
+    qreal alto = 0;
+    for (;; punti -= 0.5) {
+        p.setFont(carattere(punti));
+        alto = QFontMetricsF(p.font(), p.device()).height() * 1.35;
+        if (alto * static_cast<qreal>(righe.size() + 3) <= area.height() || punti <= minimo)
+            break;
+    }
+    double somma = 0;
+    for (double w : pesi)
+        somma += w;
+    std::vector<qreal> x{area.left()};
+    for (double w : pesi)
+        x.push_back(x.back() + area.width() * w / somma);
+    auto riga = [&](const QStringList& celle, qreal y, bool grassetto) {
+        p.setFont(carattere(punti, grassetto));
+        for (int c = 0; c < celle.size() && c + 1 < static_cast<int>(x.size()); ++c) {
+            const QRectF r(x[c] + 3, y, x[c + 1] - x[c] - 6, alto);
+            const auto allinea = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+            p.drawText(
+                r, allinea,
+                p.fontMetrics().elidedText(celle[c], Qt::ElideRight, static_cast<int>(r.width())));
+        }
+    };
+    qreal y = area.top();
+    // Headers may need two lines.
+    p.setFont(carattere(punti, true));
+    const qreal altoTitoli = alto * 1.6;
+    for (int c = 0; c < titoli.size(); ++c)
+        p.drawText(QRectF(x[c] + 3, y, x[c + 1] - x[c] - 6, altoTitoli),
+                   (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom | Qt::TextWordWrap,
+                   titoli[c]);
+    y += altoTitoli;
+    p.setPen(QPen(Qt::black, 0));
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    std::size_t stampate = 0;
+    for (const auto& r : righe) {
+        if (y + alto * 2 > area.bottom())
+            break;
+        if (stampate % 2 == 1)
+            p.fillRect(QRectF(area.left(), y, area.width(), alto), QColor(0xee, 0xee, 0xee));
+        riga(r, y, false);
+        y += alto;
+        ++stampate;
+    }
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    if (stampate < righe.size()) {
+        p.setFont(carattere(punti, true));
+        p.drawText(QRectF(area.left(), y, area.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
+                   restanti.arg(righe.size() - stampate));
+    }
+}
+
+QString legendaMediane(const MedianeClasse& m)
+{
+    return QStringLiteral("Mediana della classe: %1 battute al minuto (mediana degli ultimi cinque "
+                          "esercizi di ogni alunno), %2 errori per esercizio.  Tendenza: ▲ in "
+                          "crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti).")
+        .arg(Decimale(m.battute), Decimale(m.errori));
+}
+
+void disegnaGrafico(QPainter& p, const QRectF& area, QChart* grafico)
+{
+    QGraphicsScene scena;
+    scena.addItem(grafico); // the scene owns it now
+    // Laid out at screen size, then scaled to the paper, so its fonts keep
+    // their proportion to the lines.
+    const QSizeF schermo(900, 900 * area.height() / area.width());
+    grafico->resize(schermo);
+    grafico->setBackgroundVisible(false);
+    scena.setSceneRect(QRectF(QPointF(0, 0), schermo));
+    scena.render(&p, area, scena.sceneRect());
+}
+
+} // namespace
+
+void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>& alunni,
+                  const MedianeClasse& mediane, const QString& sottotitolo)
+{
+    prepara(foglio, QPageLayout::Landscape);
+    QPainter p(&foglio);
+    const QRectF pagina(0, 0, foglio.width(), foglio.height());
+    int esercizi = 0;
+    for (const auto& a : alunni)
+        esercizi += a.esercizi;
+    const qreal alto = intestazione(
+        p, pagina, QStringLiteral("Registro di Tastiella — Resoconto della classe"),
+        sottotitolo + QStringLiteral("\n%1, %2")
+                          .arg(Quanti(static_cast<long long>(alunni.size()), "alunno", "alunni"),
+                               Quanti(esercizi, "esercizio", "esercizi")));
+    p.setFont(carattere(8));
+    const QString legenda = legendaMediane(mediane);
+    const QRectF piede = p.boundingRect(pagina, Qt::AlignLeft | Qt::TextWordWrap, legenda);
+    p.drawText(
+        QRectF(pagina.left(), pagina.bottom() - piede.height(), pagina.width(), piede.height()),
+        Qt::AlignLeft | Qt::TextWordWrap, legenda);
+
+    QStringList titoli;
+    for (int c = 0; c < ModelloClasse::kColonne; ++c)
+        titoli << ModelloClasse::titolo(c);
+    std::vector<QStringList> righe;
+    for (const auto& a : alunni) {
+        QStringList r;
+        for (int c = 0; c < ModelloClasse::kColonne; ++c)
+            r << ModelloClasse::testo(a, c);
+        righe.push_back(r);
+    }
+    tabella(p,
+            QRectF(pagina.left(), pagina.top() + alto, pagina.width(),
+                   pagina.height() - alto - piede.height() - 8),
+            titoli, {3.2, 1, 1, 2.2, 1, 1, 1.3, 1.3, 1}, righe,
+            QStringLiteral("… e altri %1 alunni: restringi i filtri per vederli."), 5);
+}
+
+void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
+                  const std::vector<Esercizio>& storia, const MedianeClasse& mediane,
+                  const QString& sottotitolo)
+{
+    prepara(foglio, QPageLayout::Portrait);
+    QPainter p(&foglio);
+    const QRectF pagina(0, 0, foglio.width(), foglio.height());
+    QString sotto = sottotitolo;
+    if (!a.altriNomi.empty()) {
+        QStringList altri;
+        for (const auto& n : a.altriNomi)
+            altri << QString::fromStdString(n);
+        sotto = QStringLiteral("Scritto anche: ") + altri.join(QStringLiteral(", ")) +
+                QStringLiteral("\n") + sotto;
+    }
+    qreal y =
+        intestazione(p, pagina, QStringLiteral("Scheda di ") + ModelloClasse::testo(a, 0), sotto);
+    const QString cifre =
+        QStringLiteral("Esercizi: %1    Livello massimo: %2    Ultimo esercizio: %3\n"
+                       "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque %6"
+                       " (classe %7)\nErrori per esercizio: %8 (classe %9)    Tendenza: %10")
+            .arg(a.esercizi)
+            .arg(a.livelloMassimo)
+            .arg(ModelloClasse::testo(a, ModelloClasse::cUltimo))
+            .arg(a.battuteUltime)
+            .arg(a.battuteMigliori)
+            .arg(Decimale(a.battuteMediana5), Decimale(mediane.battute),
+                 Decimale(a.erroriPerEsercizio), Decimale(mediane.errori),
+                 ParoleTendenza(a.tendenza));
+    p.setFont(carattere(10));
+    const QRectF r = p.boundingRect(pagina.adjusted(0, y, 0, 0), Qt::AlignLeft, cifre);
+    p.drawText(r, Qt::AlignLeft, cifre);
+    y += r.height() + QFontMetricsF(p.font(), p.device()).height();
+
+    const qreal altoGrafico = pagina.height() * 0.26;
+    disegnaGrafico(p, QRectF(pagina.left(), y, pagina.width(), altoGrafico),
+                   GraficoAlunno(storia, Misura::Battute, mediane.battute));
+    y += altoGrafico + 4;
+    disegnaGrafico(p, QRectF(pagina.left(), y, pagina.width(), altoGrafico),
+                   GraficoAlunno(storia, Misura::Errori, mediane.errori));
+    y += altoGrafico + 8;
+
+    // The latest exercises first: the ones a teacher talks about.
+    QStringList titoli;
+    for (int c = 0; c < ModelloStoria::kColonne; ++c)
+        titoli << ModelloStoria::titolo(c);
+    std::vector<QStringList> righe;
+    for (auto it = storia.rbegin(); it != storia.rend(); ++it) {
+        QStringList riga;
+        for (int c = 0; c < ModelloStoria::kColonne; ++c)
+            riga << ModelloStoria::testo(*it, c);
+        righe.push_back(riga);
+    }
+    // At 8 points at the least: a card shows the latest rows, not all.
+    tabella(p, QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y), titoli,
+            {2.2, 1, 1, 1, 1, 3}, righe,
+            QStringLiteral("… e altri %1 esercizi precedenti (nella tabella del registro)."), 8);
+}
+
+bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
+               const MedianeClasse& mediane, const QString& sottotitolo)
+{
+    {
+        QFile prova(file);
+        if (!prova.open(QIODevice::WriteOnly))
+            return false;
+    }
+    QPdfWriter pdf(file);
+    pdf.setTitle(QStringLiteral("Registro di Tastiella — Resoconto della classe"));
+    pdf.setCreator(QStringLiteral("Registro di Tastiella"));
+    pdf.setResolution(300);
+    StampaClasse(pdf, alunni, mediane, sottotitolo);
+    return true;
+}
+
+} // namespace tastiella

@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/Lettura.h"
+
+#include "common/Testo.h"
+#include "results/Righe.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tastiella {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// Bytes kept from the start of the file (the header and a row or two) and
+// from just before the read position, to recognise the file: a rewrite in
+// place shows there, a row appended never does.
+constexpr std::size_t kInizio = 256;
+constexpr std::size_t kImpronta = 64;
+// A CSV record may hold line ends inside quotes; a quote left open for
+// longer than this is a torn row, not a name.
+constexpr int kMassimoLineeRecord = 3;
+
+std::string_view senzaBom(std::string_view s)
+{
+    if (s.substr(0, kBom.size()) == kBom)
+        s.remove_prefix(kBom.size());
+    return s;
+}
+
+std::string_view senzaSpaziFinali(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view senzaSpaziIniziali(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    return s;
+}
+
+// The game writes Windows-1252; a copy saved again by an editor may be UTF-8.
+std::string comeTesto(std::string_view byte)
+{
+    return utf8Valido(byte) ? std::string(byte) : cp1252AUtf8(byte);
+}
+
+// A whole number, every byte of it; optionally after a label and followed
+// only by fill spaces.
+std::optional<int> numero(std::string_view campo, std::string_view etichetta = {})
+{
+    if (campo.substr(0, etichetta.size()) != etichetta)
+        return std::nullopt;
+    campo = senzaSpaziFinali(campo.substr(etichetta.size()));
+    if (campo.empty() || campo.front() == '+')
+        return std::nullopt;
+    int v = 0;
+    const auto [fine, errore] = std::from_chars(campo.data(), campo.data() + campo.size(), v);
+    if (errore != std::errc() || fine != campo.data() + campo.size())
+        return std::nullopt;
+    return v;
+}
+
+// " Tastiella LivN": the level N.
+std::optional<int> livelloDi(std::string_view esercizio)
+{
+    const auto prefisso = senzaSpaziIniziali(kPrefissoEsercizio);
+    esercizio = senzaSpaziFinali(senzaSpaziIniziali(esercizio));
+    if (esercizio.substr(0, prefisso.size()) != prefisso)
+        return std::nullopt;
+    const auto n = numero(esercizio.substr(prefisso.size()));
+    if (!n || *n < 0)
+        return std::nullopt;
+    return n;
+}
+
+// The name as the pupil typed it: the apostrophe that kept it from being
+// taken for a formula goes, and a control character shows as a space. A
+// leading Tab or CR is defused too, and may have been written as the space
+// it becomes.
+std::string nomeLetto(std::string_view byte)
+{
+    if (byte.size() >= 2 && byte.front() == kDisinnesco &&
+        (kInizioFormula.find(byte[1]) != std::string_view::npos || byte[1] == '\t' ||
+         byte[1] == '\r' || byte[1] == ' '))
+        byte.remove_prefix(1);
+    std::string nome = comeTesto(byte);
+    for (char& c : nome)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return nome;
+}
+
+bool completaRiga(RigaRisultato& r, std::string_view esercizio, std::string_view battute,
+                  std::string_view errori, std::string_view dataOra, std::string_view frasi,
+                  bool etichette)
+{
+    const auto lv = livelloDi(esercizio);
+    const auto b = numero(battute, etichette ? kColonneTesto[cBattute].etichetta : "");
+    const auto e = numero(errori, etichette ? kColonneTesto[cErrori].etichetta : "");
+    const auto q = leggiDataOra(dataOra);
+    const auto f = numero(frasi, etichette ? kColonneTesto[cAvanzamento].etichetta : "");
+    if (!lv || !b || !e || !q || !f)
+        return false;
+    r.esercizio = comeTesto(senzaSpaziFinali(esercizio));
+    r.livello = *lv;
+    r.battuteMinuto = *b;
+    r.errori = *e;
+    r.quando = *q;
+    r.frasi = *f;
+    return true;
+}
+
+// Splits a CSV record at the separators outside quotes and unquotes the
+// fields. Nothing when a quote is left open or stray text follows one.
+std::optional<std::vector<std::string>> campiCsv(std::string_view s, bool& primoQuotato)
+{
+    std::vector<std::string> campi;
+    std::size_t i = 0;
+    primoQuotato = false;
+    for (;;) {
+        std::string campo;
+        if (i < s.size() && s[i] == '"') {
+            if (campi.empty())
+                primoQuotato = true;
+            ++i;
+            for (;;) {
+                if (i >= s.size())
+                    return std::nullopt;
+                if (s[i] == '"') {
+                    if (i + 1 < s.size() && s[i + 1] == '"') {
+                        campo += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                campo += s[i++];
+            }
+            if (i < s.size() && s[i] != kSeparatoreCsv)
+                return std::nullopt;
+        } else {
+            const auto fine = std::min(s.find(kSeparatoreCsv, i), s.size());
+            campo.assign(s.substr(i, fine - i));
+            if (campo.find('"') != std::string::npos)
+                return std::nullopt;
+            i = fine;
+        }
+        campi.push_back(std::move(campo));
+        if (i >= s.size())
+            return campi;
+        ++i; // the separator
+    }
+}
+
+std::string lineaSenzaFine(std::string_view testo)
+{
+    auto s = testo;
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+bool vuota(std::string_view s)
+{
+    return s.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+} // namespace
+
+bool EIntestazione(std::string_view linea, FormatoRisultati formato)
+{
+    static const std::string testo = lineaSenzaFine(IntestazioneTesto());
+    static const std::string csv = lineaSenzaFine(IntestazioneCsv());
+    return senzaSpaziFinali(senzaBom(linea)) ==
+           senzaSpaziFinali(formato == FormatoRisultati::Testo ? testo : csv);
+}
+
+std::optional<RigaRisultato> LeggiRigaTesto(std::string_view linea)
+{
+    linea = senzaBom(linea);
+    // The columns after the name and the exercise hold only ASCII, so they are
+    // found from the rate's label; the name before them may be UTF-8 in a copy
+    // saved again by an editor, 25 characters either way.
+    const auto& cb = kColonneTesto[cBattute];
+    const auto p = linea.rfind(cb.etichetta);
+    const std::size_t larghezzaEsercizio = kColonneTesto[cEsercizio].larghezzaDati;
+    if (p == std::string_view::npos || p < larghezzaEsercizio)
+        return std::nullopt;
+    std::size_t coda = 0;
+    for (int c = cBattute; c < kNumColonne; ++c)
+        coda += kColonneTesto[c].larghezzaDati;
+    std::string resto(linea.substr(p));
+    // An editor may have dropped the fill spaces at the end of the line.
+    if (resto.size() > coda || resto.size() + kColonneTesto[cAvanzamento].larghezzaDati < coda)
+        return std::nullopt;
+    resto.append(coda - resto.size(), ' ');
+    const auto nomeByte = linea.substr(0, p - larghezzaEsercizio);
+    if (lunghezzaCaratteri(comeTesto(nomeByte)) != kColonneTesto[cNome].larghezzaDati)
+        return std::nullopt;
+
+    std::string_view campi[kNumColonne];
+    std::size_t da = 0;
+    for (int c = cBattute; c < kNumColonne; ++c) {
+        campi[c] = std::string_view(resto).substr(da, kColonneTesto[c].larghezzaDati);
+        da += kColonneTesto[c].larghezzaDati;
+    }
+    // The date field is the date, a space, the time and fill.
+    const auto dataOra = campi[cDataOra].substr(0, kLunghezzaDataOra);
+    if (!vuota(campi[cDataOra].substr(kLunghezzaDataOra)))
+        return std::nullopt;
+
+    RigaRisultato r;
+    if (!completaRiga(r, linea.substr(p - larghezzaEsercizio, larghezzaEsercizio), campi[cBattute],
+                      campi[cErrori], dataOra, campi[cAvanzamento], true))
+        return std::nullopt;
+    r.nome = nomeLetto(senzaSpaziFinali(nomeByte));
+    return r;
+}
+
+std::optional<RigaRisultato> LeggiRigaCsv(std::string_view record)
+{
+    bool primoQuotato = false;
+    auto campi = campiCsv(senzaBom(record), primoQuotato);
+    if (!campi || campi->size() < kNumColonne)
+        return std::nullopt;
+    // Older copies wrote the name bare, so a ";" in it made more fields: the
+    // last five are always the same, the name is all that comes before.
+    const std::size_t extra = campi->size() - kNumColonne;
+    if (extra > 0 && primoQuotato)
+        return std::nullopt;
+    std::string nome = (*campi)[0];
+    for (std::size_t i = 1; i <= extra; ++i) {
+        // A torn row glued to the next one leaves its exercise among them.
+        if (livelloDi((*campi)[i]))
+            return std::nullopt;
+        nome += kSeparatoreCsv + (*campi)[i];
+    }
+    const auto* f = campi->data() + extra;
+    RigaRisultato r;
+    if (!completaRiga(r, f[cEsercizio], f[cBattute], f[cErrori], f[cDataOra], f[cAvanzamento],
+                      false))
+        return std::nullopt;
+    r.nome = nomeLetto(nome);
+    return r;
+}
+
+LettoreRisultati::LettoreRisultati(std::filesystem::path file, FormatoRisultati formato)
+    : file_(std::move(file)), formato_(formato)
+{
+}
+
+void LettoreRisultati::ricomincia()
+{
+    posizione_ = 0;
+    lineeLette_ = 0;
+    dispositivo_ = inode_ = 0;
+    impronta_.clear();
+    inizio_.clear();
+}
+
+Letti LettoreRisultati::leggi()
+{
+    Letti letti;
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        letti.daCapo = esiste_ || posizione_ > 0;
+        esiste_ = false;
+        ricomincia();
+        return letti;
+    }
+    esiste_ = true;
+    const auto dimensione = static_cast<std::uint64_t>(st.st_size);
+    auto leggiDa = [&](std::uint64_t da, std::size_t n) {
+        std::string buf(n, '\0');
+        std::size_t fatti = 0;
+        while (fatti < n) {
+            const auto r =
+                ::pread(fd, buf.data() + fatti, n - fatti, static_cast<off_t>(da + fatti));
+            if (r <= 0)
+                break;
+            fatti += static_cast<std::size_t>(r);
+        }
+        buf.resize(fatti);
+        return buf;
+    };
+    const bool altroFile =
+        posizione_ > 0 && (static_cast<std::uint64_t>(st.st_dev) != dispositivo_ ||
+                           static_cast<std::uint64_t>(st.st_ino) != inode_);
+    if (altroFile || dimensione < posizione_ ||
+        (posizione_ > 0 &&
+         (leggiDa(0, inizio_.size()) != inizio_ ||
+          leggiDa(posizione_ - impronta_.size(), impronta_.size()) != impronta_))) {
+        ricomincia();
+        letti.daCapo = true;
+    }
+    dispositivo_ = static_cast<std::uint64_t>(st.st_dev);
+    inode_ = static_cast<std::uint64_t>(st.st_ino);
+    const std::string nuovi =
+        leggiDa(posizione_, static_cast<std::size_t>(dimensione - posizione_));
+    ::close(fd);
+
+    // Complete lines, each with its number and its text without the line end.
+    struct Linea {
+        std::size_t inizio, fine; // fine: just past the line feed
+    };
+    std::vector<Linea> linee;
+    std::size_t i = 0;
+    while (i < nuovi.size()) {
+        const auto lf = nuovi.find('\n', i);
+        if (lf == std::string::npos)
+            break;
+        linee.push_back({i, lf + 1});
+        i = lf + 1;
+    }
+    const std::string_view tutto(nuovi);
+    auto testo = [&](std::size_t da, std::size_t a) {
+        auto s = tutto.substr(linee[da].inizio, linee[a].fine - linee[da].inizio);
+        s.remove_suffix(1);
+        if (!s.empty() && s.back() == '\r')
+            s.remove_suffix(1);
+        return s;
+    };
+
+    std::size_t consumato = 0;
+    for (std::size_t k = 0; k < linee.size();) {
+        const auto numero = lineeLette_ + k + 1;
+        const auto linea = testo(k, k);
+        std::size_t usate = 1;
+        std::optional<RigaRisultato> r;
+        if (vuota(linea) || EIntestazione(linea, formato_)) {
+            // a blank line or a header: nothing to say
+        } else if (formato_ == FormatoRisultati::Testo) {
+            r = LeggiRigaTesto(linea);
+        } else {
+            r = LeggiRigaCsv(linea);
+            // An odd number of quotes leaves a field open: its line end is
+            // part of the name, if the lines after it close the record.
+            if (!r && std::count(linea.begin(), linea.end(), '"') % 2 == 1) {
+                for (std::size_t n = 2; n <= kMassimoLineeRecord && k + n - 1 < linee.size(); ++n) {
+                    r = LeggiRigaCsv(testo(k, k + n - 1));
+                    if (r) {
+                        usate = n;
+                        break;
+                    }
+                }
+            }
+        }
+        const bool taciuta = vuota(linea) || EIntestazione(linea, formato_);
+        if (r) {
+            r->riga = numero;
+            letti.righe.push_back(std::move(*r));
+        } else if (!taciuta) {
+            letti.illeggibili.push_back(numero);
+        }
+        k += usate;
+        consumato = linee[k - 1].fine;
+    }
+    lineeLette_ += linee.size();
+    if (!vuota(tutto.substr(consumato)))
+        letti.codaIncompleta = lineeLette_ + 1;
+
+    posizione_ += consumato;
+    if (inizio_.size() < kInizio)
+        inizio_ += nuovi.substr(0, std::min(consumato, kInizio - inizio_.size()));
+    const auto tenuti = std::min(consumato, kImpronta);
+    impronta_ += nuovi.substr(consumato - tenuti, tenuti);
+    if (impronta_.size() > kImpronta)
+        impronta_.erase(0, impronta_.size() - kImpronta);
+    return letti;
+}
+
+} // namespace tastiella

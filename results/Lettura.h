@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading the result tables back, as every copy of the game has written
+// them: Windows-1252 or UTF-8, CR LF or LF, CSV fields bare or quoted, names
+// defused with a leading apostrophe. A line that is no row of the table
+// (torn, cut short, foreign) is skipped and its number kept; nothing stops
+// the reading. The reader is incremental: it remembers how far it read and
+// reads only what was appended since.
+#pragma once
+
+#include "common/Servizi.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tastiella {
+
+enum class FormatoRisultati { Testo, Csv };
+
+// One row as read. Texts are UTF-8.
+struct RigaRisultato {
+    std::string nome;      // as written, without its padding or its defusing apostrophe
+    std::string esercizio; // e.g. " Tastiella Liv3"
+    int livello = 0;       // the number after the exercise's prefix
+    int battuteMinuto = 0;
+    int errori = 0;
+    int frasi = 0; // "Avanzamento": phrases played
+    DataOra quando;
+    std::uint64_t riga = 0; // line number in the file, from 1
+};
+
+// One line of the table, without its line end, made into a row; nothing
+// for a header line or a line that is no row. `riga` is left 0.
+std::optional<RigaRisultato> LeggiRigaTesto(std::string_view linea);
+// One CSV record (its line ends inside quotes kept), the same way.
+std::optional<RigaRisultato> LeggiRigaCsv(std::string_view record);
+
+// Whether the line is the table's header, which is skipped without a word.
+bool EIntestazione(std::string_view linea, FormatoRisultati formato);
+
+// What one call to Lettore::leggi found.
+struct Letti {
+    // The file was read from its start again (it shrank or was replaced):
+    // everything read before must be forgotten.
+    bool daCapo = false;
+    std::vector<RigaRisultato> righe;
+    // Lines that are no row, by number.
+    std::vector<std::uint64_t> illeggibili;
+    // The last line has no line end yet: perhaps a row being written. It is
+    // read again next time; until then it counts as unreadable.
+    std::optional<std::uint64_t> codaIncompleta;
+};
+
+class LettoreRisultati {
+public:
+    LettoreRisultati(std::filesystem::path file, FormatoRisultati formato);
+
+    // Reads what was appended since the last call (the whole file the first
+    // time). A missing file reads as empty. Never throws.
+    Letti leggi();
+
+    const std::filesystem::path& file() const { return file_; }
+    FormatoRisultati formato() const { return formato_; }
+    bool esiste() const { return esiste_; }
+    // Bytes read up to the end of the last complete line.
+    std::uint64_t posizione() const { return posizione_; }
+
+private:
+    void ricomincia();
+
+    std::filesystem::path file_;
+    FormatoRisultati formato_;
+    bool esiste_ = false;
+    std::uint64_t posizione_ = 0;
+    std::uint64_t lineeLette_ = 0;
+    // Who the file was, its first bytes and the bytes just before
+    // posizione_, to notice a file replaced or rewritten under the same name.
+    std::uint64_t dispositivo_ = 0, inode_ = 0;
+    std::string inizio_, impronta_;
+};
+
+} // namespace tastiella

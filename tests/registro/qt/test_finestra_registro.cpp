@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The register's window over the fixture course folder, read as a teacher
+// reads it: through the class table's cells.
+#include "registro/qt/FinestraRegistro.h"
+#include "registro/qt/ModelliRegistro.h"
+#include "results/Righe.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tastiella;
+
+class TestFinestraRegistro : public QObject {
+    Q_OBJECT
+private slots:
+    void laTabellaDellaClasseMostraOgniAlunno();
+    void ordinaFiltraECerca();
+    void invioApreLaSchedaDellAlunno();
+    void siAggiornaMentreGliAlunniGiocano();
+    void ogniControlloHaUnNomeAccessibile();
+};
+
+namespace {
+
+QStringList riga(QTableView* t, int r)
+{
+    QStringList celle;
+    for (int c = 0; c < t->model()->columnCount(); ++c)
+        celle << t->model()->index(r, c).data().toString();
+    return celle;
+}
+
+QStringList colonna(QTableView* t, int c)
+{
+    QStringList celle;
+    for (int r = 0; r < t->model()->rowCount(); ++r)
+        celle << t->model()->index(r, c).data().toString();
+    return celle;
+}
+
+} // namespace
+
+void TestFinestraRegistro::laTabellaDellaClasseMostraOgniAlunno()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    f.show();
+    auto* t = f.tabellaClasse();
+    QCOMPARE(t->model()->rowCount(), 6);
+    QCOMPARE(colonna(t, ModelloClasse::cAlunno),
+             (QStringList{"=Greco Anna", "Bianchi Luca", "D'Amico; Gino", "Luca Bianchi",
+                          "Niccolò Esposito", "Rossi Mario"}));
+    QCOMPARE(riga(t, 5), (QStringList{"Rossi Mario", "6", "3", "02/10/2025 09:00  liv. 3", "40",
+                                      "40", "30,0", "2,5", "▲"}));
+    QCOMPARE(t->model()->index(5, ModelloClasse::cTendenza).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("in crescita"));
+    QVERIFY(f.windowTitle().contains(QStringLiteral("corso")));
+}
+
+void TestFinestraRegistro::ordinaFiltraECerca()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    auto* t = f.tabellaClasse();
+    // By rate, best first: numbers, not texts ("40" after "36", "12" last).
+    t->sortByColumn(ModelloClasse::cBattuteMigliori, Qt::DescendingOrder);
+    QCOMPARE(colonna(t, ModelloClasse::cBattuteMigliori),
+             (QStringList{"40", "36", "33", "25", "15", "12"}));
+
+    auto* livello = f.findChild<QComboBox*>();
+    QVERIFY(livello);
+    QCOMPARE(livello->count(), 4); // every level, 1, 2, 3
+    livello->setCurrentIndex(livello->findData(2));
+    t->sortByColumn(ModelloClasse::cAlunno, Qt::AscendingOrder);
+    QCOMPARE(colonna(t, ModelloClasse::cAlunno),
+             (QStringList{"Luca Bianchi", "Niccolò Esposito", "Rossi Mario"}));
+    QCOMPARE(colonna(t, ModelloClasse::cEsercizi), (QStringList{"1", "2", "2"}));
+
+    livello->setCurrentIndex(0);
+    auto* cerca = f.findChild<QLineEdit*>();
+    QVERIFY(cerca);
+    QTest::keyClicks(cerca, QStringLiteral("NICCOLO"));
+    QCOMPARE(colonna(t, ModelloClasse::cAlunno), QStringList{"Niccolò Esposito"});
+}
+
+void TestFinestraRegistro::invioApreLaSchedaDellAlunno()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    f.show();
+    auto* t = f.tabellaClasse();
+    t->setFocus();
+    t->setCurrentIndex(t->model()->index(4, 0)); // Niccolò Esposito
+    QTest::keyClick(t, Qt::Key_Return);
+    auto* s = f.tabellaStoria();
+    QCOMPARE(s->model()->rowCount(), 3);
+    // Newest first.
+    QCOMPARE(colonna(s, 2), (QStringList{"25", "22", "18"}));
+    QCOMPARE(colonna(s, 5),
+             (QStringList{"Niccolò Esposito", "Niccolo Esposito", "Niccolò Esposito"}));
+
+    // The pupil's card, charts included, as a one-page PDF.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("scheda.pdf"));
+    QVERIFY(f.salvaPdfScheda(pdf));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray byte = file.readAll();
+    QVERIFY(byte.startsWith("%PDF"));
+    QCOMPARE(byte.count("/Type /Page\n"), 1);
+}
+
+// Within the file watch's time: sooner than the look every few seconds.
+void TestFinestraRegistro::siAggiornaMentreGliAlunniGiocano()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const auto* nome : {"DatiLett.csv", "DatiLett.txt"})
+        QVERIFY(QFile::copy(QDir(QStringLiteral(TASTIELLA_CORSO_PROVA)).filePath(nome),
+                            dir.filePath(nome)));
+    FinestraRegistro f;
+    QVERIFY(f.apri(dir.path()));
+    auto* t = f.tabellaClasse();
+    QCOMPARE(t->model()->rowCount(), 6);
+    auto accoda = [&](const QString& file, const std::string& byte) {
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::Append));
+        csv.write(byte.data(), qint64(byte.size()));
+    };
+    // The torn last line is completed and a new pupil finishes.
+    accoda(dir.filePath("DatiLett.csv"),
+           "o; Tastiella Liv3;27;3;10-03-2025 09:00:00;5\r\n" +
+               RigaCsv({"Neri Carla", " Tastiella Liv1", 10, 8, 4}, {2025, 10, 3, 9, 5, 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 8, 3000);
+
+    // The file replaced by a new one (renamed over it) is still watched.
+    const QString nuovo = dir.filePath("nuovo.csv");
+    QVERIFY(QFile::copy(dir.filePath("DatiLett.csv"), nuovo));
+    QVERIFY(::rename(nuovo.toLocal8Bit().constData(),
+                     dir.filePath("DatiLett.csv").toLocal8Bit().constData()) == 0);
+    QTest::qWait(600);
+    accoda(dir.filePath("DatiLett.csv"),
+           RigaCsv({"Gialli Piero", " Tastiella Liv1", 10, 8, 4}, {2025, 10, 3, 9, 6, 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 9, 3000);
+}
+
+void TestFinestraRegistro::ogniControlloHaUnNomeAccessibile()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    f.show();
+    QStringList senzaNome;
+    for (auto* w : f.findChildren<QWidget*>()) {
+        if (!w->focusPolicy() || w->inherits("QScrollBar") || w->inherits("QHeaderView") ||
+            w->inherits("QTabBar") || w->inherits("QMenuBar") ||
+            w->parent()->inherits("QAbstractSpinBox") || w->parent()->inherits("QComboBox") ||
+            w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // A scroll area's viewport is spoken of by the area itself.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parent());
+            area && area->viewport() == w)
+            continue;
+        if (w->accessibleName().isEmpty())
+            senzaNome << QString::fromLatin1(w->metaObject()->className());
+    }
+    QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestFinestraRegistro)
+#include "test_finestra_registro.moc"

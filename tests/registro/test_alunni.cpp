@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "registro/Alunni.h"
+#include "tests/support/CartellaTemporanea.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tastiella {
+namespace {
+
+struct CasoPiega {
+    std::string a, b;
+    bool stesso;
+};
+
+class PiegaTest : public ::testing::TestWithParam<CasoPiega> {};
+
+TEST_P(PiegaTest, FoldsCaseSpacesAndAccentsOnly)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(ChiaveAlunno(c.a) == ChiaveAlunno(c.b), c.stesso)
+        << ChiaveAlunno(c.a) << " | " << ChiaveAlunno(c.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, PiegaTest,
+                         ::testing::Values(CasoPiega{"Rossi Mario", "rossi  mario", true},
+                                           CasoPiega{"Rossi Mario", "ROSSI MARIO", true},
+                                           CasoPiega{"  Rossi\tMario ", "Rossi Mario", true},
+                                           CasoPiega{"Niccolò Lucà", "NICCOLO LUCA", true},
+                                           CasoPiega{"Ștefănescu Ioana", "Stefanescu Ioana", true},
+                                           CasoPiega{"Zoë Müller", "zoe muller", true},
+                                           // decomposed accents (a letter and a combining mark)
+                                           CasoPiega{"Nicco\xCC\x80lo\xCC\x80", "niccolo", true},
+                                           CasoPiega{"D’Amico", "d'amico", true},
+                                           CasoPiega{"Rossi\xC2\xA0Mario", "rossi mario", true},
+                                           CasoPiega{"Mario Rossi", "Rossi Mario", false},
+                                           CasoPiega{"Rossi Mario", "Rossi Maria", false},
+                                           CasoPiega{"Rossi Mario", "RossiMario", false},
+                                           CasoPiega{"=Rossi", "Rossi", false}));
+
+TEST(NomeVisibile, TidiesSpacesAndKeepsTheSpelling)
+{
+    EXPECT_EQ(NomeVisibile("  rossi   Mario\t"), "rossi Mario");
+    EXPECT_EQ(NomeVisibile("Niccolò"), "Niccolò");
+    EXPECT_EQ(ChiaveAlunno("Niccolò  ROSSI"), "niccolo rossi");
+}
+
+struct Passo {
+    enum { Unisci, Separa } cosa;
+    std::string a, b;
+};
+
+struct CasoUnioni {
+    const char* nome;
+    std::vector<Passo> passi;
+    // folded name -> pupil it belongs to
+    std::vector<std::pair<std::string, std::string>> attesi;
+    std::size_t coppie;
+};
+
+void PrintTo(const CasoUnioni& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class UnioniTest : public ::testing::TestWithParam<CasoUnioni> {};
+
+TEST_P(UnioniTest, MergesResolveAndSurviveTheFile)
+{
+    const auto& c = GetParam();
+    Unioni u;
+    for (const auto& p : c.passi) {
+        if (p.cosa == Passo::Unisci)
+            u.unisci(p.a, p.b);
+        else
+            u.separa(p.a);
+    }
+    EXPECT_EQ(u.coppie().size(), c.coppie);
+    Unioni riletto;
+    riletto.leggiTesto(u.testo());
+    for (const auto* v : {&u, &riletto})
+        for (const auto& [nome, alunno] : c.attesi)
+            EXPECT_EQ(v->risolvi(ChiaveAlunno(nome)), ChiaveAlunno(alunno)) << nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, UnioniTest,
+    ::testing::Values(CasoUnioni{"OneMerge",
+                                 {{Passo::Unisci, "Mario Rossi", "Rossi Mario"}},
+                                 {{"mario rossi", "rossi mario"},
+                                  {"MARIO  ROSSI", "rossi mario"},
+                                  {"Rossi Mario", "rossi mario"},
+                                  {"Bianchi", "bianchi"}},
+                                 1},
+                      CasoUnioni{"ChainEndsAtTheLast",
+                                 {{Passo::Unisci, "A", "B"}, {Passo::Unisci, "B", "C"}},
+                                 {{"A", "C"}, {"B", "C"}, {"C", "C"}},
+                                 2},
+                      CasoUnioni{"MergeIntoItselfOrBackChangesNothing",
+                                 {{Passo::Unisci, "A", "a"},
+                                  {Passo::Unisci, "A", "B"},
+                                  {Passo::Unisci, "B", "A"}},
+                                 {{"A", "B"}, {"B", "B"}},
+                                 1},
+                      CasoUnioni{"NewerMergeOfTheSameNameWins",
+                                 {{Passo::Unisci, "A", "B"}, {Passo::Unisci, "a", "C"}},
+                                 {{"A", "C"}, {"B", "B"}},
+                                 1},
+                      CasoUnioni{"SeparateUndoesMergesIntoAndOutOf",
+                                 {{Passo::Unisci, "A", "B"},
+                                  {Passo::Unisci, "C", "B"},
+                                  {Passo::Unisci, "D", "E"},
+                                  {Passo::Separa, "b", ""}},
+                                 {{"A", "A"}, {"C", "C"}, {"D", "E"}},
+                                 1}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Unioni, FileLinesThatSayNothingAreSkippedAndALoopEnds)
+{
+    Unioni u;
+    u.leggiTesto("\xEF\xBB\xBF# commento\r\nA\tB\r\n\r\nsenza tab\nB\tA\n\t\nX\t \n");
+    EXPECT_EQ(u.coppie().size(), 2u);
+    // A loop written by hand: it ends, wherever.
+    const auto a = u.risolvi("a");
+    EXPECT_TRUE(a == "a" || a == "b");
+}
+
+TEST(Unioni, WrittenWholeBesideTheResults)
+{
+    test::CartellaTemporanea temporanea;
+    const auto& cartella = temporanea.percorso();
+    Unioni u;
+    u.unisci("Luca Bianchi", "Bianchi Luca");
+    EXPECT_EQ(ScriviUnioni(cartella, u), "");
+    const auto letto = LeggiUnioni(cartella);
+    ASSERT_EQ(letto.coppie().size(), 1u);
+    EXPECT_EQ(letto.coppie()[0].first, "Luca Bianchi");
+    EXPECT_EQ(letto.coppie()[0].second, "Bianchi Luca");
+    // Only the merges file is left: no temporary beside it.
+    std::size_t file = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(cartella))
+        ++file;
+    EXPECT_EQ(file, 1u);
+    // A folder that cannot be written says so in Italian.
+    EXPECT_NE(ScriviUnioni(cartella / "manca", u).find("Non riesco a scrivere"), std::string::npos);
+}
+
+} // namespace
+} // namespace tastiella

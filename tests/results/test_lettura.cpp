@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/Lettura.h"
+#include "results/Righe.h"
+#include "tests/support/CartellaTemporanea.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace tastiella {
+namespace {
+
+using test::CartellaTemporanea;
+using test::leggiTutto;
+using test::scriviTutto;
+
+struct Atteso {
+    std::string nome;
+    int livello, battute, errori, frasi;
+    DataOra quando;
+};
+
+struct CasoLettura {
+    const char* nome;
+    FormatoRisultati formato;
+    std::string byte; // one line, without its line end
+    std::optional<Atteso> atteso;
+};
+
+void PrintTo(const CasoLettura& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class LetturaRigaTest : public ::testing::TestWithParam<CasoLettura> {};
+
+TEST_P(LetturaRigaTest, ReadsEveryWayTheGameHasWrittenARow)
+{
+    const auto& c = GetParam();
+    const auto r =
+        c.formato == FormatoRisultati::Csv ? LeggiRigaCsv(c.byte) : LeggiRigaTesto(c.byte);
+    ASSERT_EQ(r.has_value(), c.atteso.has_value());
+    if (!r)
+        return;
+    EXPECT_EQ(r->nome, c.atteso->nome);
+    EXPECT_EQ(r->livello, c.atteso->livello);
+    EXPECT_EQ(r->battuteMinuto, c.atteso->battute);
+    EXPECT_EQ(r->errori, c.atteso->errori);
+    EXPECT_EQ(r->frasi, c.atteso->frasi);
+    EXPECT_EQ(dataOraRiga(r->quando), dataOraRiga(c.atteso->quando));
+}
+
+constexpr auto Csv = FormatoRisultati::Csv;
+constexpr auto Txt = FormatoRisultati::Testo;
+const DataOra k7Marzo{2006, 3, 7, 9, 5, 30};
+const std::string kCodaTxt = " Tastiella Liv3       B/m:44   Err:2     03-07-2006 09:05:30 Av:4 ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, LetturaRigaTest,
+    ::testing::Values(
+        // Older copies: Windows-1252, nothing quoted.
+        CasoLettura{"OldCsvWindows1252", Csv,
+                    "Niccol\xF2 Luc\xE0; Tastiella Liv3;44;2;03-07-2006 09:05:30;4",
+                    Atteso{"Niccolò Lucà", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"OldCsvSemicolonInNameShiftsFields", Csv,
+                    "Rossi;Mario; Tastiella Liv10;120;0;12-31-2025 23:59:59;7",
+                    Atteso{"Rossi;Mario", 10, 120, 0, 7, {2025, 12, 31, 23, 59, 59}}},
+        CasoLettura{"QuotedSemicolonAndQuotes", Csv,
+                    "\"Verdi; \"\"Gigi\"\"\"; Tastiella Liv3;44;2;03-07-2006 09:05:30;4",
+                    Atteso{"Verdi; \"Gigi\"", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"DefusedFormula", Csv,
+                    "\"'=HYPERLINK(\"\"x\"\";1)\"; Tastiella Liv3;44;2;03-07-2006 09:05:30;4",
+                    Atteso{"=HYPERLINK(\"x\";1)", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"DefusedLeadingTab", Csv, "'\tNeri; Tastiella Liv3;44;2;03-07-2006 09:05:30;4",
+                    Atteso{" Neri", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"DefusedLeadingTabWrittenAsSpace", Csv,
+                    "' Neri; Tastiella Liv3;44;2;03-07-2006 09:05:30;4",
+                    Atteso{" Neri", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"ApostropheOfTheNameKept", Csv,
+                    "'Ndrina; Tastiella Liv3;44;2;03-07-2006 09:05:30;4",
+                    Atteso{"'Ndrina", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"Utf8SavedByAnEditor", Csv,
+                    "\xEF\xBB\xBFNiccol\xC3\xB2; Tastiella Liv3;44;2;03-07-2006 09:05:30;4",
+                    Atteso{"Niccolò", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"QuotedNameWithMoreFieldsIsForeign", Csv,
+                    "\"Rossi\";x; Tastiella Liv3;44;2;03-07-2006 09:05:30;4", std::nullopt},
+        CasoLettura{"TornCsvRowGluedToTheNext", Csv,
+                    "Rossi Mario; Tastiella Liv3;4Bianchi; Tastiella Liv3;44;2;03-07-2006 "
+                    "09:05:30;4",
+                    std::nullopt},
+        CasoLettura{"CsvCutShort", Csv, "Rossi Mario; Tastiella Liv3;44;2;03-07-2006 09:0",
+                    std::nullopt},
+        CasoLettura{"NoSuchDay", Csv, "Rossi; Tastiella Liv3;44;2;02-30-2006 09:05:30;4",
+                    std::nullopt},
+        CasoLettura{"ForeignLine", Csv, "questa riga non \xE8 del gioco", std::nullopt},
+        CasoLettura{"OtherProgramsExercise", Csv, "Rossi;Lezione 3;44;2;03-07-2006 09:05:30;4",
+                    std::nullopt},
+        CasoLettura{"OldTxtRow", Txt, "Niccol\xF2 Luc\xE0             " + kCodaTxt,
+                    Atteso{"Niccolò Lucà", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"TxtNameCutAt25", Txt, "Tagliaferri Bartolomeo Gi" + kCodaTxt,
+                    Atteso{"Tagliaferri Bartolomeo Gi", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"TxtSemicolonIsHarmless", Txt, "Verdi; \"Gigi\"            " + kCodaTxt,
+                    Atteso{"Verdi; \"Gigi\"", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"TxtFillSpacesDroppedByAnEditor", Txt,
+                    "Rossi Mario              " + kCodaTxt.substr(0, kCodaTxt.size() - 1),
+                    Atteso{"Rossi Mario", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"TxtUtf8NameIs25Characters", Txt,
+                    "Niccol\xC3\xB2 Luc\xC3\xA0             " + kCodaTxt,
+                    Atteso{"Niccolò Lucà", 3, 44, 2, 4, k7Marzo}},
+        CasoLettura{"TxtTornRowGluedToTheNext", Txt,
+                    "Rossi Mario               Tastiella LivBianchi Luca             " + kCodaTxt,
+                    std::nullopt},
+        CasoLettura{"TxtCutShort", Txt, "Rossi Mario               Tastiella Liv3       B/m:44",
+                    std::nullopt},
+        CasoLettura{"TxtHeaderIsNoRow", Txt,
+                    "Nome alunno              Esercizio            Punti-B/m Errori    Data   "
+                    "Ora          Avanz",
+                    std::nullopt}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// What the game writes now reads back as it was meant.
+TEST(Lettura, RowsWrittenByTheGameReadBackWhole)
+{
+    const EsitoEsercizio esiti[] = {
+        {"Rossi Mario", " Tastiella Liv3", 44, 2, 4},
+        {"Tagliaferri Bartolomeo Giovanni", " Tastiella Liv10", 120, 0, 7},
+        {"Verdi; \"Gigi\"", " Tastiella Liv1", 5, 11, 4},
+        {"=1+2", " Tastiella Liv2", 0, 0, 4},
+        {"Niccolò", " Tastiella Liv9", 99999, 123, 7},
+    };
+    for (const auto& e : esiti) {
+        SCOPED_TRACE(e.NomeAlunno);
+        auto csv = RigaCsv(e, k7Marzo);
+        csv.resize(csv.size() - 2);
+        const auto r = LeggiRigaCsv(csv);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->nome, e.NomeAlunno);
+        EXPECT_EQ(r->esercizio, e.NomeEsercizio);
+        EXPECT_EQ(r->battuteMinuto, e.battuteMinuto);
+        EXPECT_EQ(r->errori, e.Errori);
+        EXPECT_EQ(r->frasi, e.NumFrase);
+        EXPECT_EQ(dataOraRiga(r->quando), dataOraRiga(k7Marzo));
+        auto txt = RigaTesto(e, k7Marzo);
+        txt.resize(txt.size() - 2);
+        const auto t = LeggiRigaTesto(txt);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->nome,
+                  e.NomeAlunno.substr(0, e.NomeAlunno.size() > 25 ? 25 : std::string::npos));
+        EXPECT_EQ(t->battuteMinuto, e.battuteMinuto);
+    }
+}
+
+std::string righeCsv(const char* fine)
+{
+    std::string s = "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento";
+    s += fine;
+    s += "Rossi; Tastiella Liv1;20;5;09-15-2025 09:00:00;4";
+    s += fine;
+    s += "\"Neri";
+    s += fine;
+    s += "Luca\"; Tastiella Liv2;30;1;09-15-2025 09:10:00;4";
+    s += fine;
+    s += "questa no";
+    s += fine;
+    s += "Bianchi; Tastiella Liv3;40;0;09-16-2025 09:00:00;5";
+    s += fine;
+    return s;
+}
+
+// Byte-level files: line ends, a name split by a quoted line end, a foreign
+// line, a torn last line, a missing file.
+TEST(LettoreRisultati, ReadsCrLfAndLfAlikeAndListsWhatItCannotRead)
+{
+    for (const char* fine : {"\r\n", "\n"}) {
+        SCOPED_TRACE(fine[0] == '\r' ? "CR LF" : "LF");
+        CartellaTemporanea cartella;
+        const auto file = cartella.percorso() / "DatiLett.csv";
+        scriviTutto(file, righeCsv(fine) + "Verdi; Tastiella Li");
+        LettoreRisultati l(file, Csv);
+        const auto letti = l.leggi();
+        EXPECT_FALSE(letti.daCapo);
+        ASSERT_EQ(letti.righe.size(), 3u);
+        EXPECT_EQ(letti.righe[0].nome, "Rossi");
+        EXPECT_EQ(letti.righe[0].riga, 2u);
+        // The line end inside the quotes shows as spaces.
+        EXPECT_EQ(letti.righe[1].nome,
+                  std::string("Neri") + (fine[0] == '\r' ? "  " : " ") + "Luca");
+        EXPECT_EQ(letti.righe[1].riga, 3u);
+        EXPECT_EQ(letti.righe[2].nome, "Bianchi");
+        EXPECT_EQ(letti.righe[2].riga, 6u);
+        EXPECT_EQ(letti.illeggibili, std::vector<std::uint64_t>{5});
+        EXPECT_EQ(letti.codaIncompleta, std::optional<std::uint64_t>(7));
+    }
+}
+
+TEST(LettoreRisultati, MissingFileReadsAsEmpty)
+{
+    CartellaTemporanea cartella;
+    LettoreRisultati l(cartella.percorso() / "DatiLett.csv", Csv);
+    const auto letti = l.leggi();
+    EXPECT_FALSE(l.esiste());
+    EXPECT_TRUE(letti.righe.empty());
+    EXPECT_TRUE(letti.illeggibili.empty());
+    EXPECT_FALSE(letti.codaIncompleta);
+}
+
+TEST(LettoreRisultati, ReadsOnlyWhatWasAppendedAndStartsAgainWhenTheFileChanges)
+{
+    CartellaTemporanea cartella;
+    const auto file = cartella.percorso() / "DatiLett.txt";
+    const EsitoEsercizio rossi{"Rossi", " Tastiella Liv1", 20, 5, 4};
+    const EsitoEsercizio neri{"Neri", " Tastiella Liv2", 30, 1, 4};
+    const std::string due =
+        IntestazioneTesto() + RigaTesto(rossi, k7Marzo) + RigaTesto(neri, k7Marzo);
+    // Torn: the row being written has not reached its line end yet.
+    const auto bianchi = RigaTesto({"Bianchi", " Tastiella Liv3", 40, 0, 5}, k7Marzo);
+    scriviTutto(file, due + bianchi.substr(0, 50));
+    LettoreRisultati l(file, Txt);
+    auto letti = l.leggi();
+    ASSERT_EQ(letti.righe.size(), 2u);
+    EXPECT_EQ(letti.codaIncompleta, std::optional<std::uint64_t>(4));
+    EXPECT_EQ(l.posizione(), due.size());
+
+    // The rest of the row arrives: only it is read, with its number.
+    scriviTutto(file, due + bianchi);
+    letti = l.leggi();
+    EXPECT_FALSE(letti.daCapo);
+    ASSERT_EQ(letti.righe.size(), 1u);
+    EXPECT_EQ(letti.righe[0].nome, "Bianchi");
+    EXPECT_EQ(letti.righe[0].riga, 4u);
+    EXPECT_FALSE(letti.codaIncompleta);
+    EXPECT_TRUE(l.leggi().righe.empty());
+
+    // Cut back (a torn row mended by truncating): everything again.
+    scriviTutto(file, due);
+    letti = l.leggi();
+    EXPECT_TRUE(letti.daCapo);
+    EXPECT_EQ(letti.righe.size(), 2u);
+
+    // Replaced by another file of the same size or more: everything again.
+    const auto nuovo = cartella.percorso() / "nuovo";
+    scriviTutto(nuovo, IntestazioneTesto() + RigaTesto(neri, k7Marzo) + RigaTesto(rossi, k7Marzo) +
+                           RigaTesto(rossi, k7Marzo));
+    std::filesystem::rename(nuovo, file);
+    letti = l.leggi();
+    EXPECT_TRUE(letti.daCapo);
+    ASSERT_EQ(letti.righe.size(), 3u);
+    EXPECT_EQ(letti.righe[0].nome, "Neri");
+
+    // Rewritten in place with other bytes before the read position.
+    std::string altro = leggiTutto(file);
+    altro[IntestazioneTesto().size()] = 'M';
+    {
+        std::FILE* f = std::fopen(file.c_str(), "r+b");
+        ASSERT_TRUE(f);
+        std::fwrite(altro.data(), 1, altro.size(), f);
+        std::fclose(f);
+    }
+    letti = l.leggi();
+    EXPECT_TRUE(letti.daCapo);
+    ASSERT_EQ(letti.righe.size(), 3u);
+    EXPECT_EQ(letti.righe[0].nome, "Meri");
+
+    // Removed: nothing left to show.
+    std::filesystem::remove(file);
+    letti = l.leggi();
+    EXPECT_TRUE(letti.daCapo);
+    EXPECT_FALSE(l.esiste());
+}
+
+} // namespace
+} // namespace tastiella
