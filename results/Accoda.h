@@ -1,6 +1,10 @@
-// Appending to a file shared by a whole class: several pupils may finish at
-// the same moment and write to the same course folder.
+// Appending to a file shared by a whole class: several pupils, on several
+// machines, may finish at the same moment and write to the same course
+// folder, which may be a network share (SMB, NFS), a FAT stick or a folder
+// where locks do not reach the other machines.
 #pragma once
+
+#include "common/FileSistema.h"
 
 #include <filesystem>
 #include <optional>
@@ -9,25 +13,65 @@
 
 namespace tastiella {
 
-// Appends one row to the file, creating it when missing; an empty file gets
-// the header first. The size test and the write happen under an exclusive
-// lock on the file, and header and row go out in one write, so concurrent
-// writers neither tear nor interleave rows and a new file gets one header.
-// Never truncates, never creates folders, never follows a symbolic link as
-// the last part of the name, writes only into a regular file.
-// Returns whether everything was written; nothing is thrown.
-bool AccodaRiga(const std::filesystem::path& file, std::string_view intestazione,
-                std::string_view riga) noexcept;
+// What a shared table looks like, to tell a row cut short by a writer that
+// died from a whole row that only lacks its line end.
+struct FormatoRighe {
+    std::string intestazione; // with its line end
+    bool (*rigaIntera)(std::string_view senzaFineRiga) = nullptr;
+};
+
+struct EsitoAccoda {
+    bool ok = false;
+    bool giaPresente = false; // the very row was already in the file: nothing written
+    std::string motivo;       // why not, when !ok
+};
+
+// The lock file beside the shared files, taken by creating it exclusively:
+// the one lock that every file system honours across machines. It holds the
+// machine, the process and the time, for the teacher and for the stale rule.
+// A lock is stale when its process is gone (same machine), or when it has
+// stayed byte for byte the same for kScadenzaBlocco seconds of our own clock
+// (another machine: clocks of a lab disagree, so its time is never compared
+// with ours). Holders keep it for milliseconds.
+inline constexpr double kScadenzaBlocco = 10.0;
+
+class BloccoCartella {
+public:
+    BloccoCartella(FileSistema& fs, std::filesystem::path file, double attesaMassima = 15.0);
+    ~BloccoCartella();
+    BloccoCartella(const BloccoCartella&) = delete;
+    BloccoCartella& operator=(const BloccoCartella&) = delete;
+
+    bool preso() const { return preso_; }
+    const std::string& motivo() const { return motivo_; }
+
+private:
+    FileSistema& fs_;
+    std::filesystem::path file_;
+    std::string contenuto_;
+    bool preso_ = false;
+    std::string motivo_;
+};
+
+// Appends one row (with its line end) to the file, creating it with the
+// header when missing; an existing empty file gets the header too. Call it
+// holding the folder's BloccoCartella. With `cercaPrima`, a row already
+// present byte for byte as a whole line is not written again: that is how a
+// delivery retried after a crash or a failed read-back stays exactly once.
+EsitoAccoda AccodaRiga(FileSistema& fs, const std::filesystem::path& file,
+                       const FormatoRighe& formato, std::string_view riga, bool cercaPrima);
+
+// A short description of an errno value, for the log.
+std::string DescriviErrore(int errore);
 
 // Creates the file with the given contents only if nothing by that name
 // exists; an existing file (or link) is left untouched. Returns whether it
 // created and wrote the whole file.
 bool CreaSeManca(const std::filesystem::path& file, std::string_view contenuto) noexcept;
 
-// The bytes of the file up to its first carriage return or line feed, at
-// most `massimo` of them; nothing when it cannot be opened or is not a
-// regular file.
-std::optional<std::string> PrimaRiga(const std::filesystem::path& file,
-                                     std::size_t massimo) noexcept;
+// The first bytes of a regular file, at most `massimo`; nothing when it
+// cannot be opened or is not a regular file.
+std::optional<std::string> InizioFile(const std::filesystem::path& file,
+                                      std::size_t massimo) noexcept;
 
 } // namespace tastiella

@@ -1,7 +1,6 @@
 #include "results/Chiusura.h"
 
 #include "common/Testo.h"
-#include "results/Accoda.h"
 #include "results/Percorso.h"
 
 #include <cmath>
@@ -14,21 +13,6 @@ namespace {
 std::string numeroConSpazio(int n)
 {
     return " " + std::to_string(n);
-}
-
-// One result file: the row is formatted with the time of this very moment.
-void accodaNelCorso(const std::filesystem::path& cartellaLavoro, const std::string& prefisso,
-                    std::string_view nome, const std::string& intestazione,
-                    std::string (*formatta)(const EsitoEsercizio&, const DataOra&),
-                    const EsitoEsercizio& esito, const Orologio& orologio)
-{
-    try {
-        const auto file = FileNelCorso(cartellaLavoro, prefisso, nome);
-        if (!file)
-            return;
-        AccodaRiga(*file, intestazione, formatta(esito, orologio.adesso()));
-    } catch (...) {
-    }
 }
 
 } // namespace
@@ -66,20 +50,47 @@ std::string TestoResoconto(const std::string& NomeAlunno, const std::string& Nom
     return t;
 }
 
-void RegistraRisultato(const std::filesystem::path& cartellaLavoro, const EsitoEsercizio& esito,
-                       const Orologio& orologio)
+Salvataggio RegistraRisultato(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
+                              const EsitoEsercizio& esito, const DataOra& fine)
 {
-    // 1. The course folder, from the first line of the configuration file.
-    std::string prefisso;
     try {
-        prefisso = LeggiPercorso(cartellaLavoro);
+        const std::string rigaTesto = RigaTesto(esito, fine);
+        const std::string rigaCsv = RigaCsv(esito, fine);
+        std::string nome, motivo;
+        if (!ScriviNelGiornale(a, fine, rigaTesto, rigaCsv, nome, motivo)) {
+            Annota(a, "giornale non scrivibile: " + motivo);
+            // Nowhere to keep it: one direct try at the course folder.
+            std::string perche;
+            if (ConsegnaDiretta(a, cartellaLavoro, rigaTesto, rigaCsv, perche))
+                return Salvataggio::Salvato;
+            Annota(a, "risultato perso: " + perche + " | " + rigaCsv.substr(0, rigaCsv.size() - 2));
+            return Salvataggio::Perso;
+        }
+        ConsegnaGiornale(a, cartellaLavoro);
+        return NelGiornale(a, nome) ? Salvataggio::Conservato : Salvataggio::Salvato;
+    } catch (...) {
+        return Salvataggio::Perso;
+    }
+}
+
+std::string AvvisoSalvataggio(Salvataggio s)
+{
+    switch (s) {
+    case Salvataggio::Conservato:
+        return "Risultati tenuti su questo computer: saranno salvati più tardi.";
+    case Salvataggio::Perso:
+        return "Attenzione: risultati non salvati. Avvisa l'insegnante.";
+    default:
+        return {};
+    }
+}
+
+void ConsegnaAllAvvio(const std::filesystem::path& cartellaLavoro)
+{
+    try {
+        ConsegnaGiornale(AmbienteProgramma(), cartellaLavoro);
     } catch (...) {
     }
-    // 2-3. The text table: its header when new, then the row.
-    accodaNelCorso(cartellaLavoro, prefisso, kFileTesto, IntestazioneTesto(), RigaTesto, esito,
-                   orologio);
-    // 4-5. The semicolon-separated table, the same way.
-    accodaNelCorso(cartellaLavoro, prefisso, kFileCsv, IntestazioneCsv(), RigaCsv, esito, orologio);
 }
 
 void CHIUSURA(ServiziChiusura& s, int giusta)
@@ -97,12 +108,13 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     } catch (...) {
     }
 
-    // 3. Record the result.
+    // 3. Record the result, with the moment the exercise ended.
+    Salvataggio salvataggio = Salvataggio::Perso;
     try {
-        RegistraRisultato(
-            s.cartellaLavoro,
+        salvataggio = RegistraRisultato(
+            s.risultati ? *s.risultati : AmbienteProgramma(), s.cartellaLavoro,
             EsitoEsercizio{d.NomeAlunno, d.NomeEsercizio, battuteMinuto, d.Errori, d.NumFrase},
-            s.orologio);
+            s.orologio.adesso());
     } catch (...) {
     }
 
@@ -111,6 +123,9 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     try {
         resoconto =
             TestoResoconto(d.NomeAlunno, d.NomeEsercizio, d.Livello, battuteMinuto, d.Errori);
+        // A result not in the course folder is never shown as saved.
+        if (const std::string avviso = AvvisoSalvataggio(salvataggio); !avviso.empty())
+            resoconto += avviso + '\n';
     } catch (...) {
     }
 

@@ -5,6 +5,7 @@
 
 #include "common/Dichiarazioni.h"
 #include "common/Servizi.h"
+#include "results/Giornale.h"
 #include "results/Righe.h"
 
 #include <filesystem>
@@ -20,6 +21,8 @@ struct ServiziChiusura {
     Etichetta& Label3_0;
     Etichetta& Label3_1;
     std::filesystem::path cartellaLavoro;
+    // Where results are journaled and sent; the program's own when not given.
+    AmbienteRisultati* risultati = nullptr;
 };
 
 // giusta = 0 does nothing; any other value closes the exercise. Never fails:
@@ -37,10 +40,23 @@ std::string NomeEsercizioDi(int Livello);
 std::string TestoResoconto(const std::string& NomeAlunno, const std::string& NomeEsercizio,
                            int Livello, int battuteMinuto, int Errori);
 
-// Appends one row to each result file of the course folder named by
-// "percorso.txt" in the working folder, reading the date and time for each
-// row separately.
-void RegistraRisultato(const std::filesystem::path& cartellaLavoro, const EsitoEsercizio& esito,
-                       const Orologio& orologio);
+enum class Salvataggio {
+    Salvato,    // both rows verified in the course folder
+    Conservato, // kept in the journal, to be delivered later
+    Perso       // neither: the pupil is told to call the teacher
+};
+
+// Records one finished exercise, whose rows carry the moment it ended:
+// first into the journal, then everything the journal holds, oldest first,
+// into the result files of the course folder.
+Salvataggio RegistraRisultato(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
+                              const EsitoEsercizio& esito, const DataOra& fine);
+
+// The line the pupil reads under the report; empty when all went well.
+std::string AvvisoSalvataggio(Salvataggio s);
+
+// At start-up, once the main window shows: delivers what earlier runs left
+// in the journal.
+void ConsegnaAllAvvio(const std::filesystem::path& cartellaLavoro);
 
 } // namespace tastiella

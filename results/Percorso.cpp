@@ -3,6 +3,8 @@
 #include "common/Testo.h"
 #include "results/Accoda.h"
 
+#include <cstdlib>
+
 namespace tastiella {
 namespace {
 
@@ -63,12 +65,137 @@ std::string DecodificaPercorso(std::string_view byte)
     return cp1252AUtf8(byte);
 }
 
+namespace {
+
+void aggiungiUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 up to the first line end, as UTF-8; an unpaired surrogate is U+FFFD.
+std::string primaRigaUtf16(std::string_view byte, bool grandeFinale)
+{
+    std::string out;
+    auto unita = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(byte[i]);
+        const auto b = static_cast<unsigned char>(byte[i + 1]);
+        return grandeFinale ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
+    };
+    for (std::size_t i = 0; i + 1 < byte.size(); i += 2) {
+        char32_t c = unita(i);
+        if (c == '\r' || c == '\n')
+            break;
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < byte.size()) {
+            const char32_t d = unita(i + 2);
+            if (d >= 0xDC00 && d < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+                i += 2;
+            } else {
+                c = 0xFFFD;
+            }
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c == 0)
+            break; // a NUL names no file
+        aggiungiUtf8(out, c);
+    }
+    return out;
+}
+
+std::optional<std::string> primaRigaDi(const std::filesystem::path& file)
+{
+    const auto byte = InizioFile(NomeEsistente(file), kMassimoRiga);
+    if (!byte)
+        return std::nullopt;
+    return PrimaRigaTesto(*byte);
+}
+
+} // namespace
+
+std::string PrimaRigaTesto(std::string_view byte)
+{
+    if (byte.substr(0, 2) == "\xFF\xFE")
+        return primaRigaUtf16(byte.substr(2), false);
+    if (byte.substr(0, 2) == "\xFE\xFF")
+        return primaRigaUtf16(byte.substr(2), true);
+    return DecodificaPercorso(byte.substr(0, byte.find_first_of("\r\n")));
+}
+
 std::string LeggiPercorso(const std::filesystem::path& cartellaLavoro)
 {
     try {
-        const auto riga =
-            PrimaRiga(NomeEsistente(cartellaLavoro / std::string(kFilePercorso)), kMassimoRiga);
-        return riga ? DecodificaPercorso(*riga) : std::string();
+        return primaRigaDi(cartellaLavoro / std::string(kFilePercorso)).value_or(std::string());
+    } catch (...) {
+        return {};
+    }
+}
+
+CartelleCorso CartelleCorsoPredefinite()
+{
+    CartelleCorso c;
+    std::filesystem::path dati;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* casa = std::getenv("HOME");
+    // Only an absolute XDG_DATA_HOME counts, as the XDG rules say.
+    if (xdg && xdg[0] == '/')
+        dati = xdg;
+    else if (casa && casa[0])
+        dati = std::filesystem::path(casa) / ".local" / "share";
+    if (!dati.empty())
+        c.corsoLocale = dati / "tastiella" / "CorsoComputer";
+    return c;
+}
+
+bool PercorsoWindows(std::string_view riga)
+{
+    const auto lettera = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return riga.size() >= 2 && lettera(riga[0]) && riga[1] == ':' &&
+           (riga.size() == 2 || riga[2] == '\\' || riga[2] == '/');
+}
+
+std::string PrefissoCorso(const std::filesystem::path& cartellaLavoro)
+{
+    return PrefissoCorso(cartellaLavoro, CartelleCorsoPredefinite());
+}
+
+std::string PrefissoCorso(const std::filesystem::path& cartellaLavoro,
+                          const CartelleCorso& cartelle)
+{
+    try {
+        std::optional<std::string> riga = primaRigaDi(cartellaLavoro / std::string(kFilePercorso));
+        std::optional<std::string> sistema;
+        if (!cartelle.percorsoSistema.empty())
+            sistema = primaRigaDi(cartelle.percorsoSistema);
+        if (!riga)
+            riga = sistema;
+        if (riga && PercorsoWindows(*riga)) {
+            if (sistema && !sistema->empty() && !PercorsoWindows(*sistema))
+                return *sistema;
+            if (cartelle.corsoLocale.empty())
+                return *riga; // no home: nowhere else to go, and nothing is written
+            std::error_code ec;
+            std::filesystem::create_directories(cartelle.corsoLocale, ec);
+            std::string locale = cartelle.corsoLocale.string();
+            if (locale.empty() || locale.back() != '/')
+                locale += '/';
+            return locale;
+        }
+        return riga.value_or(std::string());
     } catch (...) {
         return {};
     }

@@ -73,11 +73,27 @@ std::string RigaTesto(const EsitoEsercizio& esito, const DataOra& quando);
 std::string IntestazioneCsv();
 std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
 
+// A pupil's name as Windows-1252 bytes for both tables: characters the code
+// page lacks become their base letters ("Ștefănescu" -> "Stefanescu"), and
+// only what has none becomes "?". Tab and control characters are kept here,
+// for campoNomeCsv to see; spazi() turns them into spaces.
+std::string nomeCp1252(std::string_view utf8);
+// Control characters (Tab, CR, LF, ESC, ...) turned into spaces: a Tab would
+// split the column of a tab-separated import, ESC would run as a terminal
+// escape when the table is shown.
+std::string spazi(std::string byte);
+
+// Whether a row without its line end is whole: the line end was all that
+// was lost. Used to mend a file whose last row was cut short.
+bool rigaInteraTesto(std::string_view senzaFineRiga);
+bool rigaInteraCsv(std::string_view senzaFineRiga);
+
 // A Windows-1252 field made safe for the table: quoted (inner quotes doubled)
 // when it holds ";", a double quote or a line end.
 std::string campoCsv(std::string_view byte);
-// The pupil's name as a field: also kept from being taken for a formula by a
-// spreadsheet when it starts with "=", "+", "-" or "@".
+// The pupil's name (Windows-1252) as a field: also kept from being taken for
+// a formula by a spreadsheet when it starts with "=", "+", "-", "@", Tab or
+// carriage return; control characters become spaces.
 std::string campoNomeCsv(std::string_view byte);
 
 } // namespace tastiella

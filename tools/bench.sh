@@ -107,9 +107,14 @@ fotogramma=$(QT_QPA_PLATFORM=offscreen "$build/bench/engine/bench_fotogramma" --
 riga "one frame of a 29-letter phrase (median of 5, CPU time)" "$fotogramma" \
   "QT_QPA_PLATFORM=offscreen $nome_build/bench/engine/bench_fotogramma --benchmark_repetitions=5"
 
-# 5. Result rows appended per second by 8 writer processes on one file.
-righe_s=$("$build/bench/results/bench_risultati" "$tmp" 2000 | grep -E '^(8 writers|1 writer|8 writers /)' | tr '\n' ';')
-riga "result rows appended per second, one shared file" "$righe_s" "$nome_build/bench/results/bench_risultati DIR 2000"
+# 5. Results recorded per second into one course folder (journal, lock file,
+#    append with flush and read-back, both files) by 1, 8 and 16 writer
+#    processes, and a class of 30 finishing at once.
+risultati=$("$build/bench/results/bench_risultati" "$tmp" 50)
+righe_s=$(grep -E '^(1 writer|8 writers|16 writers):' <<<"$risultati" | tr '\n' ';')
+riga "results recorded per second, one course folder on local disk" "$righe_s" "$nome_build/bench/results/bench_risultati DIR 50"
+classe=$(grep -E '^a class of 30' <<<"$risultati" | sed 's/^a class of 30 finishing at once: //')
+riga "a class of 30 finishing at once, until all are recorded" "$classe" "$nome_build/bench/results/bench_risultati DIR 50"
 
 # 5b. The teacher's register opening a course folder of 100,000 rows.
 registro=$("$build/bench/registro/bench_registro" "$tmp" 100000 | tr '\n' ';')

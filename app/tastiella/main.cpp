@@ -12,6 +12,7 @@
 #include "platform/Immagini.h"
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
+#include "results/Chiusura.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -145,5 +147,7 @@ int main(int argc, char** argv)
     const auto prepara = [&audio] { audio.preparaInSottofondo(); };
     QObject::connect(finestra.menuBar(), &QMenuBar::hovered, &finestra, prepara);
     QObject::connect(finestra.MnuModifuca(), &QMenu::aboutToShow, &finestra, prepara);
+    // Results that earlier runs could not deliver, once the window is up.
+    QTimer::singleShot(0, &finestra, [cartellaLavoro] { ConsegnaAllAvvio(cartellaLavoro); });
     return QApplication::exec();
 }

@@ -8,6 +8,8 @@
 #include "common/Testo.h"
 #include "results/Accoda.h"
 #include "results/Chiusura.h"
+#include "results/FilePosix.h"
+#include "results/Giornale.h"
 #include "results/Percorso.h"
 #include "results/Righe.h"
 
@@ -120,10 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     std::vector<std::string> v;
     CONTROLLA(campi(csv.substr(0, csv.size() - 2), v));
     CONTROLLA(v.size() == 6);
-    const std::string nome1252 = utf8ACp1252(nome);
+    const std::string nome1252 = nomeCp1252(nome);
     const bool formula =
-        !nome1252.empty() && std::string("=+-@").find(nome1252[0]) != std::string::npos;
-    CONTROLLA(v[0] == (formula ? "'" : "") + nome1252);
+        !nome1252.empty() && std::string("=+-@\t\r").find(nome1252[0]) != std::string::npos;
+    CONTROLLA(v[0] == (formula ? "'" : "") + spazi(nome1252));
+    for (char c : testo.substr(0, 91))
+        CONTROLLA(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     CONTROLLA(v[1] == " Tastiella Liv3" && v[2] == "44" && v[3] == "2" && v[5] == "5");
 
     // Appending into the private folder: header then row, byte for byte.
@@ -131,9 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     const fs::path tcsv = cartella() / "DatiLett.csv";
     fs::remove(txt);
     fs::remove(tcsv);
-    CONTROLLA(AccodaRiga(txt, IntestazioneTesto(), testo));
-    CONTROLLA(AccodaRiga(tcsv, IntestazioneCsv(), csv));
-    CONTROLLA(AccodaRiga(tcsv, IntestazioneCsv(), csv));
+    FilePosix f;
+    CONTROLLA(AccodaRiga(f, txt, FormatoTesto(), testo, false).ok);
+    CONTROLLA(AccodaRiga(f, tcsv, FormatoCsv(), csv, false).ok);
+    CONTROLLA(AccodaRiga(f, tcsv, FormatoCsv(), csv, false).ok);
+    // Delivered again after a crash: found, not written twice.
+    CONTROLLA(AccodaRiga(f, txt, FormatoTesto(), testo, true).giaPresente);
+    // Every first line reads as text, whatever its encoding.
+    CONTROLLA(utf8Valido(PrimaRigaTesto(percorso)));
     CONTROLLA(leggi(txt) == IntestazioneTesto() + testo);
     CONTROLLA(leggi(tcsv) == IntestazioneCsv() + csv + csv);
 

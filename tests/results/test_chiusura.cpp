@@ -1,6 +1,7 @@
 #include "results/Chiusura.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/FileFinto.h"
 #include "tests/support/Finti.h"
 
 #include <gtest/gtest.h>
@@ -69,15 +70,17 @@ protected:
 
     void chiudi(int giusta = 1)
     {
-        ServiziChiusura s{d, orologio, l1, l2, l30, l31, lavoro.percorso()};
+        ServiziChiusura s{d, orologio, l1, l2, l30, l31, lavoro.percorso(), &risultati};
         CHIUSURA(s, giusta);
     }
 
-    void reportShown()
+    // The report, and under it the line for the pupil when the result is
+    // not in the course folder.
+    void reportShown(const std::string& avviso = "")
     {
         EXPECT_EQ(l1.testo, "");
         EXPECT_EQ(l2.testo, "");
-        EXPECT_EQ(l30.testo, TestoResoconto("Rossi Mario", " Tastiella Liv3", 3, 44, 2));
+        EXPECT_EQ(l30.testo, TestoResoconto("Rossi Mario", " Tastiella Liv3", 3, 44, 2) + avviso);
         EXPECT_EQ(l31.testo, l30.testo);
     }
 
@@ -92,6 +95,12 @@ protected:
     }
 
     CartellaTemporanea lavoro;
+    CartellaTemporanea altrove; // the pupil's state and data folders, the system-wide file
+    test::FileFinto file;
+    AmbienteRisultati risultati{file, altrove.percorso() / "stato",
+                                CartelleCorso{altrove.percorso() / "etc" / "percorso.txt",
+                                              altrove.percorso() / "dati" / "CorsoComputer"},
+                                false};
     fs::path corso;
     Dichiarazioni d;
     OrologioFinto orologio{{{2006, 3, 7, 9, 5, 30}}};
@@ -121,12 +130,36 @@ TEST_F(ChiusuraTest, ADeletedFileGetsANewHeader)
     EXPECT_EQ(leggiTutto(corso / "DatiLett.txt"), kIntestazioneTesto + kRigaTesto + kRigaTesto);
 }
 
-TEST_F(ChiusuraTest, EachRowCarriesTheMomentItWasWritten)
+// Both rows carry the moment the exercise ended, also when they reach the
+// course folder later.
+TEST_F(ChiusuraTest, BothRowsCarryTheMomentTheExerciseEnded)
 {
     orologio = OrologioFinto{{{2006, 3, 7, 9, 5, 30}, {2006, 3, 7, 9, 5, 31}}};
     chiudi();
     EXPECT_NE(leggiTutto(corso / "DatiLett.txt").find("03-07-2006 09:05:30"), std::string::npos);
-    EXPECT_NE(leggiTutto(corso / "DatiLett.csv").find("03-07-2006 09:05:31"), std::string::npos);
+    EXPECT_NE(leggiTutto(corso / "DatiLett.csv").find("03-07-2006 09:05:30"), std::string::npos);
+}
+
+TEST_F(ChiusuraTest, AResultKeptForLaterIsSaidUnderTheReport)
+{
+    fs::remove_all(corso);
+    chiudi();
+    reportShown("Risultati tenuti su questo computer: saranno salvati più tardi.\n");
+    fs::create_directory(corso);
+    orologio = OrologioFinto{{{2006, 3, 7, 9, 7, 0}}};
+    chiudi();
+    reportShown();
+    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"),
+              kIntestazioneCsv + kRigaCsv +
+                  "Rossi Mario; Tastiella Liv3;44;2;03-07-2006 09:07:00;5\r\n");
+}
+
+TEST_F(ChiusuraTest, AResultNeitherKeptNorSavedIsNeverShownAsSaved)
+{
+    fs::remove_all(corso);
+    file.guasti.push_back({test::FileFinto::Op::Cartelle, "stato", EACCES, -1});
+    chiudi();
+    reportShown("Attenzione: risultati non salvati. Avvisa l'insegnante.\n");
 }
 
 TEST_F(ChiusuraTest, GiustaZeroDoesNothing)
@@ -171,7 +204,8 @@ TEST_F(ChiusuraTest, AResultFileInOtherLetterCaseIsAppendedTo)
     EXPECT_FALSE(fs::exists(corso / "DatiLett.csv"));
 }
 
-// A course folder that cannot be written: no file, no folder, but the report.
+// A course folder that cannot be written: no file, no folder, but the report
+// and the line saying the result waits on this computer.
 struct CasoSenzaCorso {
     const char* nome;
     std::string percorso; // the first line of percorso.txt; "@" is the course folder
@@ -200,33 +234,27 @@ TEST_P(ChiusuraSenzaCorso, WritesNothingAndStillShowsTheReport)
     const auto prima = contenuto();
     chiudi();
     EXPECT_EQ(contenuto(), prima);
-    reportShown();
+    reportShown("Risultati tenuti su questo computer: saranno salvati più tardi.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, ChiusuraSenzaCorso,
     ::testing::Values(CasoSenzaCorso{"MissingFolder", "@/manca/", false},
-                      CasoSenzaCorso{"WindowsDefault", "C:\\CorsoComputer\\", false},
                       CasoSenzaCorso{"ReadOnlyFolder", "@/", true},
                       // Refuses new files even to root, who ignores read-only folders.
                       CasoSenzaCorso{"FolderThatRefusesFiles", "/proc/", false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(ChiusuraTest, AFifoByTheResultNameNeitherHangsNorStopsTheOtherFile)
+// The default line a new working folder gets names no folder on Linux: the
+// rows go to the pupil's own course folder.
+TEST_F(ChiusuraTest, TheWindowsDefaultWritesToThePupilsOwnCourseFolder)
 {
-    ASSERT_EQ(::mkfifo((corso / "DatiLett.txt").c_str(), 0600), 0);
+    percorso("C:\\CorsoComputer\\\r\n");
     chiudi();
-    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
+    const auto locale = altrove.percorso() / "dati" / "CorsoComputer";
+    EXPECT_EQ(leggiTutto(locale / "DatiLett.txt"), kIntestazioneTesto + kRigaTesto);
+    EXPECT_EQ(leggiTutto(locale / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
     reportShown();
-}
-
-TEST_F(ChiusuraTest, ALinkByTheResultNameIsNotFollowed)
-{
-    scriviTutto(lavoro.percorso() / "altro.txt", "intatto");
-    fs::create_symlink(lavoro.percorso() / "altro.txt", corso / "DatiLett.txt");
-    chiudi();
-    EXPECT_EQ(leggiTutto(lavoro.percorso() / "altro.txt"), "intatto");
-    EXPECT_EQ(leggiTutto(corso / "DatiLett.csv"), kIntestazioneCsv + kRigaCsv);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 namespace tastiella {
 namespace {
 
@@ -95,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLettura{"Windows1252", "/srv/Classe 3\xAA \xE0/\r\n",
                     "/srv/Classe 3\xC2\xAA \xC3\xA0/"},
         CasoLettura{"Utf8WithByteOrderMark", "\xEF\xBB\xBF/srv/corso/\r\n", "/srv/corso/"},
-        CasoLettura{"LongLineWithoutEnd", std::string(10000, 'a'), std::string(10000, 'a')}),
+        CasoLettura{"LongLineWithoutEnd", std::string(10000, 'a'), std::string(10000, 'a')},
+        // Saved as "Unicode" by a Windows editor: UTF-16 with its byte-order mark.
+        CasoLettura{"Utf16LittleEndian",
+                    std::string("\xFF\xFE/\0s\0r\0v\0/\0\xE0\0/\0\r\0\n\0x\0", 22),
+                    "/srv/\xC3\xA0/"},
+        CasoLettura{"Utf16BigEndian", std::string("\xFE\xFF\0/\0s\0r\0v\0/\0\xE0\0/\0\r\0\n", 20),
+                    "/srv/\xC3\xA0/"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Names are matched without regard to letter case: a teacher's own
@@ -151,6 +159,55 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFile{"Absolute", "/srv/corso/", "/srv/corso/DatiLett.txt"},
                       CasoFile{"BackslashIsASeparator", "C:\\CorsoComputer\\",
                                "C:/CorsoComputer/DatiLett.txt"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Where the rows go, from the working folder's line, the system-wide one
+// and the pupil's own course folder.
+struct CasoPrefisso {
+    const char* nome;
+    std::optional<std::string> lavoro;  // the working folder's percorso.txt
+    std::optional<std::string> sistema; // /etc/tastiella/percorso.txt
+    std::string prefisso;               // "@" is the pupil's own course folder
+};
+
+void PrintTo(const CasoPrefisso& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class PrefissoCorsoTest : public ::testing::TestWithParam<CasoPrefisso> {};
+
+TEST_P(PrefissoCorsoTest, FollowsTheWorkingFolderThenTheSystemThenThePupil)
+{
+    CartellaTemporanea lavoro, altrove;
+    const CartelleCorso cartelle{altrove.percorso() / "etc" / "percorso.txt",
+                                 altrove.percorso() / "dati" / "CorsoComputer"};
+    std::filesystem::create_directories(cartelle.percorsoSistema.parent_path());
+    if (GetParam().lavoro)
+        scriviTutto(lavoro.percorso() / "percorso.txt", *GetParam().lavoro);
+    if (GetParam().sistema)
+        scriviTutto(cartelle.percorsoSistema, *GetParam().sistema);
+    std::string atteso = GetParam().prefisso;
+    if (atteso == "@")
+        atteso = cartelle.corsoLocale.string() + "/";
+    EXPECT_EQ(PrefissoCorso(lavoro.percorso(), cartelle), atteso);
+    // The pupil's own folder is made when it is the one used.
+    EXPECT_EQ(std::filesystem::is_directory(cartelle.corsoLocale), GetParam().prefisso == "@");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, PrefissoCorsoTest,
+    ::testing::Values(
+        CasoPrefisso{"WorkingFolderWins", "/srv/classe/\r\n", "/srv/lab/\r\n", "/srv/classe/"},
+        CasoPrefisso{"MissingFileTakesTheSystemLine", std::nullopt, "/srv/lab/\r\n", "/srv/lab/"},
+        CasoPrefisso{"MissingEverywhereIsTheWorkingFolder", std::nullopt, std::nullopt, ""},
+        CasoPrefisso{"WindowsDefaultTakesTheSystemLine", "C:\\CorsoComputer\\\r\n", "/srv/lab/\r\n",
+                     "/srv/lab/"},
+        CasoPrefisso{"WindowsDefaultWithoutSystemLineIsThePupilsFolder", "C:\\CorsoComputer\\\r\n",
+                     std::nullopt, "@"},
+        CasoPrefisso{"WindowsPathInBothIsThePupilsFolder", "d:/Classe/\r\n", "C:\\Lab\\", "@"},
+        CasoPrefisso{"SystemLineInUtf16", "C:\\CorsoComputer\\\r\n",
+                     std::string("\xFF\xFE/\0l\0a\0b\0/\0", 12), "/lab/"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(FileNelCorso, APrefixWithANulNamesNothing)

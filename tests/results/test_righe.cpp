@@ -69,12 +69,34 @@ INSTANTIATE_TEST_SUITE_P(
             " Tastiella Liv1       B/m:5    "
             "Err:1     03-07-2006 09:05:30 Av:4 \r\n",
             "Niccol\xF2 Luc\xE0 \xE8 \xE9 \xEC \xF9; Tastiella Liv1;5;1;03-07-2006 09:05:30;4\r\n"},
-        CasoRiga{"OutsideWindows1252BecomesQuestionMark",
+        // Latin letters the code page lacks keep their base letter; only what
+        // has none (a Chinese character) becomes "?".
+        CasoRiga{"OutsideWindows1252BaseLettersThenQuestionMark",
                  {"\xC5\x81ucja \xE7\x8E\x8B \xE2\x82\xAC", " Tastiella Liv2", 30, 3, 4},
-                 "?ucja ? \x80                "
+                 "Lucja ? \x80                "
                  " Tastiella Liv2       B/m:30   Err:3     "
                  "03-07-2006 09:05:30 Av:4 \r\n",
-                 "?ucja ? \x80; Tastiella Liv2;30;3;03-07-2006 09:05:30;4\r\n"},
+                 "Lucja ? \x80; Tastiella Liv2;30;3;03-07-2006 09:05:30;4\r\n"},
+        CasoRiga{"RomanianNameTransliterated",
+                 {"\xC8\x98tef\xC4\x83nescu Ioana", " Tastiella Liv2", 30, 3, 4},
+                 "Stefanescu Ioana         "
+                 " Tastiella Liv2       B/m:30   Err:3     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "Stefanescu Ioana; Tastiella Liv2;30;3;03-07-2006 09:05:30;4\r\n"},
+        // A Tab would split a tab-separated import, ESC would run as a
+        // terminal escape when the table is shown: both become spaces.
+        CasoRiga{"TabAndEscapeBecomeSpaces",
+                 {"Rossi\t=1+2\x1B[2J", " Tastiella Liv3", 44, 2, 4},
+                 "Rossi =1+2 [2J           "
+                 " Tastiella Liv3       B/m:44   Err:2     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "Rossi =1+2 [2J; Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"},
+        CasoRiga{"LeadingTabDefusedLikeAFormula",
+                 {"\t=SOMMA(A1)", " Tastiella Liv3", 44, 2, 4},
+                 " =SOMMA(A1)              "
+                 " Tastiella Liv3       B/m:44   Err:2     "
+                 "03-07-2006 09:05:30 Av:4 \r\n",
+                 "' =SOMMA(A1); Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"},
         CasoRiga{"SixDigitRateCutInTableWholeInCsv",
                  {"Bianchi", " Tastiella Liv5", 123456, 12, 5},
                  "Bianchi                  "
@@ -100,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Neri  Luca               "
                  " Tastiella Liv3       B/m:44   Err:2     "
                  "03-07-2006 09:05:30 Av:4 \r\n",
-                 "\"Neri\r\nLuca\"; Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"}),
+                 "Neri  Luca; Tastiella Liv3;44;2;03-07-2006 09:05:30;4\r\n"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoCampo {
@@ -122,7 +144,43 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCampo{"+39", "'+39"}, CasoCampo{"-1", "'-1"},
                       CasoCampo{"@SOMMA(A1)", "'@SOMMA(A1)"},
                       CasoCampo{"=HYPERLINK(\"x\";1)", "\"'=HYPERLINK(\"\"x\"\";1)\""},
-                      CasoCampo{"Rossi=Mario-", "Rossi=Mario-"}));
+                      CasoCampo{"Rossi=Mario-", "Rossi=Mario-"}, CasoCampo{"\t1", "' 1"},
+                      CasoCampo{"\rx", "' x"}, CasoCampo{"a\tb", "a b"}));
+
+struct CasoTraslitterazione {
+    std::string utf8, cp1252;
+};
+
+class NomeCp1252Test : public ::testing::TestWithParam<CasoTraslitterazione> {};
+
+TEST_P(NomeCp1252Test, KeepsTheBaseLetterOfWhatTheCodePageLacks)
+{
+    EXPECT_EQ(nomeCp1252(GetParam().utf8), GetParam().cp1252);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, NomeCp1252Test,
+    ::testing::Values(
+        // Romanian with comma below and with cedilla, Polish, Czech, Hungarian,
+        // Turkish, Latvian, Croatian; letters the code page has stay as they are.
+        CasoTraslitterazione{"\xC8\x98\xC8\x99\xC8\x9A\xC8\x9B\xC5\x9E\xC5\xA2", "SsTtST"},
+        CasoTraslitterazione{"\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xC5\x81\xC4\x85"
+                             "cka",
+                             "L\xF3"
+                             "dz Lacka"},
+        CasoTraslitterazione{"D\xC5\x99\xC3\xADmal \xC5\xAE \xC4\x8C"
+                             "ech",
+                             "Dr\xEDmal U Cech"}, // í is in the code page
+        CasoTraslitterazione{"Erd\xC5\x91s \xC5\xB0", "Erdos U"},
+        CasoTraslitterazione{"\xC4\xB0stanbul \xC4\x9F\xC4\xB1", "Istanbul gi"},
+        CasoTraslitterazione{"\xC4\x80\xC4\x93 \xC4\x90ur\xC4\x91"
+                             "a",
+                             "Ae Durda"},
+        CasoTraslitterazione{"\xC4\xB2ssel", "IJssel"},
+        CasoTraslitterazione{"\xC5\xA0\xC5\xBD\xC5\x92\xC3\xA0", "\x8A\x8E\x8C\xE0"},
+        CasoTraslitterazione{"\xCE\xA3\xCF\x89 \xD0\x96", "?? ?"},
+        CasoTraslitterazione{"\xFF", "?"}));
 
 TEST(DataOraRiga, IsMonthDayYearAndTwentyFourHourClock)
 {

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file system as the recording of results needs it: a handful of
+// descriptor-level calls, each answering 0 or an errno value. The program
+// passes the POSIX implementation (results/FilePosix.h); tests pass one that
+// injects faults (short writes, a full disk, I/O errors, a lock that is not
+// honoured, a stale end of file) so every error path can be walked through
+// without privileges or special file systems.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tastiella {
+
+// How a file is opened. Every mode refuses to follow a link as the last part
+// of the name and never blocks on a FIFO or a device.
+enum class Apertura {
+    Lettura,        // read only, existing file
+    Scrittura,      // read and write, existing file
+    CreaEsclusivo,  // read and write, created now: fails with EEXIST if anything has the name
+    AggiuntaCreando // append only, created when missing (a private log)
+};
+
+enum class TipoFile { Regolare, Cartella, Collegamento, Fifo, Altro };
+
+struct InfoFile {
+    TipoFile tipo = TipoFile::Altro;
+    std::int64_t dimensione = 0;
+    unsigned proprietario = 0;
+    unsigned permessi = 0; // the low twelve mode bits
+};
+
+class FileSistema {
+public:
+    virtual ~FileSistema() = default;
+
+    // A new file gets exactly `permessi` (0664, 0600), whatever the umask;
+    // its group follows the folder's rules (a setgid folder gives its own).
+    virtual int apri(const std::filesystem::path& file, Apertura modo, unsigned permessi,
+                     int& fd) = 0;
+    virtual void chiudi(int fd) = 0;
+    virtual int info(int fd, InfoFile& i) = 0;
+    // About the name itself, not what a link points to.
+    virtual int infoNome(const std::filesystem::path& file, InfoFile& i) = 0;
+    // Reads and writes at an offset; they may do fewer bytes than asked.
+    virtual int leggiA(int fd, char* dati, std::size_t n, std::int64_t posizione,
+                       std::size_t& letti) = 0;
+    virtual int scriviA(int fd, const char* dati, std::size_t n, std::int64_t posizione,
+                        std::size_t& scritti) = 0;
+    // Appends through a descriptor opened with AggiuntaCreando.
+    virtual int accoda(int fd, const char* dati, std::size_t n, std::size_t& scritti) = 0;
+    virtual int sincronizza(int fd) = 0;
+    virtual int tronca(int fd, std::int64_t dimensione) = 0;
+    // An exclusive lock on the whole file, without waiting: EAGAIN when
+    // another holds it; ENOLCK, EOPNOTSUPP or EINVAL where there are none.
+    virtual int provaBlocco(int fd) = 0;
+    virtual void sblocca(int fd) = 0;
+
+    virtual int rinomina(const std::filesystem::path& da, const std::filesystem::path& a) = 0;
+    virtual int rimuovi(const std::filesystem::path& file) = 0;
+    // The folder and its missing parents, private to the account (0700).
+    virtual int creaCartelle(const std::filesystem::path& cartella) = 0;
+    // Makes the names created, renamed or removed in the folder durable.
+    virtual int sincronizzaCartella(const std::filesystem::path& cartella) = 0;
+    virtual int elenca(const std::filesystem::path& cartella, std::vector<std::string>& nomi) = 0;
+
+    // Who is asking, for the lock file left beside a shared file.
+    virtual std::string macchina() = 0;
+    virtual long processo() = 0;
+    // Whether a process of this machine still runs.
+    virtual bool processoVivo(long pid) = 0;
+    // Wall-clock seconds since 1970, written for the teacher into lock files and the log.
+    virtual std::int64_t secondiEpoca() = 0;
+    // Monotonic seconds, for how long a lock has been seen unchanged.
+    virtual double monotono() = 0;
+    virtual void dormi(double secondi) = 0;
+};
+
+} // namespace tastiella

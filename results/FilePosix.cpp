@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "results/FilePosix.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tastiella {
+namespace {
+
+InfoFile daStat(const struct stat& st)
+{
+    InfoFile i;
+    if (S_ISREG(st.st_mode))
+        i.tipo = TipoFile::Regolare;
+    else if (S_ISDIR(st.st_mode))
+        i.tipo = TipoFile::Cartella;
+    else if (S_ISLNK(st.st_mode))
+        i.tipo = TipoFile::Collegamento;
+    else if (S_ISFIFO(st.st_mode))
+        i.tipo = TipoFile::Fifo;
+    i.dimensione = st.st_size;
+    i.proprietario = st.st_uid;
+    i.permessi = st.st_mode & 07777;
+    return i;
+}
+
+int errore()
+{
+    return errno ? errno : EIO;
+}
+
+} // namespace
+
+int FilePosix::apri(const std::filesystem::path& file, Apertura modo, unsigned permessi, int& fd)
+{
+    // O_NONBLOCK only for the open itself: a FIFO by the name never hangs us.
+    int flag = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    switch (modo) {
+    case Apertura::Lettura:
+        flag |= O_RDONLY;
+        break;
+    case Apertura::Scrittura:
+        flag |= O_RDWR;
+        break;
+    case Apertura::CreaEsclusivo:
+        flag |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    case Apertura::AggiuntaCreando:
+        flag |= O_WRONLY | O_APPEND | O_CREAT;
+        break;
+    }
+    do
+        fd = ::open(file.c_str(), flag, static_cast<mode_t>(permessi));
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errore();
+    const int stato = ::fcntl(fd, F_GETFL);
+    if (stato < 0 || ::fcntl(fd, F_SETFL, stato & ~O_NONBLOCK) != 0) {
+        const int e = errore();
+        ::close(fd);
+        fd = -1;
+        return e;
+    }
+    // The umask (022 for most accounts) would keep the class's group from
+    // appending; the folder's group and default ACL still apply.
+    if (modo == Apertura::CreaEsclusivo)
+        ::fchmod(fd, static_cast<mode_t>(permessi));
+    return 0;
+}
+
+void FilePosix::chiudi(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int FilePosix::info(int fd, InfoFile& i)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return errore();
+    i = daStat(st);
+    return 0;
+}
+
+int FilePosix::infoNome(const std::filesystem::path& file, InfoFile& i)
+{
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0)
+        return errore();
+    i = daStat(st);
+    return 0;
+}
+
+int FilePosix::leggiA(int fd, char* dati, std::size_t n, std::int64_t posizione, std::size_t& letti)
+{
+    letti = 0;
+    ssize_t r;
+    do
+        r = ::pread(fd, dati, n, static_cast<off_t>(posizione));
+    while (r < 0 && errno == EINTR);
+    if (r < 0)
+        return errore();
+    letti = static_cast<std::size_t>(r);
+    return 0;
+}
+
+int FilePosix::scriviA(int fd, const char* dati, std::size_t n, std::int64_t posizione,
+                       std::size_t& scritti)
+{
+    scritti = 0;
+    ssize_t r;
+    do
+        r = ::pwrite(fd, dati, n, static_cast<off_t>(posizione));
+    while (r < 0 && errno == EINTR);
+    if (r < 0)
+        return errore();
+    scritti = static_cast<std::size_t>(r);
+    return 0;
+}
+
+int FilePosix::accoda(int fd, const char* dati, std::size_t n, std::size_t& scritti)
+{
+    scritti = 0;
+    ssize_t r;
+    do
+        r = ::write(fd, dati, n);
+    while (r < 0 && errno == EINTR);
+    if (r < 0)
+        return errore();
+    scritti = static_cast<std::size_t>(r);
+    return 0;
+}
+
+int FilePosix::sincronizza(int fd)
+{
+    return ::fsync(fd) == 0 ? 0 : errore();
+}
+
+int FilePosix::tronca(int fd, std::int64_t dimensione)
+{
+    int r;
+    do
+        r = ::ftruncate(fd, static_cast<off_t>(dimensione));
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errore();
+}
+
+int FilePosix::provaBlocco(int fd)
+{
+    struct flock l;
+    std::memset(&l, 0, sizeof l);
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    // The open-file-description lock belongs to this descriptor alone, so
+    // closing another descriptor of the same file never drops it.
+    int comando = F_OFD_SETLK;
+    for (;;) {
+        if (::fcntl(fd, comando, &l) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno == EINVAL && comando == F_OFD_SETLK) {
+            comando = F_SETLK;
+            continue;
+        }
+        return errno == EACCES ? EAGAIN : errore();
+    }
+}
+
+void FilePosix::sblocca(int fd)
+{
+    struct flock l;
+    std::memset(&l, 0, sizeof l);
+    l.l_type = F_UNLCK;
+    l.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0)
+        ::fcntl(fd, F_SETLK, &l);
+}
+
+int FilePosix::rinomina(const std::filesystem::path& da, const std::filesystem::path& a)
+{
+    return ::rename(da.c_str(), a.c_str()) == 0 ? 0 : errore();
+}
+
+int FilePosix::rimuovi(const std::filesystem::path& file)
+{
+    return ::unlink(file.c_str()) == 0 ? 0 : errore();
+}
+
+int FilePosix::creaCartelle(const std::filesystem::path& cartella)
+{
+    std::filesystem::path parziale;
+    for (const auto& parte : cartella) {
+        parziale /= parte;
+        if (parte.empty() || parte == "/" || parte == "." || parte == "..")
+            continue;
+        if (::mkdir(parziale.c_str(), 0700) != 0 && errno != EEXIST)
+            return errore();
+    }
+    struct stat st;
+    if (::stat(cartella.c_str(), &st) != 0)
+        return errore();
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int FilePosix::sincronizzaCartella(const std::filesystem::path& cartella)
+{
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errore();
+    int r = ::fsync(fd) == 0 ? 0 : errore();
+    // Some file systems cannot sync a folder; that is not a lost result.
+    if (r == EINVAL || r == EROFS)
+        r = 0;
+    ::close(fd);
+    return r;
+}
+
+int FilePosix::elenca(const std::filesystem::path& cartella, std::vector<std::string>& nomi)
+{
+    nomi.clear();
+    DIR* d = ::opendir(cartella.c_str());
+    if (!d)
+        return errore();
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string nome = e->d_name;
+        if (nome != "." && nome != "..")
+            nomi.push_back(nome);
+    }
+    const int e = errno;
+    ::closedir(d);
+    return e;
+}
+
+std::string FilePosix::macchina()
+{
+    char nome[256] = {};
+    if (::gethostname(nome, sizeof nome - 1) != 0)
+        return "?";
+    return nome;
+}
+
+long FilePosix::processo()
+{
+    return static_cast<long>(::getpid());
+}
+
+bool FilePosix::processoVivo(long pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+std::int64_t FilePosix::secondiEpoca()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+double FilePosix::monotono()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+void FilePosix::dormi(double secondi)
+{
+    if (!(secondi > 0))
+        return;
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(secondi);
+    t.tv_nsec = static_cast<long>((secondi - static_cast<double>(t.tv_sec)) * 1e9);
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace tastiella

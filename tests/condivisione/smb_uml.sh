@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The results load test on a real SMB share, as a lab shares its course
+# folder: Samba's smbd serving the share, the Linux kernel's CIFS client
+# mounting it twice with "nosharesock" (two machines) and once "nobrl"
+# (locks that stay on the machine). It needs no kernel support on this
+# machine: Debian's user-mode-linux kernel boots on this machine's files
+# (hostfs) and runs smbd on its own loopback. Not part of ctest: it takes
+# minutes and root.
+#
+#   tests/condivisione/smb_uml.sh [BUILD] [WRITERS] [RESULTS]
+#
+# With VECCHIO=program in the environment, an older build's writer
+# ("program CORSO[,CORSO2] WRITERS RESULTS") runs on the same share too,
+# for comparison. With mkfs.vfat (dosfstools) a FAT32 image is tested too.
+# Needs: user-mode-linux, samba, python3 (the mounts and the module loading
+# go straight to the kernel). Prints one line per run.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+scrittori=${2:-16}
+risultati=${3:-500}
+qui=$(cd "$(dirname "$0")" && pwd)
+programma="$build/tests/results/carico_risultati"
+[ -x "$programma" ] || { echo "build carico_risultati first: $programma" >&2; exit 2; }
+command -v linux >/dev/null || { echo "needs the user-mode-linux package" >&2; exit 2; }
+command -v smbd >/dev/null || { echo "needs the samba package" >&2; exit 2; }
+
+tmp=$(mktemp -d /tmp/tastiella-smb-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/a" "$tmp/b" "$tmp/c" "$tmp/uml"
+: > "$tmp/esito.txt"
+disco=()
+if command -v mkfs.vfat >/dev/null; then
+  truncate -s 64M "$tmp/fat.img"
+  mkfs.vfat -F 32 "$tmp/fat.img" >/dev/null
+  disco=(ubdb="$tmp/fat.img")
+fi
+
+# The kernel hands unknown name=value parameters to init as its environment.
+TMPDIR="$tmp/uml" timeout 1800 linux mem=1536M rootfstype=hostfs rootflags=/ rw \
+  init="$qui/smb_uml_dentro.sh" con0=null,fd:2 con=null "${disco[@]}" \
+  T="$tmp" PROGRAMMA="$programma" SCRITTORI="$scrittori" RISULTATI="$risultati" VECCHIO="${VECCHIO:-}" \
+  >"$tmp/console.txt" 2>&1 || true
+
+if ! grep -q . "$tmp/esito.txt"; then
+  echo "the user-mode kernel produced no result; its console:" >&2
+  tail -40 "$tmp/console.txt" >&2
+  [ -s "$tmp/samba.txt" ] && { echo "smbd's log:" >&2; tail -40 "$tmp/samba.txt" >&2; }
+  exit 1
+fi
+cat "$tmp/esito.txt"
+if grep -q FAILED "$tmp/esito.txt"; then
+  echo "console of the user-mode kernel:" >&2
+  tail -40 "$tmp/console.txt" >&2
+  [ -s "$tmp/samba.txt" ] && { echo "smbd's log:" >&2; tail -40 "$tmp/samba.txt" >&2; }
+  exit 1
+fi

@@ -1,0 +1,130 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Init of the user-mode kernel started by smb_uml.sh: loopback, smbd on a
+# share kept in memory, three CIFS mounts, the load runs, power off.
+# Environment from the kernel command line: T, PROGRAMMA, SCRITTORI, RISULTATI,
+# and VECCHIO (optional: an older build's writer, "VECCHIO CORSO[,CORSO2] W R").
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+esito="$T/esito.txt"
+fine() {
+  echo "$*" >>"$esito"
+  cat /run/samba/log.* >"$T/samba.txt" 2>/dev/null
+  python3 -c 'import ctypes; ctypes.CDLL(None).reboot(0x4321fedc)'
+}
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+mount -t devtmpfs dev /dev 2>/dev/null || true
+# Everything written inside stays inside: /run and the share are in memory.
+mount -t tmpfs -o size=512m tmpfs /run
+mount -t tmpfs tmpfs /var/lib/samba 2>/dev/null || true
+mount -t tmpfs tmpfs /var/cache/samba 2>/dev/null || true
+mount -t tmpfs tmpfs /var/log/samba 2>/dev/null || true
+ip link set lo up || fine "FAILED: no loopback"
+
+# The CIFS client and what it needs, in the order modules.dep gives.
+python3 - <<'PY' || fine "FAILED: cannot load the cifs module"
+import ctypes, os, platform
+base = "/usr/lib/uml/modules/" + platform.release()
+dep = {}
+for riga in open(base + "/modules.dep"):
+    mod, _, resto = riga.partition(":")
+    dep[mod] = resto.split()
+libc = ctypes.CDLL(None, use_errno=True)
+fatti = set()
+def carica(m):
+    if m in fatti:
+        return
+    fatti.add(m)
+    for d in reversed(dep.get(m, [])):
+        carica(d)
+    fd = os.open(base + "/" + m, os.O_RDONLY)
+    if libc.syscall(313, fd, b"", 0) != 0 and ctypes.get_errno() != 17:
+        raise SystemExit("finit_module " + m + ": " + os.strerror(ctypes.get_errno()))
+    os.close(fd)
+# What the client asks the crypto layer for by name (signing, key derivation, encryption).
+for nome in ("hmac", "cmac", "sha512_generic", "ecb", "ctr", "ccm", "gcm", "ghash-generic",
+             "des_generic", "md4", "arc4", "cifs", "vfat", "nls_cp437", "nls_iso8859-1"):
+    for m in dep:
+        if m.endswith("/" + nome + ".ko"):
+            carica(m)
+PY
+
+mkdir -p /run/samba/private /run/samba/lock /run/samba/state /run/samba/cache /run/samba/pid /run/share
+chmod 0777 /run/share
+cat >/run/samba/smb.conf <<CONF
+[global]
+  workgroup = AULA
+  server role = standalone server
+  map to guest = Bad User
+  interfaces = lo
+  bind interfaces only = yes
+  private dir = /run/samba/private
+  lock directory = /run/samba/lock
+  state directory = /run/samba/state
+  cache directory = /run/samba/cache
+  pid directory = /run/samba/pid
+  ncalrpc dir = /run/samba/ncalrpc
+  log file = /run/samba/log.%m
+  load printers = no
+  disable spoolss = yes
+  server min protocol = SMB2_10
+  log level = 3
+[corso]
+  path = /run/share
+  read only = no
+  guest ok = yes
+  force user = root
+CONF
+smbd -s /run/samba/smb.conf -D || fine "FAILED: smbd did not start"
+python3 - <<'PY' || fine "FAILED: smbd does not answer on port 445"
+import socket, time
+for _ in range(200):
+    try:
+        socket.create_connection(("127.0.0.1", 445), 1).close()
+        raise SystemExit(0)
+    except OSError:
+        time.sleep(0.1)
+raise SystemExit(1)
+PY
+
+# Two machines (each mount its own connection) and one whose locks stay local.
+monta() {
+  python3 - "$1" "$2" <<'PY'
+import ctypes, os, sys
+libc = ctypes.CDLL(None, use_errno=True)
+if libc.mount(b"//127.0.0.1/corso", sys.argv[1].encode(), b"cifs", 0, sys.argv[2].encode()) != 0:
+    raise SystemExit("mount " + sys.argv[1] + ": " + os.strerror(ctypes.get_errno()))
+PY
+}
+opzioni="ip=127.0.0.1,unc=\\\\127.0.0.1\\corso,user=guest,pass=,vers=3.0,nosharesock,cache=strict,uid=0,gid=0"
+monta "$T/a" "$opzioni" || fine "FAILED: first mount"
+monta "$T/b" "$opzioni" || fine "FAILED: second mount"
+monta "$T/c" "$opzioni,nobrl" || fine "FAILED: nobrl mount"
+
+# The writers' journals and working folders stay on the pupils' own disks.
+export TMPDIR=/run
+echo "share: smbd $(smbd -V 2>/dev/null), kernel $(uname -r) CIFS client, user-mode" >>"$esito"
+"$PROGRAMMA" carico "$T/a/uno" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+meta=$((SCRITTORI / 2))
+"$PROGRAMMA" carico "$T/a/due,$T/b/due" "$SCRITTORI" $((RISULTATI / 2)) >>"$esito" 2>&1
+"$PROGRAMMA" carico "$T/c/tre,$T/a/tre" "$SCRITTORI" $((RISULTATI / 2)) >>"$esito" 2>&1
+"$PROGRAMMA" carico "$T/c/quattro" "$meta" $((RISULTATI / 2)) --senza-fcntl >>"$esito" 2>&1
+CARICO_UCCIDI_US=400000 "$PROGRAMMA" uccidi "$T/a/cinque" 20 >>"$esito" 2>&1
+# A FAT file system (a USB stick), on the second block device when given.
+if [ -b /dev/ubdb ] && mkdir -p /run/fat && mount -t vfat /dev/ubdb /run/fat; then
+  echo "FAT32:" >>"$esito"
+  "$PROGRAMMA" carico /run/fat/sei "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  umount /run/fat
+fi
+# The same share, written by an older build, for comparison.
+if [ -n "${VECCHIO:-}" ]; then
+  echo "older build, two mounts:" >>"$esito"
+  mkdir -p "$T/a/sette" "$T/a/otto" # it never made a course folder
+  "$VECCHIO" "$T/a/sette,$T/b/sette" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  "$PROGRAMMA" verifica "$T/a/sette" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  echo "older build, one mount:" >>"$esito"
+  "$VECCHIO" "$T/a/otto" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+  "$PROGRAMMA" verifica "$T/a/otto" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+fi
+umount "$T/a" "$T/b" "$T/c"
+fine "done"

@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Many pupils finishing at once, through the program's own recording code,
+// each in its own process with its own journal; then every row is checked.
+//
+//   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [--senza-fcntl]
+//   carico_risultati uccidi CORSO ROUNDS     (CARICO_UCCIDI_US: longest wait)
+//   carico_risultati verifica CORSO WRITERS RESULTS [FIRST]
+//
+// "carico": WRITERS processes record RESULTS results each; with several
+// course paths (the same share mounted twice: two machines) the writers
+// take them in turn; "--senza-fcntl" makes the lock on the data files a
+// no-op, as on a share where locks stay on each machine.
+// "uccidi": each round starts 4 writers and kills each at a random moment;
+// at the end every journal is delivered. Either way the files must hold one
+// header, whole rows only, no row twice, the same results in both, and for
+// each writer an unbroken run of its results from the first.
+// "verifica" checks a folder written by other means (an older build, writers
+// FIRST.. of other accounts) the same way.
+// Prints a line of figures; exits 0 when everything holds.
+#include "results/Chiusura.h"
+#include "results/FilePosix.h"
+#include "results/Giornale.h"
+#include "results/Righe.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tastiella;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lock on the data files answers yes and does nothing.
+class SenzaFcntl : public FilePosix {
+public:
+    int provaBlocco(int) override { return 0; }
+    void sblocca(int) override {}
+};
+
+EsitoEsercizio esito(int scrittore, int r)
+{
+    return {"Scrittore " + std::to_string(scrittore), " Tastiella Liv3", r, scrittore % 1000, 4};
+}
+
+const DataOra kQuando{2006, 3, 7, 9, 5, 30};
+
+AmbienteRisultati ambiente(FileSistema& f, const fs::path& base, int s)
+{
+    return AmbienteRisultati{f, base / ("stato-" + std::to_string(s)),
+                             CartelleCorso{base / "nessun-percorso.txt", base / "locale"}, false};
+}
+
+fs::path lavoroDi(const fs::path& base, int s, const fs::path& corso)
+{
+    const fs::path lavoro = base / ("lavoro-" + std::to_string(s));
+    fs::create_directories(lavoro);
+    std::ofstream(lavoro / "percorso.txt", std::ios::binary) << corso.string() << "/\r\n";
+    return lavoro;
+}
+
+[[noreturn]] void scrittore(const fs::path& base, const fs::path& corso, int s, int risultati,
+                            bool senzaFcntl, int via)
+{
+    char c;
+    while (::read(via, &c, 1) < 0 && errno == EINTR) {
+    }
+    FilePosix posix;
+    SenzaFcntl senza;
+    FileSistema& f = senzaFcntl ? static_cast<FileSistema&>(senza) : posix;
+    AmbienteRisultati a = ambiente(f, base, s);
+    const fs::path lavoro = lavoroDi(base, s, corso);
+    int persi = 0;
+    for (int r = 0; r < risultati; ++r)
+        if (RegistraRisultato(a, lavoro, esito(s, r), kQuando) != Salvataggio::Salvato)
+            ++persi;
+    ::_exit(persi ? 1 : 0);
+}
+
+std::string leggi(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// scrittore -> results found, from one table; errors described.
+bool controllaFile(const fs::path& file, const FormatoRighe& formato,
+                   std::map<int, std::multiset<int>>& trovati, std::string& errori)
+{
+    const std::string tutto = leggi(file);
+    if (tutto.empty() && !fs::exists(file))
+        return true; // nothing written yet: the other file must agree
+    if (tutto.compare(0, formato.intestazione.size(), formato.intestazione) != 0) {
+        errori += file.string() + ": no header at the start\n";
+        return false;
+    }
+    std::size_t pos = formato.intestazione.size();
+    bool ok = true;
+    while (pos < tutto.size()) {
+        const auto fine = tutto.find("\r\n", pos);
+        if (fine == std::string::npos) {
+            errori += file.string() + ": torn last row\n";
+            return false;
+        }
+        const std::string riga = tutto.substr(pos, fine - pos);
+        pos = fine + 2;
+        if (!formato.rigaIntera(riga) || riga + "\r\n" == formato.intestazione) {
+            errori += file.string() + ": not a whole row: " + riga + "\n";
+            ok = false;
+            continue;
+        }
+        int s = -1, r = -1;
+        if (std::sscanf(riga.c_str(), "Scrittore %d", &s) != 1) {
+            errori += file.string() + ": foreign row: " + riga + "\n";
+            ok = false;
+            continue;
+        }
+        const auto bm = riga.find("B/m:");
+        if (bm != std::string::npos)
+            r = std::atoi(riga.c_str() + bm + 4);
+        else
+            r = std::atoi(riga.c_str() + riga.find(';', riga.find(';') + 1) + 1);
+        // The row must be exactly the one that writer formats.
+        const std::string attesa = (&formato == &FormatoTesto() ? RigaTesto(esito(s, r), kQuando)
+                                                                : RigaCsv(esito(s, r), kQuando));
+        if (attesa != riga + "\r\n") {
+            errori += file.string() + ": glued or altered row: " + riga + "\n";
+            ok = false;
+            continue;
+        }
+        trovati[s].insert(r);
+    }
+    return ok;
+}
+
+// Everything that must hold, for writers 0..scrittori-1. With `tutti`, each
+// must have all its results; otherwise an unbroken run from the first.
+bool verifica(const fs::path& corso, int scrittori, int risultati, bool tutti, long& righe,
+              int primo = 0)
+{
+    std::map<int, std::multiset<int>> testo, csv;
+    std::string errori;
+    bool ok = controllaFile(corso / "DatiLett.txt", FormatoTesto(), testo, errori);
+    ok = controllaFile(corso / "DatiLett.csv", FormatoCsv(), csv, errori) && ok;
+    if (testo != csv) {
+        errori += "the two tables tell different stories\n";
+        ok = false;
+    }
+    righe = 0;
+    for (int s = primo; s < primo + scrittori; ++s) {
+        const auto& v = testo[s];
+        righe += static_cast<long>(v.size());
+        const int attesi = tutti ? risultati : static_cast<int>(v.size());
+        std::multiset<int> serie;
+        for (int r = 0; r < attesi; ++r)
+            serie.insert(r);
+        if (v != serie) {
+            std::ostringstream o;
+            o << "writer " << s << ": " << v.size() << " rows, not the results 0.." << attesi - 1
+              << " once each\n";
+            errori += o.str();
+            ok = false;
+        }
+    }
+    if (!ok)
+        std::fputs(errori.substr(0, 4000).c_str(), stderr);
+    return ok;
+}
+
+std::vector<fs::path> corsi(const std::string& elenco)
+{
+    std::vector<fs::path> v;
+    std::stringstream in(elenco);
+    for (std::string p; std::getline(in, p, ',');)
+        v.emplace_back(p);
+    return v;
+}
+
+fs::path cartellaDiLavoro()
+{
+    std::string modello = (fs::temp_directory_path() / "tastiella-carico-XXXXXX").string();
+    if (!::mkdtemp(modello.data()))
+        std::exit(2);
+    return modello;
+}
+
+int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, bool senzaFcntl)
+{
+    const fs::path base = cartellaDiLavoro();
+    fs::create_directories(percorsi[0]);
+    int via[2];
+    if (::pipe(via) != 0)
+        return 2;
+    // CARICO_PRIMO: the first writer's number, for runs by other accounts
+    // into the same folder.
+    const char* primoTesto = std::getenv("CARICO_PRIMO");
+    const int primo = primoTesto ? std::atoi(primoTesto) : 0;
+    std::vector<pid_t> figli;
+    for (int s = primo; s < primo + scrittori; ++s) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(via[1]);
+            scrittore(base, percorsi[s % percorsi.size()], s, risultati, senzaFcntl, via[0]);
+        }
+        figli.push_back(pid);
+    }
+    ::close(via[0]);
+    const auto inizio = std::chrono::steady_clock::now();
+    ::close(via[1]); // all writers start now
+    int falliti = 0;
+    for (pid_t pid : figli) {
+        int stato = 0;
+        ::waitpid(pid, &stato, 0);
+        if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
+            ++falliti;
+    }
+    const double secondi =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    // Why results were kept, from the writers' logs (the first few kinds).
+    std::map<std::string, int> motivi;
+    for (int s = primo; s < primo + scrittori; ++s) {
+        std::ifstream log(base / ("stato-" + std::to_string(s)) / "tastiella.log");
+        for (std::string riga; std::getline(log, riga);) {
+            const auto due = riga.find(": ", riga.find("giornale"));
+            std::string m = due == std::string::npos ? riga : riga.substr(due + 2);
+            for (char& c : m)
+                if (c >= '0' && c <= '9')
+                    c = '#';
+            ++motivi[m];
+        }
+    }
+    int mostrati = 0;
+    for (const auto& [m, n] : motivi)
+        if (mostrati++ < 6)
+            std::printf("  kept %d times: %s\n", n, m.c_str());
+    // Results kept in the journals are delivered afterwards, as the next
+    // start of each pupil's game does; CARICO_RIPARA (a command: free space,
+    // put the folder back) runs first.
+    int consegnati = 0;
+    if (falliti > 0) {
+        if (const char* ripara = std::getenv("CARICO_RIPARA"); ripara && std::system(ripara) != 0)
+            std::fprintf(stderr, "CARICO_RIPARA failed\n");
+        FilePosix f;
+        for (int s = primo; s < primo + scrittori; ++s) {
+            AmbienteRisultati a = ambiente(f, base, s);
+            consegnati +=
+                ConsegnaGiornale(a, lavoroDi(base, s, percorsi[s % percorsi.size()])).consegnati;
+        }
+        std::printf("afterwards: %d results delivered from the journals\n", consegnati);
+    }
+    long righe = 0;
+    const bool ok = verifica(percorsi[0], scrittori, risultati, true, righe, primo);
+    std::printf("%d writers x %d results on %zu mount(s)%s: %ld of %d rows in both files, "
+                "%d writers saw a failure, %.2f s, %.0f results/s: %s\n",
+                scrittori, risultati, percorsi.size(), senzaFcntl ? " without fcntl locks" : "",
+                righe, scrittori * risultati, falliti, secondi, scrittori * risultati / secondi,
+                ok ? "OK" : "FAILED");
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    return ok && (falliti == 0 || consegnati > 0) ? 0 : 1;
+}
+
+int uccidi(const fs::path& corso, int giri)
+{
+    const fs::path base = cartellaDiLavoro();
+    fs::create_directories(corso);
+    std::mt19937 caso(12345);
+    constexpr int kPerGiro = 4;
+    constexpr int kRisultati = 1000; // never reached: every writer is killed
+    // CARICO_UCCIDI_US: the longest wait before a kill, in microseconds
+    // (15 ms by default; a slow machine needs more for writers to get going).
+    const char* attesa = std::getenv("CARICO_UCCIDI_US");
+    const int attesaMassima = attesa ? std::atoi(attesa) : 15000;
+    int uccisi = 0;
+    for (int g = 0; g < giri; ++g) {
+        std::vector<pid_t> figli;
+        int via[2];
+        if (::pipe(via) != 0)
+            return 2;
+        for (int w = 0; w < kPerGiro; ++w) {
+            const int s = g * kPerGiro + w;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(via[1]);
+                scrittore(base, corso, s, kRisultati, false, via[0]);
+            }
+            figli.push_back(pid);
+        }
+        ::close(via[0]);
+        ::close(via[1]);
+        for (pid_t pid : figli) {
+            ::usleep(std::uniform_int_distribution<int>(0, attesaMassima)(caso));
+            ::kill(pid, SIGKILL);
+        }
+        for (pid_t pid : figli) {
+            int stato = 0;
+            ::waitpid(pid, &stato, 0);
+            if (WIFSIGNALED(stato))
+                ++uccisi;
+        }
+    }
+    // The pupils come back: each start delivers what its journal kept.
+    FilePosix f;
+    int consegnati = 0;
+    for (int s = 0; s < giri * kPerGiro; ++s) {
+        AmbienteRisultati a = ambiente(f, base, s);
+        consegnati += ConsegnaGiornale(a, lavoroDi(base, s, corso)).consegnati;
+    }
+    long righe = 0;
+    const bool ok = verifica(corso, giri * kPerGiro, 0, false, righe);
+    std::printf("%d writers killed at random moments; %d results delivered from the journals "
+                "afterwards; %ld rows in both files: %s\n",
+                uccisi, consegnati, righe, ok ? "OK" : "FAILED");
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() >= 4 && a[0] == "carico")
+        return carico(corsi(a[1]), std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
+                      a.size() > 4 && a[4] == "--senza-fcntl");
+    if (a.size() >= 4 && a[0] == "verifica") {
+        long righe = 0;
+        const int scrittori = std::atoi(a[2].c_str()), risultati = std::atoi(a[3].c_str());
+        const bool ok = verifica(a[1], scrittori, risultati, true, righe,
+                                 a.size() > 4 ? std::atoi(a[4].c_str()) : 0);
+        std::printf("%ld of %d rows whole and once in both files: %s\n", righe,
+                    scrittori * risultati, ok ? "OK" : "FAILED");
+        return ok ? 0 : 1;
+    }
+    if (a.size() == 3 && a[0] == "uccidi")
+        return uccidi(a[1], std::atoi(a[2].c_str()));
+    std::fprintf(stderr,
+                 "usage: %s carico CORSO[,CORSO2] WRITERS RESULTS [--senza-fcntl]\n"
+                 "       %s uccidi CORSO ROUNDS\n",
+                 argv[0], argv[0]);
+    return 2;
+}

@@ -1,0 +1,487 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The journal and the append protocol, walked through their failures with a
+// file layer that injects them.
+#include "results/Chiusura.h"
+#include "results/Giornale.h"
+#include "results/Righe.h"
+#include "tests/support/CartellaTemporanea.h"
+#include "tests/support/FileFinto.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace tastiella {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CartellaTemporanea;
+using test::FileFinto;
+using test::leggiTutto;
+using test::scriviTutto;
+using Op = FileFinto::Op;
+
+EsitoEsercizio esito(int n)
+{
+    return {"Alunno " + std::to_string(n), " Tastiella Liv3", 40 + n, n, 5};
+}
+
+DataOra alle(int secondo, int minuto = 5)
+{
+    return {2006, 3, 7, 9, minuto, secondo};
+}
+
+std::vector<std::string> voci(const fs::path& stato)
+{
+    std::vector<std::string> v;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(stato, ec))
+        if (e.path().extension() == ".risultato")
+            v.push_back(e.path().filename().string());
+    return v;
+}
+
+class Giornale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(lavoro);
+        fs::create_directories(corso);
+        scriviTutto(lavoro / "percorso.txt", corso.string() + "/\r\n");
+    }
+
+    Salvataggio registra(int n, DataOra quando)
+    {
+        return RegistraRisultato(a, lavoro, esito(n), quando);
+    }
+    std::string txt() const { return leggiTutto(corso / "DatiLett.txt"); }
+    std::string csv() const { return leggiTutto(corso / "DatiLett.csv"); }
+    std::string log() const { return leggiTutto(stato / "tastiella.log"); }
+    static std::string righeTesto(std::initializer_list<std::pair<int, DataOra>> r)
+    {
+        std::string s = IntestazioneTesto();
+        for (const auto& [n, q] : r)
+            s += RigaTesto(esito(n), q);
+        return s;
+    }
+    static std::string righeCsv(std::initializer_list<std::pair<int, DataOra>> r)
+    {
+        std::string s = IntestazioneCsv();
+        for (const auto& [n, q] : r)
+            s += RigaCsv(esito(n), q);
+        return s;
+    }
+
+    CartellaTemporanea radice;
+    fs::path lavoro = radice.percorso() / "lavoro";
+    fs::path corso = radice.percorso() / "corso";
+    fs::path stato = radice.percorso() / "stato" / "tastiella";
+    FileFinto file;
+    AmbienteRisultati a{file, stato,
+                        CartelleCorso{radice.percorso() / "etc" / "percorso.txt",
+                                      radice.percorso() / "dati" / "CorsoComputer"},
+                        false};
+};
+
+TEST_F(Giornale, AResultIsDurablyJournaledBeforeTheCourseFolderIsTouched)
+{
+    EXPECT_EQ(registra(1, alle(30)), Salvataggio::Salvato);
+    EXPECT_EQ(txt(), righeTesto({{1, alle(30)}}));
+    EXPECT_EQ(csv(), righeCsv({{1, alle(30)}}));
+    EXPECT_TRUE(voci(stato).empty());
+
+    const auto& c = file.chiamate;
+    const auto dove = [&](const std::string& inizio) {
+        return std::find_if(c.begin(), c.end(),
+                            [&](const std::string& s) { return s.rfind(inizio, 0) == 0; }) -
+               c.begin();
+    };
+    const auto flush = dove("sincronizza " + stato.string());
+    const auto nome = dove("rinomina " + stato.string());
+    const auto cartella = dove("sincronizza-cartella " + stato.string());
+    const auto corsoToccato = dove("apri " + corso.string());
+    EXPECT_LT(flush, nome);
+    EXPECT_LT(nome, cartella);
+    EXPECT_LT(cartella, corsoToccato);
+    // The data files are flushed too, and the entry leaves only afterwards.
+    EXPECT_LT(dove("sincronizza " + (corso / "DatiLett.csv").string()),
+              dove("rimuovi " + stato.string()));
+    // The course folder's lock file is gone once the rows are in.
+    EXPECT_FALSE(fs::exists(corso / "DatiLett.lock"));
+}
+
+// A fault while delivering: the result stays in the journal, the files hold
+// only whole rows, the reason is logged, and the next delivery puts the row
+// into each file exactly once.
+struct CasoGuasto {
+    const char* nome;
+    std::function<void(Giornale&, FileFinto&)> prepara;
+    std::string motivo; // in the log
+    std::function<void(Giornale&)> ripara = nullptr;
+};
+
+void PrintTo(const CasoGuasto& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class GuastiConsegna : public Giornale, public ::testing::WithParamInterface<CasoGuasto> {
+public:
+    fs::path corsoDi() const { return corso; }
+};
+
+TEST_P(GuastiConsegna, KeepTheResultAndDeliverItOnceLater)
+{
+    // One result already delivered, so the files exist.
+    ASSERT_EQ(registra(1, alle(10)), Salvataggio::Salvato);
+    GetParam().prepara(*this, file);
+    EXPECT_EQ(registra(2, alle(20)), Salvataggio::Conservato);
+    EXPECT_EQ(voci(stato).size(), 1u);
+    EXPECT_NE(log().find(GetParam().motivo), std::string::npos) << log();
+    // Nothing half-written is left behind: either the row or nothing.
+    for (const auto& [attuale, prima, dopo] :
+         {std::tuple{txt(), righeTesto({{1, alle(10)}}),
+                     righeTesto({{1, alle(10)}, {2, alle(20)}})},
+          std::tuple{csv(), righeCsv({{1, alle(10)}}), righeCsv({{1, alle(10)}, {2, alle(20)}})}})
+        if (!attuale.empty()) {
+            EXPECT_TRUE(attuale == prima || attuale == dopo) << attuale;
+        }
+
+    // Mended: the next exercise delivers the kept one first, each once.
+    file.guasti.clear();
+    file.letturaAlterata.clear();
+    if (GetParam().ripara)
+        GetParam().ripara(*this);
+    EXPECT_EQ(registra(3, alle(30)), Salvataggio::Salvato);
+    EXPECT_TRUE(voci(stato).empty());
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
+    EXPECT_EQ(csv(), righeCsv({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, GuastiConsegna,
+    ::testing::Values(CasoGuasto{"DiskFullPartWayThroughTheTextRow",
+                                 [](Giornale&, FileFinto& f) {
+                                     f.guasti.push_back({Op::Scrivi, "DatiLett.txt", ENOSPC, -1,
+                                                         IntestazioneTesto().size() + 93 + 40});
+                                 },
+                                 "No space left on device"},
+                      CasoGuasto{"DiskFullOnTheCsvAfterTheTextRowWentIn",
+                                 [](Giornale&, FileFinto& f) {
+                                     f.guasti.push_back({Op::Scrivi, "DatiLett.csv", ENOSPC, -1,
+                                                         IntestazioneCsv().size() + 60});
+                                 },
+                                 "DatiLett.csv: scrittura: No space"},
+                      CasoGuasto{"IoErrorOnFlushAfterTheRowWasWritten",
+                                 [](Giornale&, FileFinto& f) {
+                                     f.guasti.push_back({Op::Sincronizza, "DatiLett.txt", EIO});
+                                 },
+                                 "scrittura su disco: Input/output error"},
+                      CasoGuasto{
+                          "ReadBackDiffers",
+                          [](Giornale&, FileFinto& f) { f.letturaAlterata = "DatiLett.csv"; },
+                          "la riga riletta non è quella scritta"},
+                      CasoGuasto{"IoErrorReadingTheEnd",
+                                 [](Giornale&, FileFinto& f) {
+                                     f.guasti.push_back({Op::Leggi, "DatiLett.txt", EIO});
+                                 },
+                                 "lettura: Input/output error"},
+                      CasoGuasto{"LockFileRefused",
+                                 [](Giornale&, FileFinto& f) {
+                                     f.guasti.push_back({Op::Apri, "DatiLett.lock", EACCES, -1});
+                                 },
+                                 "il file di blocco non si può creare"},
+                      CasoGuasto{"CourseFolderRemoved",
+                                 [](Giornale& g, FileFinto&) {
+                                     const auto c = static_cast<GuastiConsegna&>(g).corsoDi();
+                                     fs::rename(c, c.string() + ".via");
+                                 },
+                                 "non c'è",
+                                 [](Giornale& g) {
+                                     const auto c = static_cast<GuastiConsegna&>(g).corsoDi();
+                                     fs::rename(c.string() + ".via", c);
+                                 }},
+                      CasoGuasto{"FileOfAnotherAccountNotWritable",
+                                 [](Giornale&, FileFinto& f) {
+                                     f.guasti.push_back({Op::Apri, "DatiLett.csv", EACCES, -1});
+                                 },
+                                 "scrittura non permessa (proprietario uid"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Giornale, ShortWritesStillGiveWholeRows)
+{
+    file.scritturaMassima = 7;
+    EXPECT_EQ(registra(1, alle(10)), Salvataggio::Salvato);
+    EXPECT_EQ(registra(2, alle(20)), Salvataggio::Salvato);
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}, {2, alle(20)}}));
+    EXPECT_EQ(csv(), righeCsv({{1, alle(10)}, {2, alle(20)}}));
+}
+
+// A network client's cached size lags behind another machine's append: the
+// row must go after the true end, not over that machine's row.
+TEST_F(Giornale, AStaleSizeNeverOverwritesAnotherMachinesRow)
+{
+    ASSERT_EQ(registra(1, alle(10)), Salvataggio::Salvato);
+    file.dimensioneIndietro = 60;
+    ASSERT_EQ(registra(2, alle(20)), Salvataggio::Salvato);
+    file.dimensioneIndietro = -5000; // and ahead of it
+    ASSERT_EQ(registra(3, alle(30)), Salvataggio::Salvato);
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
+    EXPECT_EQ(csv(), righeCsv({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
+}
+
+// Results kept while the folder was missing go in oldest first, with the
+// moment their exercise ended, and only once.
+TEST_F(Giornale, KeptResultsGoInOldestFirstWithTheirOwnMoment)
+{
+    fs::remove_all(corso);
+    EXPECT_EQ(registra(3, alle(30, 7)), Salvataggio::Conservato);
+    EXPECT_EQ(registra(1, alle(10, 5)), Salvataggio::Conservato);
+    EXPECT_EQ(registra(2, alle(20, 6)), Salvataggio::Conservato);
+    EXPECT_EQ(voci(stato).size(), 3u);
+    fs::create_directories(corso);
+
+    // A second run of the same account (another program start) delivers them.
+    AmbienteRisultati altro{file, stato, a.cartelle, false};
+    const EsitoConsegna e = ConsegnaGiornale(altro, lavoro);
+    EXPECT_EQ(e.consegnati, 3);
+    EXPECT_EQ(e.inAttesa, 0);
+    const auto attesoTesto = righeTesto({{1, alle(10, 5)}, {2, alle(20, 6)}, {3, alle(30, 7)}});
+    EXPECT_EQ(txt(), attesoTesto);
+    // The first run, which still counts them as never tried, finds nothing to do.
+    EXPECT_EQ(ConsegnaGiornale(a, lavoro).consegnati, 0);
+    EXPECT_EQ(txt(), attesoTesto);
+}
+
+// A run killed after the text row went in but before the entry left the
+// journal: the next start finds the row and adds only the missing one.
+TEST_F(Giornale, ARetryAfterACrashAddsOnlyTheMissingRow)
+{
+    std::string nome, motivo;
+    ASSERT_TRUE(ScriviNelGiornale(a, alle(10), RigaTesto(esito(1), alle(10)),
+                                  RigaCsv(esito(1), alle(10)), nome, motivo));
+    scriviTutto(corso / "DatiLett.txt", righeTesto({{1, alle(10)}}));
+    AmbienteRisultati dopoIlRiavvio{file, stato, a.cartelle, false};
+    EXPECT_EQ(ConsegnaGiornale(dopoIlRiavvio, lavoro).consegnati, 1);
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}}));
+    EXPECT_EQ(csv(), righeCsv({{1, alle(10)}}));
+}
+
+TEST_F(Giornale, AnUnreadableEntryIsSetAsideAndTheOthersGoIn)
+{
+    fs::create_directories(stato);
+    scriviTutto(stato / "20060307-090500-0000000001-000000.risultato",
+                "Tastiella risultato 1\r\nmezza");
+    EXPECT_EQ(registra(1, alle(10)), Salvataggio::Salvato);
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}}));
+    EXPECT_TRUE(fs::exists(stato / "20060307-090500-0000000001-000000.risultato.illeggibile"));
+    EXPECT_NE(log().find("illeggibile"), std::string::npos);
+}
+
+TEST_F(Giornale, WithoutAJournalOneDirectTryIsMadeAndAFailureIsNeverSuccess)
+{
+    file.guasti.push_back({Op::Cartelle, stato.string(), EACCES, -1});
+    EXPECT_EQ(registra(1, alle(10)), Salvataggio::Salvato);
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}}));
+    fs::remove_all(corso);
+    EXPECT_EQ(registra(2, alle(20)), Salvataggio::Perso);
+}
+
+// What stands by a result file's name and is no regular file of ours keeps
+// the row in the journal, with the reason; a link's target is never touched.
+struct CasoRifiuto {
+    const char* nome;
+    std::function<void(const fs::path& file, const fs::path& altrove)> pianta;
+    std::string motivo;
+};
+
+void PrintTo(const CasoRifiuto& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class Rifiuti : public Giornale, public ::testing::WithParamInterface<CasoRifiuto> {};
+
+TEST_P(Rifiuti, KeepTheRowInTheJournalAndSayWhy)
+{
+    const auto altrove = radice.percorso() / "altrove.txt";
+    scriviTutto(altrove, "intatto");
+    GetParam().pianta(corso / "DatiLett.txt", altrove);
+    EXPECT_EQ(registra(1, alle(10)), Salvataggio::Conservato);
+    EXPECT_EQ(voci(stato).size(), 1u);
+    EXPECT_NE(log().find(GetParam().motivo), std::string::npos) << log();
+    EXPECT_EQ(leggiTutto(altrove), "intatto");
+    EXPECT_FALSE(fs::exists(corso / "DatiLett.csv"))
+        << "the two files would tell different stories";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Rifiuti,
+    ::testing::Values(
+        CasoRifiuto{"Link", [](const fs::path& f, const fs::path& a) { fs::create_symlink(a, f); },
+                    "collegamento simbolico"},
+        CasoRifiuto{"DanglingLink",
+                    [](const fs::path& f, const fs::path& a) {
+                        fs::create_symlink(a.string() + ".nuovo", f);
+                    },
+                    "collegamento simbolico"},
+        CasoRifiuto{"Fifo", [](const fs::path& f, const fs::path&) { ::mkfifo(f.c_str(), 0666); },
+                    "FIFO"},
+        CasoRifiuto{"Folder", [](const fs::path& f, const fs::path&) { fs::create_directory(f); },
+                    "cartella"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A last row left without its line end (a writer killed, a disk full) is
+// completed or cut back, never glued to the next row.
+struct CasoRammendo {
+    const char* nome;
+    std::string prima; // the file before
+    std::string dopo;  // after appending the row of pupil 9
+};
+
+void PrintTo(const CasoRammendo& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class Rammendo : public ::testing::TestWithParam<CasoRammendo> {};
+
+const std::string kH = IntestazioneTesto();
+const std::string kR1 = RigaTesto(esito(1), alle(10));
+const std::string kR2 = RigaTesto(esito(2), alle(20));
+const std::string kNostra = RigaTesto(esito(9), alle(50));
+
+TEST_P(Rammendo, CompletesOrCutsBackATornLastRow)
+{
+    CartellaTemporanea c;
+    const auto f = c.percorso() / "DatiLett.txt";
+    if (GetParam().prima != "-")
+        scriviTutto(f, GetParam().prima);
+    FileFinto file;
+    const EsitoAccoda e = AccodaRiga(file, f, FormatoTesto(), kNostra, false);
+    EXPECT_TRUE(e.ok) << e.motivo;
+    EXPECT_EQ(leggiTutto(f), GetParam().dopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Rammendo,
+    ::testing::Values(
+        CasoRammendo{"NewFile", "-", kH + kNostra},
+        // An existing empty file gets its header too.
+        CasoRammendo{"EmptyFile", "", kH + kNostra}, CasoRammendo{"HeaderOnly", kH, kH + kNostra},
+        CasoRammendo{"TornHeader", kH.substr(0, 20), kH + kNostra},
+        CasoRammendo{"OurOwnRowCutAt40", kH + kR1 + kNostra.substr(0, 40), kH + kR1 + kNostra},
+        CasoRammendo{"OurOwnRowLackingItsLineFeed", kH + kR1 + kNostra.substr(0, 92),
+                     kH + kR1 + kNostra},
+        CasoRammendo{"AnotherPupilsRowCut", kH + kR1 + kR2.substr(0, 40), kH + kR1 + kNostra},
+        CasoRammendo{"AWholeRowLackingItsLineEnd", kH + kR1 + kR2.substr(0, 91),
+                     kH + kR1 + kR2 + kNostra},
+        CasoRammendo{"AWholeRowLackingItsLineFeed", kH + kR1 + kR2.substr(0, 92),
+                     kH + kR1 + kR2 + kNostra},
+        // Not a row of ours at all: closed with a line end, never cut.
+        CasoRammendo{"ALongForeignTail", kH + std::string(5000, 'x'),
+                     kH + std::string(5000, 'x') + "\r\n" + kNostra}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(RammendoCsv, CompletesAWholeRowAndCutsAPiece)
+{
+    CartellaTemporanea c;
+    const auto f = c.percorso() / "DatiLett.csv";
+    const std::string h = IntestazioneCsv(), r1 = RigaCsv(esito(1), alle(10)),
+                      r2 = RigaCsv(esito(2), alle(20)), nostra = RigaCsv(esito(9), alle(50));
+    FileFinto file;
+    scriviTutto(f, h + r1 + r2.substr(0, r2.size() - 2));
+    EXPECT_TRUE(AccodaRiga(file, f, FormatoCsv(), nostra, false).ok);
+    EXPECT_EQ(leggiTutto(f), h + r1 + r2 + nostra);
+    scriviTutto(f, h + r1 + r2.substr(0, 30));
+    EXPECT_TRUE(AccodaRiga(file, f, FormatoCsv(), nostra, false).ok);
+    EXPECT_EQ(leggiTutto(f), h + r1 + nostra);
+}
+
+// The lock file beside the result files: who may break it and when.
+class BloccoFile : public ::testing::Test {
+protected:
+    CartellaTemporanea c;
+    fs::path blocco = c.percorso() / "DatiLett.lock";
+    FileFinto file;
+};
+
+TEST_F(BloccoFile, IsCreatedWithWhoHoldsItAndRemovedOnRelease)
+{
+    {
+        BloccoCartella b(file, blocco);
+        ASSERT_TRUE(b.preso()) << b.motivo();
+        EXPECT_EQ(leggiTutto(blocco), "aula-pc01 4242 1165482330\r\n");
+        struct stat st;
+        ASSERT_EQ(::stat(blocco.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0664u);
+    }
+    EXPECT_FALSE(fs::exists(blocco));
+}
+
+TEST_F(BloccoFile, OfADeadProcessOfThisMachineIsBrokenAtOnce)
+{
+    scriviTutto(blocco, "aula-pc01 777 1165482000\r\n");
+    const double inizio = file.ora;
+    BloccoCartella b(file, blocco);
+    EXPECT_TRUE(b.preso()) << b.motivo();
+    EXPECT_LT(file.ora - inizio, 0.1);
+}
+
+TEST_F(BloccoFile, OfALiveProcessOrAnotherMachineIsBrokenOnlyWhenItStaysUnchanged)
+{
+    for (const char* chi : {"aula-pc01 777 1165482000\r\n", "aula-pc02 777 1165482000\r\n"}) {
+        scriviTutto(blocco, chi);
+        file.processiVivi = {777};
+        const double inizio = file.ora;
+        BloccoCartella b(file, blocco);
+        EXPECT_TRUE(b.preso()) << b.motivo();
+        EXPECT_GE(file.ora - inizio, kScadenzaBlocco);
+        EXPECT_LT(file.ora - inizio, kScadenzaBlocco + 1);
+    }
+}
+
+TEST_F(BloccoFile, KeptBusyByOthersIsGivenUpWithTheirName)
+{
+    int giro = 0;
+    // Another machine takes it again and again: never stale, never ours.
+    scriviTutto(blocco, "aula-pc02 1 0\r\n");
+    struct Occupato : FileFinto {
+        int* giro;
+        fs::path blocco;
+        void dormi(double s) override
+        {
+            FileFinto::dormi(s);
+            scriviTutto(blocco, "aula-pc02 " + std::to_string(++*giro) + " 0\r\n");
+        }
+    } occupato;
+    occupato.giro = &giro;
+    occupato.blocco = blocco;
+    BloccoCartella b(occupato, blocco, 15.0);
+    EXPECT_FALSE(b.preso());
+    EXPECT_NE(b.motivo().find("bloccata da aula-pc02"), std::string::npos) << b.motivo();
+    EXPECT_TRUE(fs::exists(blocco));
+}
+
+TEST_F(BloccoFile, ThatIsALinkIsRefused)
+{
+    fs::create_symlink(c.percorso() / "altrove", blocco);
+    BloccoCartella b(file, blocco);
+    EXPECT_FALSE(b.preso());
+    EXPECT_NE(b.motivo().find("collegamento"), std::string::npos) << b.motivo();
+}
+
+TEST_F(BloccoFile, TakenOverByAnotherIsNotRemovedOnRelease)
+{
+    {
+        BloccoCartella b(file, blocco);
+        ASSERT_TRUE(b.preso());
+        scriviTutto(blocco, "aula-pc02 9 0\r\n");
+    }
+    EXPECT_EQ(leggiTutto(blocco), "aula-pc02 9 0\r\n");
+}
+
+} // namespace
+} // namespace tastiella
