@@ -24,6 +24,9 @@ int primoCodiceCp1252(std::string_view utf8);
 
 bool utf8Valido(std::string_view byte);
 
+// Appends the UTF-8 bytes of one character.
+void codifica(char32_t c, std::string& out);
+
 // UTF-8 to Windows-1252: one byte per character, '?' for a character that
 // Windows-1252 cannot hold (and for invalid UTF-8 bytes).
 std::string utf8ACp1252(std::string_view utf8);

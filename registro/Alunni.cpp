@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/Alunni.h"
 
+#include "common/Testo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -49,25 +51,6 @@ char32_t prossimo(std::string_view s, std::size_t& i)
     }
     i += n + 1;
     return c;
-}
-
-void aggiungi(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 bool spazio(char32_t c)
@@ -298,7 +281,7 @@ void piega(char32_t c, std::string& out)
     } else if (c == 0x2018 || c == 0x2019 || c == 0x60 || c == 0xB4) {
         out += '\'';
     } else {
-        aggiungi(out, c);
+        codifica(c, out);
     }
 }
 
@@ -339,7 +322,7 @@ std::string ChiaveAlunno(std::string_view nome)
 
 std::string NomeVisibile(std::string_view nome)
 {
-    return ripulito(nome, [](char32_t c, std::string& out) { aggiungi(out, c); });
+    return ripulito(nome, [](char32_t c, std::string& out) { codifica(c, out); });
 }
 
 void Unioni::leggiTesto(std::string_view testo)

@@ -38,14 +38,14 @@ constexpr const char* kAiuto =
     "  -h, --help                mostra questo aiuto ed esce\n"
     "  -v, --version             mostra la versione ed esce\n";
 
-// The folder the game writes its results to, when it holds any.
+// The folder the game started here would write its results to (its own
+// percorso.txt, the system-wide default, or the local course folder), when
+// it holds any.
 QString cartellaDelGioco()
 {
     using namespace tastiella;
     const auto lavoro = std::filesystem::current_path();
-    const auto prefisso = LeggiPercorso(lavoro);
-    if (prefisso.empty())
-        return {};
+    const auto prefisso = PrefissoCorso(lavoro);
     const auto csv = FileNelCorso(lavoro, prefisso, kFileCsv);
     const auto txt = FileNelCorso(lavoro, prefisso, kFileTesto);
     for (const auto& f : {csv, txt})

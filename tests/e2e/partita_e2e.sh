@@ -65,7 +65,15 @@ premi_start_e_nome() {
   box=$(aspetta_finestra '^Inserimento nome alunno$' 30) || fallito "START did not ask the name"
   aspetta_fuoco "$box" || fallito "the name box did not take the keyboard"
   xdotool key ctrl+a
-  xdotool type --delay 30 "$1"
+  # The accented letter goes by its own key: "xdotool type" decodes the text
+  # by the locale, and under C or when rebinding under load it can lose it.
+  local resto=$1
+  while [[ $resto == *ò* ]]; do
+    xdotool type --delay 30 "${resto%%ò*}"
+    xdotool key ograve
+    resto=${resto#*ò}
+  done
+  [ -z "$resto" ] || xdotool type --delay 30 "$resto"
   # The exercise clock starts at this Return: so does the test's stopwatch.
   AVVIO_NS=$(date +%s%N)
   xdotool key Return
