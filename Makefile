@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The doors a newcomer uses: `make run` and `make test` do all set-up.
 BUILD ?= build
 JOBS ?= $(shell nproc)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A status bar of text panels, numbered from 1, with widths in twips.
 #pragma once
 

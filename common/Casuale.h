@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's random generator: a 64-bit mixing generator whose reseed
 // folds the seed into the running state, so two reseeds with the same clock
 // reading still draw different numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state the two windows share for one run of the program, and the small
 // helpers used from several places. One Dichiarazioni lives for the whole
 // run (owned by main); tests make a fresh one per case.

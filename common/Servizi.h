@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game needs from the world outside: time, chance, the event loop,
 // sound devices and simple dialogs. The program passes real implementations
 // (platform/), tests pass simulated ones (tests/support/), so a whole exercise

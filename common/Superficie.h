@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing surfaces as the game uses them: a picture area that prints text in
 // character units, and a window surface that draws lines. Plain C++: the Qt
 // widgets paint what these record (platform/), tests read it back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Testo.h"
 
 #include <array>
@@ -52,7 +53,6 @@ std::size_t decodifica(std::string_view s, std::size_t i, char32_t& c)
     c = v;
     return n;
 }
-
 
 // Codes 0x80..0x9F of Windows-1252; 0xFFFD where the code page has a hole.
 constexpr std::array<char32_t, 32> kAlti{

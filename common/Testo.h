@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text helpers. Inside the program text is UTF-8; the 8-bit character set of
 // keys and of the files shared with other machines is Windows-1252.
 #pragma once

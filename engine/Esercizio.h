@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise that runs in the exercise window: its lifecycle, the falling
 // phrase, key judging, the exercise clock and the sound cues. Plain C++: the
 // window (OUTFrm01) forwards its events here and draws what this records.

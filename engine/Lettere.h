@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The falling and bouncing letters, in the picture area's character units.
 // Pure arithmetic over clock readings, so tests can step time exactly.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the exercise window's status bar and info line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic behind the main window's layout and the exercise window's
 // status bar, kept free of Qt so it can be checked figure by figure.
 #pragma once

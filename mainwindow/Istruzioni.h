@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instructions screen: the title block and the instructions, written
 // into three transparent labels over the main window's picture area.
 #pragma once

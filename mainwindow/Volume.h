@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The master volume of the sound card, turned by the knob of the main window.
 // The sound card's mixer is reached through the narrow interface Mixer
 // (common/Mixer.h).

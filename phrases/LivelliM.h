@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten phrase banks, one per level, and the random draw of a phrase.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise's picture area: a sunken box that shows the background
 // picture and, over it, the characters printed on its SuperficieTesto. It
 // takes the keyboard and hands each typed character on as a Windows-1252 code.

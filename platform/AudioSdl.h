@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound output over SDL2_mixer: one media player device per sound file. WAV
 // cues each own a mixer channel, so they sound over one another; a MIDI file
 // plays as the mixer's music. Completion news is handed to the interface

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A status bar of text panels with widths in twips; one panel may be a date
 // panel that keeps itself current.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts of the two windows: the designed font names are mapped once, at
 // start, to metric-compatible free fonts, and sizes in points become pixel
 // sizes at 96 dots per inch, so text keeps its designed size relative to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface thread's event loop seen from a long handler: waits sleep in
 // a local Qt event loop, handling events, until a precise timer wakes them.
 #pragma once

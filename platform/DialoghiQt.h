@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs over Qt: the name prompt over QInputDialog and the OK-only
 // message box over QMessageBox, both titled Tastiella unless told otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound card's mixer over the ALSA simple mixer: the master volume of the
 // "default" card, offered through the mixer operations the volume module uses.
 #pragma once

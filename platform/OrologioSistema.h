@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real clock: monotonic seconds for motion and waits, local time for
 // the status bar, the reseed and the result rows.
 #pragma once

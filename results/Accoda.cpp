@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why rows stay whole on a shared folder.
 //
 // Appending with O_APPEND or under a file lock alone is not enough: an SMB

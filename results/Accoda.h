@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending to a file shared by a whole class: several pupils, on several
 // machines, may finish at the same moment and write to the same course
 // folder, which may be a network share (SMB, NFS), a FAT stick or a folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing a finished exercise: the keystroke rate, the exercise's name, one
 // row in each result file of the course folder, and the report that the
 // main window shows in place of the instructions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "percorso.txt", in the working folder: its first line names the course
 // folder as a prefix to which a result file's name is joined directly.
 #pragma once

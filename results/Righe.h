@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the two result tables, as the bytes that go into the files:
 // Windows-1252, carriage return and line feed at the end of every row.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints one table of the game's performance figures, each with the command
 # that produced it. Needs a built tree (make build), Xvfb and xdotool; Tux
 # Typing (Debian's tuxtype), when installed, runs alternately with the game

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzzer built in BUILD for SECONDS each; a crash fails the run.
 set -euo pipefail
 build=$(cd "${1:?usage: fuzz.sh BUILD SECONDS}" && pwd)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the background tune "trentatre.mid": a cheerful little march of
 // sixteen bars, clarinet melody over an oom-pah of tuba and piano, written
 // note by note. Standard MIDI file, format 0.

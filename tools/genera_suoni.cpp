@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesises the game's three cues as 16-bit mono PCM WAV files:
 //   CLICK.WAV    a short crisp key click for a right key
 //   Ping.wav     a soft bell-like ping for a wrong key, gentle for children

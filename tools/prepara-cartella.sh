@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prepares a working folder for `make run`: a course folder beside it and a
 # percorso.txt that names it, so the result rows of a finished exercise land
 # in <folder>/corso/. An existing percorso.txt is left as it is.

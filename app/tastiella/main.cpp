@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tastiella: typing practice for beginners. Builds the run's services, the
 // two windows and the sound devices, and hands over to the main window.
 #include "common/Casuale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one frame of a 29-letter phrase: the exercise's part (clear, move
 // and print every letter) and the picture area's paint (background pixmap
 // plus the letters) into its backing store.

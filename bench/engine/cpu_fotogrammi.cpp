@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window with a falling phrase, as the pupil's machine runs it:
 // CPU share of one core and frames painted per second while the letters fall
 // and once they all rest, and the time from a key to its letter painted blue.

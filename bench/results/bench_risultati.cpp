@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Results recorded per second into one course folder by several writer
 // processes at once, each through the whole recording path a finished
 // exercise takes (its own journal, the folder's lock file, the append with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/qt/OUTFrm01.h"
 
 #include "common/Testo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window: the picture area where the letters fall, the info line
 // in its only menu, the status bar and the 250 ms clock. It forwards its
 // events to the Esercizio and paints what the Esercizio records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Widgets of the main window that paint themselves: the picture area OUT with
 // its transparent labels, and images stretched to their control.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window as the main window drives it, built over the main
 // window's level list, with the closing of an exercise writing its report
 // into the main window's labels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window needs of the exercise window: it titles it, places it
 // on its own rectangle, frames its picture area, fits its status bar and
 // shows it modally.

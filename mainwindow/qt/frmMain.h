@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the picture area OUT with the instructions or the last
 // report, the control strip (START, level list, name box, volume knob, sound
 // picture) and the menus File, Modifica and "?".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures compiled into the program: each one loads from the resources
 // at the size the windows are laid out for, and the two with a job beyond
 // looking nice do it (a transparent START face, a town the letters read on).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Casuale.h"
 #include "common/Dichiarazioni.h"
 #include "common/Testo.h"

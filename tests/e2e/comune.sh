@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for driving the real program in a real X server, as a pupil would:
 # real key presses through the X test extension, nothing read from inside.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation as a school would do it: `cmake --install` into a fresh prefix
 # puts the game and the register, the sounds and pictures, the menu entries,
 # the icons, the AppStream metadata, the manual pages and the Debian documents in their

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A pupil's session with the real program in a real X server, from the
 # keyboard alone: once the main window has the keyboard, START, a name with an
 # accented letter, a whole level-1 exercise typed by hand (the alphabet round

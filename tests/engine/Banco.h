@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bench for the exercise in simulated time: recording fakes for the view
 // and every service, and an Esercizio wired to them.
 #pragma once

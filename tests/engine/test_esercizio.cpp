@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole exercises in simulated time.
 #include "tests/engine/Banco.h"
 

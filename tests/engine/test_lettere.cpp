@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The falling letters, played through CADUTA in simulated time.
 #include "tests/engine/Banco.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Judging one key against the phrase in play.
 #include "tests/engine/Banco.h"
 

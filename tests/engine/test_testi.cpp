@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status bar and info line texts.
 #include "engine/TestiStato.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a percorso.txt and a pupil's name: the prefix is read
 // and decoded, and the rows are formatted and appended to files in a private
 // temporary folder (never where the prefix points), then checked.

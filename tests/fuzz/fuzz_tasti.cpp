@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random key sequences judged against a phrase, including a Residuo left
 // over from another text and keys that arrive while a right key dispatches.
 // Build with -D_GLIBCXX_ASSERTIONS so a write outside ColoriLettere aborts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "phrases/LivelliM.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"

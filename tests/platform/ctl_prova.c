@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A sound card for tests: an ALSA control plugin with one stereo integer
  * control (by default "Master Playback Volume"). Every write lands in the
  * file named by "file", as "left right\n", so a test can read back what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media devices on SDL's silent output ("dummy") and on its file output
 // ("disk"), which lets a test count the samples that were really played.
 #include "platform/AudioSdl.h"

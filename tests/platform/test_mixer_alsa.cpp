@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ALSA mixer against a card of our own (an ALSA control plugin), so the
 // real mixer code runs without a sound card.
 #include "mainwindow/Volume.h"

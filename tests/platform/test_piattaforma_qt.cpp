@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt adapters: waits that sleep in an event loop, the status bar.
 #include "platform/BarraStato.h"
 #include "platform/CicloQt.h"

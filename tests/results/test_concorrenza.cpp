@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Accoda.h"
 #include "results/FilePosix.h"
 #include "results/Giornale.h"

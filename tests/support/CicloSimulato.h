@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated time for tests: a clock and an event loop in one. Waits advance
 // the clock and deliver, in time order, the events a test scripted (keys,
 // completions) and the ticks of periodic timers. Nothing sleeps, so a whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fakes of what the main window drives in the exercise window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers the generator tests share: whole-file reads and running a
 // generator into a scratch folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background tune: a standard MIDI file that a strict reader accepts,
 // whose notes all stop, which ends right at its last release on a bar line
 // (the game loops it) and lasts about half a minute.

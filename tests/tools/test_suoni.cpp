@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three synthesised cues: well-formed WAV files the audio device can
 // open, of the right length, loud enough to hear and never clipped.
 

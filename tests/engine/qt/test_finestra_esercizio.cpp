@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window under the offscreen platform: the letters over the
 // picture, a right key turning its letter blue, ESC ending the modal showing,
 // the clock ticking while hidden, the keys as the exercise receives them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test main of the main-window widget tests: an offscreen QApplication
 // with the game's font substitutions, then every test.
 #include "platform/Caratteri.h"

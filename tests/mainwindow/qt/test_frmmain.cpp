@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the pupil meets it, under the offscreen platform, with
 // recording fakes for the sound device, the dialogs and the exercise window.
 #include "mainwindow/qt/Disegni.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with the real exercise window, offscreen: the exercise is
 // shown modally, the main window takes no input meanwhile, and is usable
 // again once the exercise window hides.
