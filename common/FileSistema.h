@@ -7,10 +7,12 @@
 // without privileges or special file systems.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tastiella {
@@ -78,5 +80,21 @@ public:
     virtual double monotono() = 0;
     virtual void dormi(double secondi) = 0;
 };
+
+// Writes every byte at the offset, going on after short writes; 0 or the
+// error. A write that makes no progress is an I/O error, never a loop.
+inline int scriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int64_t pos)
+{
+    while (!dati.empty()) {
+        std::size_t scritti = 0;
+        if (const int e = fs.scriviA(fd, dati.data(), dati.size(), pos, scritti))
+            return e;
+        if (scritti == 0)
+            return EIO;
+        dati.remove_prefix(scritti);
+        pos += static_cast<std::int64_t>(scritti);
+    }
+    return 0;
+}
 
 } // namespace tastiella

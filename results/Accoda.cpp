@@ -84,20 +84,6 @@ private:
     FileSistema& fs_;
 };
 
-int scriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int64_t pos)
-{
-    while (!dati.empty()) {
-        std::size_t scritti = 0;
-        if (const int e = fs.scriviA(fd, dati.data(), dati.size(), pos, scritti))
-            return e;
-        if (scritti == 0)
-            return EIO;
-        dati.remove_prefix(scritti);
-        pos += static_cast<std::int64_t>(scritti);
-    }
-    return 0;
-}
-
 // Up to n bytes from pos; fewer only at the end of the file.
 int leggiA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, std::string& out)
 {

@@ -18,21 +18,6 @@ namespace {
 
 constexpr std::string_view kIntestazioneVoce = "Tastiella risultato 1\r\n";
 
-int scriviTutto(FileSistema& fs, int fd, std::string_view dati)
-{
-    std::int64_t pos = 0;
-    while (!dati.empty()) {
-        std::size_t scritti = 0;
-        if (const int e = fs.scriviA(fd, dati.data(), dati.size(), pos, scritti))
-            return e;
-        if (scritti == 0)
-            return EIO;
-        dati.remove_prefix(scritti);
-        pos += static_cast<std::int64_t>(scritti);
-    }
-    return 0;
-}
-
 struct Voce {
     std::string rigaTesto, rigaCsv;
 };
@@ -213,7 +198,7 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const std::str
                 motivo = provvisorio.string() + ": " + DescriviErrore(e);
                 return false;
             }
-            int e2 = scriviTutto(fs, fd, contenuto);
+            int e2 = scriviTuttoA(fs, fd, contenuto, 0);
             if (!e2)
                 e2 = fs.sincronizza(fd);
             fs.chiudi(fd);

@@ -68,25 +68,6 @@ std::string DecodificaPercorso(std::string_view byte)
 
 namespace {
 
-void aggiungiUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // UTF-16 up to the first line end, as UTF-8; an unpaired surrogate is U+FFFD.
 std::string primaRigaUtf16(std::string_view byte, bool grandeFinale)
 {
@@ -113,7 +94,7 @@ std::string primaRigaUtf16(std::string_view byte, bool grandeFinale)
         }
         if (c == 0)
             break; // a NUL names no file
-        aggiungiUtf8(out, c);
+        codifica(c, out);
     }
     return out;
 }
