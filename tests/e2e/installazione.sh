@@ -100,7 +100,15 @@ done
 # lintian --pedantic, as Debian checks its packages: not a single tag left
 # (the package's own overrides name the Italian words its spelling check
 # takes for misspelt English).
-esito=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" \
+# A sanitizer build carries none of the hardening flags (they do not go with
+# the sanitizers), so only there lintian's hardening notes are expected; the
+# ordinary build is checked for every one of them.
+senza=()
+if grep -q '^TASTIELLA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  senza=(--suppress-tags
+    hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,hardening-no-relro)
+fi
+esito=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${senza[@]}" "$deb" \
   2>"$tmp/lintian.err") || fallito "lintian --pedantic: $esito $(cat "$tmp/lintian.err")"
 [ -z "$esito" ] || fallito "lintian --pedantic: $esito"
 
