@@ -461,11 +461,6 @@ void frmMain::Mnusuono_Click()
 {
     if (Mnusuono_->isChecked()) {
         Mnusuono_->setChecked(false);
-        Suonoimg_[0]->setAccessibleName(QStringLiteral("Suono spento"));
-        Suonoimg_[1]->setAccessibleName(QStringLiteral("Suono acceso"));
-        for (Immagine* immagine : Suonoimg_)
-            immagine->setAccessibleDescription(
-                QStringLiteral("Il suono si accende e si spegne dal menu Modifica, voce Suono"));
         Suonoimg_[1]->hide();
         Suonoimg_[0]->show();
         s_.d.SuonoAttivo = 0;

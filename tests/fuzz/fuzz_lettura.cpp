@@ -19,25 +19,16 @@
 
 #include <unistd.h>
 
+#include "Fuzz.h"
+
 namespace fs = std::filesystem;
 using namespace tastiella;
 
 namespace {
 
-#define CONTROLLA(c)                                                                               \
-    do {                                                                                           \
-        if (!(c))                                                                                  \
-            __builtin_trap();                                                                      \
-    } while (0)
-
 const fs::path& cartella()
 {
-    static const fs::path c = [] {
-        std::string modello = (fs::temp_directory_path() / "fuzz-lettura-XXXXXX").string();
-        if (!::mkdtemp(modello.data()))
-            std::abort();
-        return fs::path(modello);
-    }();
+    static const fs::path c = cartellaFuzz("fuzz-lettura");
     return c;
 }
 

@@ -22,25 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz.h"
+
 namespace fs = std::filesystem;
 using namespace tastiella;
 
 namespace {
 
-#define CONTROLLA(c)                                                                               \
-    do {                                                                                           \
-        if (!(c))                                                                                  \
-            __builtin_trap();                                                                      \
-    } while (0)
-
 const fs::path& cartella()
 {
-    static const fs::path c = [] {
-        std::string modello = (fs::temp_directory_path() / "fuzz-risultati-XXXXXX").string();
-        if (!::mkdtemp(modello.data()))
-            std::abort();
-        return fs::path(modello);
-    }();
+    static const fs::path c = cartellaFuzz("fuzz-risultati");
     return c;
 }
 
