@@ -69,6 +69,27 @@ aspetta_fuoco() {
   return 1
 }
 
+# Starts the program $2 in the folder $1 (PID is its process) and answers the
+# start-up message box if one shows (no mixer on a machine without a sound
+# card); FINESTRA is the id of the window whose title matches $3 once it
+# shows. Not to be called in $(...): PID and FINESTRA must reach the caller.
+avvia_e_attendi() {
+  local cartella=$1 programma=$2 titolo=$3
+  (cd "$cartella" && exec "$programma") &
+  PID=$!
+  local fine=$((SECONDS + 60))
+  while [ $SECONDS -lt $fine ]; do
+    if visibile '^Tastiella$'; then
+      xdotool windowfocus --sync "$(aspetta_finestra '^Tastiella$' 2)" 2>/dev/null || true
+      xdotool key Return
+      sleep 0.3
+    fi
+    visibile "$titolo" && break
+    sleep 0.1
+  done
+  FINESTRA=$(aspetta_finestra "$titolo" 5)
+}
+
 fallito() {
   echo "FAILED: $*" >&2
   exit 1

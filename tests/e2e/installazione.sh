@@ -116,18 +116,9 @@ esito=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic 
 mkdir "$tmp/altrove"
 export SDL_AUDIODRIVER=dummy
 avvia_x
-(cd "$tmp/altrove" && exec "$tmp/prefix/bin/tastiella") &
-PID=$!
-fine=$((SECONDS + 30))
-while [ $SECONDS -lt $fine ]; do
-  if visibile '^Tastiella$'; then
-    metti_a_fuoco "$(aspetta_finestra '^Tastiella$' 2)"
-    xdotool key Return
-  fi
-  visibile '^Tastiella Liv' && break
-  sleep 0.1
-done
-principale=$(aspetta_finestra '^Tastiella Liv' 5) || fallito "the installed program did not show its window"
+avvia_e_attendi "$tmp/altrove" "$tmp/prefix/bin/tastiella" '^Tastiella Liv' ||
+  fallito "the installed program did not show its window"
+principale=$FINESTRA
 printf 'C:\\CorsoComputer\\\r\n' | cmp -s - "$tmp/altrove/percorso.txt" ||
   fallito "percorso.txt: $(od -c "$tmp/altrove/percorso.txt")"
 metti_a_fuoco "$principale"

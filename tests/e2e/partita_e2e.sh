@@ -37,23 +37,8 @@ TITOLO='^Tastiella Liv\.1-10 v\.01 settembre 2005$'
 # window is given the keyboard as a desktop would: the only focus given from
 # outside in the whole test.
 avvia_programma() {
-  (cd "$lavoro" && exec "$programma") &
-  PID=$!
-  local fine=$((SECONDS + 60))
-  while [ $SECONDS -lt $fine ]; do
-    if visibile '^Tastiella$'; then
-      local msg
-      msg=$(aspetta_finestra '^Tastiella$' 2)
-      xdotool windowfocus --sync "$msg" 2>/dev/null || true
-      xdotool key Return
-      sleep 0.3
-    fi
-    if visibile "$TITOLO"; then
-      break
-    fi
-    sleep 0.1
-  done
-  PRINCIPALE=$(aspetta_finestra "$TITOLO" 5) || fallito "the main window did not show"
+  avvia_e_attendi "$lavoro" "$programma" "$TITOLO" || fallito "the main window did not show"
+  PRINCIPALE=$FINESTRA
   xdotool windowfocus --sync "$PRINCIPALE"
 }
 

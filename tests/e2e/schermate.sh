@@ -38,20 +38,8 @@ scatta() {
   echo "$2: $(identify -format '%wx%h' "$file"), $colori colours"
 }
 
-(cd "$lavoro" && exec "$programma") &
-PID=$!
-fine=$((SECONDS + 30))
-while [ $SECONDS -lt $fine ]; do
-  # No mixer in Xvfb: answer the start-up message.
-  if visibile '^Tastiella$'; then
-    metti_a_fuoco "$(aspetta_finestra '^Tastiella$' 2)"
-    xdotool key Return
-    sleep 0.3
-  fi
-  visibile "$TITOLO" && break
-  sleep 0.1
-done
-principale=$(aspetta_finestra "$TITOLO" 5) || fallito "the main window did not show"
+avvia_e_attendi "$lavoro" "$programma" "$TITOLO" || fallito "the main window did not show"
+principale=$FINESTRA
 metti_a_fuoco "$principale"
 # The pointer away from the controls: no hover highlight in the picture.
 xdotool mousemove 0 0
