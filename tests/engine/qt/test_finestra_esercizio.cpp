@@ -449,7 +449,7 @@ void TestFinestraEsercizio::loScreenReaderLeggeFraseAvanzamentoEPannelli()
     };
     Lettura inizio, dopoUna, inPausa;
     std::string fraseVera;
-    QStringList pannelli, descrizioni;
+    QStringList pannelli, descrizioni, testiBarra;
     QTimer passo;
     int fase = 0;
     QObject::connect(&passo, &QTimer::timeout, [&] {
@@ -476,6 +476,10 @@ void TestFinestraEsercizio::loScreenReaderLeggeFraseAvanzamentoEPannelli()
             pannelli << p->text(QAccessible::Name);
             descrizioni << p->text(QAccessible::Description);
         }
+        // Read at the same moment: ESC below counts an error and changes panel 4.
+        testiBarra << f.findChild<BarraStato*>("Sb1")->testoMostrato(1).trimmed();
+        for (int p = 2; p <= 7; ++p)
+            testiBarra << QString::fromStdString(f.Sb1().Text(p)).trimmed();
         QTest::keyClick(&area, Qt::Key_Escape);
         fase = 2;
     });
@@ -498,10 +502,8 @@ void TestFinestraEsercizio::loScreenReaderLeggeFraseAvanzamentoEPannelli()
     QCOMPARE(s.d.Errori, 1); // ESC alone
 
     QCOMPARE(pannelli.size(), 7);
-    QCOMPARE(pannelli[0], f.findChild<BarraStato*>("Sb1")->testoMostrato(1).trimmed());
+    QCOMPARE(pannelli, testiBarra);
     QVERIFY(!pannelli[0].isEmpty());
-    for (int p = 2; p <= 7; ++p)
-        QCOMPARE(pannelli[p - 1], QString::fromStdString(f.Sb1().Text(p)).trimmed());
     QVERIFY(pannelli[5].startsWith("Liv.:"));
     QCOMPARE(descrizioni, (QStringList{"Data", "Ora", "Tempo dell'esercizio", "Errori", "Battute",
                                        "Livello", "Frase"}));
