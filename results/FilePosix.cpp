@@ -27,6 +27,7 @@ InfoFile daStat(const struct stat& st)
     i.dimensione = st.st_size;
     i.proprietario = st.st_uid;
     i.permessi = st.st_mode & 07777;
+    i.modificato = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     return i;
 }
 
