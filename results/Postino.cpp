@@ -50,7 +50,8 @@ bool Postino::Ferma(double attesa)
     basta_ = true;
     a_.fermata = true;
     cv_.notify_all();
-    const bool fatto = cv_.wait_for(l, std::chrono::duration<double>(attesa), [this] { return finito_; });
+    const bool fatto =
+        cv_.wait_for(l, std::chrono::duration<double>(attesa), [this] { return finito_; });
     l.unlock();
     if (fatto && filo_.joinable() && filo_.get_id() != std::this_thread::get_id())
         filo_.join();
@@ -107,7 +108,8 @@ void Postino::giro(std::vector<Lavoro>& lavori)
             if (l.tipo != Tipo::Diretta)
                 continue;
             std::string perche = "il programma si è chiuso prima di provare";
-            if (!a_.fermata && ConsegnaDiretta(a_, cartellaLavoro_, l.rigaTesto, l.rigaCsv, perche)) {
+            if (!a_.fermata &&
+                ConsegnaDiretta(a_, cartellaLavoro_, l.rigaTesto, l.rigaCsv, perche)) {
                 rispondi(l.fatto, Salvataggio::Salvato);
                 continue;
             }

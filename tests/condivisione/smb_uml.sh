@@ -10,6 +10,14 @@
 #
 #   tests/condivisione/smb_uml.sh [BUILD] [WRITERS] [RESULTS]
 #
+# SAMBA_OPZIONI adds lines to smb.conf's [global] section ("\n" between
+# lines), CIFS_OPZIONI adds options to every mount, PROVE picks runs
+# (uno: one mount, due: two mounts, tre: nobrl + normal, quattro: nobrl
+# without fcntl, cinque: writers killed, fat; all by default). When no row
+# is added for ATTESA_STALLO seconds (90) during a run, what every process
+# is waiting in is written to the output and the run's writers are killed,
+# so a stall is described instead of hanging the boot.
+#
 # With VECCHIO=program in the environment, an older build's writer
 # ("program CORSO[,CORSO2] WRITERS RESULTS") runs on the same share too,
 # for comparison. With mkfs.vfat (dosfstools) a FAT32 image is tested too.
@@ -36,10 +44,13 @@ if command -v mkfs.vfat >/dev/null; then
   disco=(ubdb="$tmp/fat.img")
 fi
 
-# The kernel hands unknown name=value parameters to init as its environment.
+# The kernel hands unknown name=value parameters to init as its environment
+# (split at spaces: the Samba lines travel in base64).
 TMPDIR="$tmp/uml" timeout 1800 linux mem=1536M rootfstype=hostfs rootflags=/ rw \
   init="$qui/smb_uml_dentro.sh" con0=null,fd:2 con=null "${disco[@]}" \
   T="$tmp" PROGRAMMA="$programma" SCRITTORI="$scrittori" RISULTATI="$risultati" VECCHIO="${VECCHIO:-}" \
+  SAMBA_OPZIONI="$(printf '%b' "${SAMBA_OPZIONI:-}" | base64 -w0)" CIFS_OPZIONI="${CIFS_OPZIONI:-}" PROVE="${PROVE:-uno,due,tre,quattro,cinque,fat}" \
+  ATTESA_STALLO="${ATTESA_STALLO:-90}" \
   >"$tmp/console.txt" 2>&1 || true
 
 if ! grep -q . "$tmp/esito.txt"; then

@@ -75,7 +75,15 @@ done
 echo "share: $(sshfs --version 2>&1 | head -1), two mounts of one sftp folder${SSHFS_OPZIONI:+ ($SSHFS_OPZIONI)}"
 stato=0
 export TMPDIR="$tmp" # the writers' journals stay on the local disk
-"$programma" carico "$tmp/a/uno,$tmp/b/uno" "$scrittori" "$risultati" || stato=1
-"$programma" carico "$tmp/a/due,$tmp/b/due" "$scrittori" $((risultati / 2)) --senza-fcntl || stato=1
+# Each run checks its rows through the first mount, which may still show an
+# older end of the file for a second (the kernel's attribute cache: rows
+# written through the other mount missing at the end); what counts is the
+# folder as the server holds it, checked once more after it.
+"$programma" carico "$tmp/a/uno,$tmp/b/uno" "$scrittori" "$risultati" || true
+echo -n "on the server: "
+"$programma" verifica "$tmp/condivisa/uno" "$scrittori" "$risultati" || stato=1
+"$programma" carico "$tmp/a/due,$tmp/b/due" "$scrittori" $((risultati / 2)) --senza-fcntl || true
+echo -n "on the server: "
+"$programma" verifica "$tmp/condivisa/due" "$scrittori" $((risultati / 2)) || stato=1
 CARICO_UCCIDI_US=400000 "$programma" uccidi "$tmp/a/tre" 20 || stato=1
 exit $stato

@@ -321,7 +321,7 @@ struct CasoEsito {
     const char* nome;
     bool corsoManca;
     bool giornaleNegato;
-    std::string riga;    // under the report
+    std::string riga;   // under the report
     bool righeNelCorso; // both rows in the course folder
 };
 
@@ -381,8 +381,8 @@ void PrintTo(const CasoUscita& c, std::ostream* os)
     *os << c.nome;
 }
 
-class UscitaDuranteLaConsegna : public Consegne, public ::testing::WithParamInterface<CasoUscita> {
-};
+class UscitaDuranteLaConsegna : public Consegne,
+                                public ::testing::WithParamInterface<CasoUscita> {};
 
 TEST_P(UscitaDuranteLaConsegna, LosesNothingAndRepeatsNothing)
 {
@@ -462,7 +462,8 @@ TEST_F(Consegne, StartUpTakesBackAWholeEntryLeftUnderItsTemporaryName)
     const auto voce = fs::directory_iterator(stato)->path();
     const auto avanzo = voce.string() + ".nuovo";
     fs::rename(voce, avanzo);
-    const timespec vecchio[2] = {{file.epoca - 2 * kEtaAvanzi, 0}, {file.epoca - 2 * kEtaAvanzi, 0}};
+    const timespec vecchio[2] = {{file.epoca - 2 * kEtaAvanzi, 0},
+                                 {file.epoca - 2 * kEtaAvanzi, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, avanzo.c_str(), vecchio, AT_SYMLINK_NOFOLLOW), 0);
 
     Salvataggio avvio = Salvataggio::Perso;
