@@ -1,0 +1,152 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Init of the user-mode kernel started by nfs_uml.sh: loopback, the kernel
+# NFS server exporting a folder kept in memory, four NFS mounts of it, the
+# load runs, power off.
+# Environment from the kernel command line: T, PROGRAMMA, SCRITTORI,
+# RISULTATI, NFS_VERS, NFS_OPZIONI, PROVE, ATTESA_STALLO (see nfs_uml.sh).
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+esito="$T/esito.txt"
+fine() {
+  echo "$*" >>"$esito"
+  python3 -c 'import ctypes; ctypes.CDLL(None).reboot(0x4321fedc)'
+}
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+mount -t devtmpfs dev /dev 2>/dev/null || true
+# Everything written inside stays inside: /run, the NFS state and the
+# exported folder are in memory, none of this machine's files change.
+mount -t tmpfs -o size=512m tmpfs /run
+mount -t tmpfs tmpfs /var/lib/nfs
+mkdir -p /var/lib/nfs/sm /var/lib/nfs/sm.bak /var/lib/nfs/v4recovery /var/lib/nfs/rpc_pipefs /run/rpcbind
+: >/var/lib/nfs/etab
+: >/var/lib/nfs/rmtab
+ip link set lo up || fine "FAILED: no loopback"
+
+# Server and client, in the order modules.dep gives.
+python3 - <<'PY' || fine "FAILED: cannot load the NFS modules"
+import ctypes, os, platform
+base = "/usr/lib/uml/modules/" + platform.release()
+dep = {}
+for riga in open(base + "/modules.dep"):
+    mod, _, resto = riga.partition(":")
+    dep[mod] = resto.split()
+libc = ctypes.CDLL(None, use_errno=True)
+fatti = set()
+def carica(m):
+    if m in fatti:
+        return
+    fatti.add(m)
+    for d in reversed(dep.get(m, [])):
+        carica(d)
+    fd = os.open(base + "/" + m, os.O_RDONLY)
+    if libc.syscall(313, fd, b"", 0) != 0 and ctypes.get_errno() != 17:
+        raise SystemExit("finit_module " + m + ": " + os.strerror(ctypes.get_errno()))
+    os.close(fd)
+for nome in ("nfsd", "nfs", "nfsv3", "nfsv4", "lockd", "sunrpc", "auth_rpcgss"):
+    for m in dep:
+        if m.endswith("/" + nome + ".ko"):
+            carica(m)
+PY
+
+mount -t rpc_pipefs sunrpc /var/lib/nfs/rpc_pipefs 2>/dev/null || true
+mount -t nfsd nfsd /proc/fs/nfsd || fine "FAILED: no nfsd file system"
+# A fresh server waits out a grace period (90 s) before it grants a new
+# lock or NFSv4 open: the shortest the kernel takes, the runs start sooner.
+echo 10 >/proc/fs/nfsd/nfsv4leasetime 2>/dev/null
+echo 10 >/proc/fs/nfsd/nfsv4gracetime 2>/dev/null
+echo 3 >/proc/sys/fs/nfs/nlm_timeout 2>/dev/null
+echo 3 >/proc/sys/fs/nfs/nlm_grace_period 2>/dev/null
+
+mkdir -p /run/share
+chmod 0777 /run/share
+rpcbind -w >>"$esito" 2>&1 || fine "FAILED: rpcbind did not start"
+rpc.statd --no-notify >>"$esito" 2>&1 || echo "rpc.statd did not start: locks through lockd will fail" >>"$esito"
+# A folder in memory has no device number to name it by: fsid gives one.
+exportfs -o rw,sync,no_root_squash,insecure,no_subtree_check,fsid=1 127.0.0.1:/run/share >>"$esito" 2>&1 ||
+  fine "FAILED: exportfs"
+rpc.mountd 2>/dev/null || fine "FAILED: rpc.mountd did not start"
+rpc.nfsd 8 >>"$esito" 2>&1 || fine "FAILED: rpc.nfsd did not start"
+
+monta() {
+  mount -t nfs -o "vers=$NFS_VERS,nosharecache$2${NFS_OPZIONI:+,$NFS_OPZIONI}" 127.0.0.1:/run/share "$1" >>"$esito" 2>&1
+}
+monta "$T/a" ,nolock || fine "FAILED: first nolock mount"
+monta "$T/b" ,nolock || fine "FAILED: second nolock mount"
+monta "$T/c" "" || echo "a mount with locks through lockd failed" >>"$esito"
+monta "$T/d" "" || echo "a second mount with locks through lockd failed" >>"$esito"
+
+# The options the client took, as it shows them.
+grep " $T/[a-d] " /proc/mounts | sed "s|^|  |" >>"$esito"
+
+# What every process waits in, when a run stops adding rows.
+descrivi_stallo() {
+  echo "STALL: no new row for ${ATTESA_STALLO}s in $1; processes and what they wait in:"
+  for p in /proc/[0-9]*; do
+    [ -r "$p/stat" ] || continue
+    cmd=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null | cut -c1-80)
+    stato=$(awk '/^State/ {print $2}' "$p/status" 2>/dev/null)
+    pila=$(cat "$p/stack" 2>/dev/null)
+    if [ -z "$cmd" ]; then
+      case "$stato $pila" in D*|*nfs*|*nlm*|*rpc*) cmd="[$(cat "$p/comm")]" ;; *) continue ;; esac
+    fi
+    echo "  ${p#/proc/} $(cat "$p/wchan" 2>/dev/null) [$stato] $cmd"
+    printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
+  done
+}
+# Runs one load, watching its text table grow in the exported folder
+# (looking through a stalled mount would stall the watch too), then checks
+# the rows as the server holds them.
+corri() {
+  nome=$1
+  shift
+  "$@" >>"$esito" 2>&1 &
+  lavoro=$!
+  ultima=-1
+  ferma=0
+  while kill -0 "$lavoro" 2>/dev/null; do
+    sleep 5
+    adesso=$(stat -c %s "/run/share/$nome/DatiLett.txt" 2>/dev/null || echo 0)
+    if [ "$adesso" != "$ultima" ]; then
+      ultima=$adesso
+      ferma=0
+    else
+      ferma=$((ferma + 5))
+    fi
+    if [ "$ferma" -ge "$ATTESA_STALLO" ]; then
+      descrivi_stallo "$nome" >>"$esito" 2>&1
+      pkill -KILL -P "$lavoro" 2>/dev/null
+      kill -KILL "$lavoro" 2>/dev/null
+      echo "FAILED: $nome stalled" >>"$esito"
+      break
+    fi
+  done
+  wait "$lavoro" 2>/dev/null
+}
+sul_server() {
+  echo -n "  on the server: " >>"$esito"
+  "$PROGRAMMA" verifica "/run/share/$1" "$2" "$3" >>"$esito" 2>&1
+}
+prova() { case ",${PROVE:-nolock,lockd,uccidi}," in *",$1,"*) return 0 ;; esac; return 1; }
+
+# The writers' journals and working folders stay on the pupils' own disks.
+export TMPDIR=/run
+echo "share: kernel $(uname -r) nfsd and NFS client, vers=$NFS_VERS, nosharecache${NFS_OPZIONI:+,$NFS_OPZIONI}, user-mode" >>"$esito"
+if prova nolock; then
+  echo "two nolock mounts:" >>"$esito"
+  corri nolock "$PROGRAMMA" carico "$T/a/nolock,$T/b/nolock" "$SCRITTORI" "$RISULTATI"
+  sul_server nolock "$SCRITTORI" "$RISULTATI"
+fi
+if prova lockd && mountpoint -q "$T/c" && mountpoint -q "$T/d"; then
+  echo "two mounts with locks through lockd:" >>"$esito"
+  corri lockd "$PROGRAMMA" carico "$T/c/lockd,$T/d/lockd" "$SCRITTORI" "$RISULTATI"
+  sul_server lockd "$SCRITTORI" "$RISULTATI"
+fi
+if prova uccidi; then
+  echo "writers killed, nolock mount:" >>"$esito"
+  export CARICO_UCCIDI_US=400000
+  corri uccidi "$PROGRAMMA" uccidi "$T/a/uccidi" 20
+fi
+umount "$T/a" "$T/b" 2>/dev/null
+umount "$T/c" "$T/d" 2>/dev/null
+fine "done"
