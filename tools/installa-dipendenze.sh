@@ -4,7 +4,8 @@
 # Only what is missing is installed, so running it again costs a second.
 # With --condivisione, also what the results tests on real shares need
 # (tests/condivisione, run by hand, not by ctest): a user-mode kernel with
-# the CIFS client, Samba, mkfs.vfat for the FAT image, sshfs and an sshd.
+# the CIFS and NFS clients, Samba, the kernel NFS server's tools and
+# rpcbind, mkfs.vfat for the FAT image, sshfs and an sshd.
 set -euo pipefail
 
 pacchetti=(
@@ -24,7 +25,8 @@ pacchetti=(
   lintian appstream desktop-file-utils imagemagick
 )
 if [ "${1:-}" = --condivisione ]; then
-  pacchetti+=(user-mode-linux samba cifs-utils dosfstools python3 sshfs fuse3 openssh-server openssh-client)
+  pacchetti+=(user-mode-linux samba cifs-utils dosfstools python3 sshfs fuse3 openssh-server openssh-client
+    nfs-kernel-server rpcbind)
 fi
 
 mancanti=()

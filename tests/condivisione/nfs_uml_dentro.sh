@@ -63,13 +63,15 @@ chmod 0777 /run/share
 rpcbind -w >>"$esito" 2>&1 || fine "FAILED: rpcbind did not start"
 rpc.statd --no-notify >>"$esito" 2>&1 || echo "rpc.statd did not start: locks through lockd will fail" >>"$esito"
 # A folder in memory has no device number to name it by: fsid gives one.
-exportfs -o rw,sync,no_root_squash,insecure,no_subtree_check,fsid=1 127.0.0.1:/run/share >>"$esito" 2>&1 ||
+# NFSv4 sees the exports as one tree, whose root (fsid=0) is this folder.
+case "$NFS_VERS" in 4*) fsid=0 sorgente=/ ;; *) fsid=1 sorgente=/run/share ;; esac
+exportfs -o rw,sync,no_root_squash,insecure,no_subtree_check,fsid=$fsid 127.0.0.1:/run/share >>"$esito" 2>&1 ||
   fine "FAILED: exportfs"
 rpc.mountd 2>/dev/null || fine "FAILED: rpc.mountd did not start"
 rpc.nfsd 8 >>"$esito" 2>&1 || fine "FAILED: rpc.nfsd did not start"
 
 monta() {
-  mount -t nfs -o "vers=$NFS_VERS,nosharecache$2${NFS_OPZIONI:+,$NFS_OPZIONI}" 127.0.0.1:/run/share "$1" >>"$esito" 2>&1
+  mount -t nfs -o "vers=$NFS_VERS,nosharecache$2${NFS_OPZIONI:+,$NFS_OPZIONI}" "127.0.0.1:$sorgente" "$1" >>"$esito" 2>&1
 }
 monta "$T/a" ,nolock || fine "FAILED: first nolock mount"
 monta "$T/b" ,nolock || fine "FAILED: second nolock mount"
@@ -146,6 +148,27 @@ if prova uccidi; then
   echo "writers killed, nolock mount:" >>"$esito"
   export CARICO_UCCIDI_US=400000
   corri uccidi "$PROGRAMMA" uccidi "$T/a/uccidi" 20
+fi
+# The control: the same two nolock mounts with nothing keeping the writers
+# apart. It must find torn, glued or lost rows, or this share cannot show
+# what the runs above are meant to catch. Its findings are counted, not
+# reported as a failure.
+if prova controllo; then
+  echo "control, two nolock mounts, no lock file and no fcntl lock (rows must be damaged):" >>"$esito"
+  "$PROGRAMMA" carico "$T/a/controllo,$T/b/controllo" "$SCRITTORI" "$RISULTATI" --senza-blocchi >"$T/controllo.txt" 2>&1
+  "$PROGRAMMA" verifica /run/share/controllo "$SCRITTORI" "$RISULTATI" >"$T/controllo-server.txt" 2>&1
+  awk '
+    /not a whole row|glued or altered/ { rotte++ }
+    /torn last row/ { rotte++ }
+    /no header at the start/ { intestazione++ }
+    /different stories/ { storie = 1 }
+    /^writer / { scrittori++ }
+    /rows whole and once/ { sub(/:.*/, ""); righe = $0 }
+    END { printf "  on the server: %s; %d torn or glued rows, %d writers missing rows or with a row twice, %s%s\n",
+          righe, rotte, scrittori, storie ? "the two tables disagree" : "the two tables agree",
+          intestazione ? ", a file without its header" : "" }
+  ' "$T/controllo-server.txt" >>"$esito"
+  grep "results/s" "$T/controllo.txt" | sed 's/FAILED$/damaged, as expected/; s/^/  /' >>"$esito"
 fi
 umount "$T/a" "$T/b" 2>/dev/null
 umount "$T/c" "$T/d" 2>/dev/null

@@ -2,14 +2,17 @@
 // Many pupils finishing at once, through the program's own recording code,
 // each in its own process with its own journal; then every row is checked.
 //
-//   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [--senza-fcntl]
+//   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [--senza-fcntl|--senza-blocchi]
 //   carico_risultati uccidi CORSO ROUNDS     (CARICO_UCCIDI_US: longest wait)
 //   carico_risultati verifica CORSO WRITERS RESULTS [FIRST]
 //
 // "carico": WRITERS processes record RESULTS results each; with several
 // course paths (the same share mounted twice: two machines) the writers
 // take them in turn; "--senza-fcntl" makes the lock on the data files a
-// no-op, as on a share where locks stay on each machine.
+// no-op, as on a share where locks stay on each machine; "--senza-blocchi"
+// also lets every writer past the folder's lock file, as if nothing kept
+// writers apart: a check that a share can tear rows at all, so that a run
+// that finds none there means something.
 // "uccidi": each round starts 4 writers and kills each at a random moment;
 // at the end every journal is delivered. Either way the files must hold one
 // header, whole rows only, no row twice, the same results in both, and for
@@ -50,6 +53,19 @@ public:
     void sblocca(int) override {}
 };
 
+// Nor does the folder's lock file: its exclusive create always succeeds.
+class SenzaBlocchi : public SenzaFcntl {
+public:
+    int apri(const fs::path& file, Apertura modo, unsigned permessi, int& fd) override
+    {
+        if (modo == Apertura::CreaEsclusivo && file.filename() == kFileBlocco)
+            modo = Apertura::AggiuntaCreando;
+        return SenzaFcntl::apri(file, modo, permessi, fd);
+    }
+};
+
+enum class Blocchi { Tutti, SenzaFcntl, Nessuno };
+
 EsitoEsercizio esito(int scrittore, int r)
 {
     return {"Scrittore " + std::to_string(scrittore), " Tastiella Liv3", r, scrittore % 1000, 4};
@@ -72,14 +88,17 @@ fs::path lavoroDi(const fs::path& base, int s, const fs::path& corso)
 }
 
 [[noreturn]] void scrittore(const fs::path& base, const fs::path& corso, int s, int risultati,
-                            bool senzaFcntl, int via)
+                            Blocchi blocchi, int via)
 {
     char c;
     while (::read(via, &c, 1) < 0 && errno == EINTR) {
     }
     FilePosix posix;
-    SenzaFcntl senza;
-    FileSistema& f = senzaFcntl ? static_cast<FileSistema&>(senza) : posix;
+    SenzaFcntl senzaFcntl;
+    SenzaBlocchi nessuno;
+    FileSistema& f = blocchi == Blocchi::Nessuno      ? static_cast<FileSistema&>(nessuno)
+                     : blocchi == Blocchi::SenzaFcntl ? static_cast<FileSistema&>(senzaFcntl)
+                                                      : posix;
     AmbienteRisultati a = ambiente(f, base, s);
     const fs::path lavoro = lavoroDi(base, s, corso);
     int persi = 0;
@@ -196,7 +215,7 @@ fs::path cartellaDiLavoro()
     return modello;
 }
 
-int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, bool senzaFcntl)
+int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, Blocchi blocchi)
 {
     const fs::path base = cartellaDiLavoro();
     fs::create_directories(percorsi[0]);
@@ -212,7 +231,7 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(via[1]);
-            scrittore(base, percorsi[s % percorsi.size()], s, risultati, senzaFcntl, via[0]);
+            scrittore(base, percorsi[s % percorsi.size()], s, risultati, blocchi, via[0]);
         }
         figli.push_back(pid);
     }
@@ -249,6 +268,11 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
     // start of each pupil's game does; CARICO_RIPARA (a command: free space,
     // put the folder back) runs first.
     int consegnati = 0;
+    if (blocchi == Blocchi::Nessuno) {
+        // Left behind by writers that never took it in earnest.
+        std::error_code ec;
+        fs::remove(percorsi[0] / kFileBlocco, ec);
+    }
     if (falliti > 0) {
         if (const char* ripara = std::getenv("CARICO_RIPARA"); ripara && std::system(ripara) != 0)
             std::fprintf(stderr, "CARICO_RIPARA failed\n");
@@ -264,7 +288,10 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
     const bool ok = verifica(percorsi[0], scrittori, risultati, true, righe, primo);
     std::printf("%d writers x %d results on %zu mount(s)%s: %ld of %d rows in both files, "
                 "%d writers saw a failure, %.2f s, %.0f results/s: %s\n",
-                scrittori, risultati, percorsi.size(), senzaFcntl ? " without fcntl locks" : "",
+                scrittori, risultati, percorsi.size(),
+                blocchi == Blocchi::Nessuno      ? " without any lock"
+                : blocchi == Blocchi::SenzaFcntl ? " without fcntl locks"
+                                                 : "",
                 righe, scrittori * risultati, falliti, secondi, scrittori * risultati / secondi,
                 ok ? "OK" : "FAILED");
     std::error_code ec;
@@ -294,7 +321,7 @@ int uccidi(const fs::path& corso, int giri)
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::close(via[1]);
-                scrittore(base, corso, s, kRisultati, false, via[0]);
+                scrittore(base, corso, s, kRisultati, Blocchi::Tutti, via[0]);
             }
             figli.push_back(pid);
         }
@@ -335,7 +362,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() >= 4 && a[0] == "carico")
         return carico(corsi(a[1]), std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
-                      a.size() > 4 && a[4] == "--senza-fcntl");
+                      a.size() <= 4               ? Blocchi::Tutti
+                      : a[4] == "--senza-fcntl"   ? Blocchi::SenzaFcntl
+                      : a[4] == "--senza-blocchi" ? Blocchi::Nessuno
+                                                  : Blocchi::Tutti);
     if (a.size() >= 4 && a[0] == "verifica") {
         long righe = 0;
         const int scrittori = std::atoi(a[2].c_str()), risultati = std::atoi(a[3].c_str());
@@ -348,7 +378,7 @@ int main(int argc, char** argv)
     if (a.size() == 3 && a[0] == "uccidi")
         return uccidi(a[1], std::atoi(a[2].c_str()));
     std::fprintf(stderr,
-                 "usage: %s carico CORSO[,CORSO2] WRITERS RESULTS [--senza-fcntl]\n"
+                 "usage: %s carico CORSO[,CORSO2] WRITERS RESULTS [--senza-fcntl|--senza-blocchi]\n"
                  "       %s uccidi CORSO ROUNDS\n",
                  argv[0], argv[0]);
     return 2;
