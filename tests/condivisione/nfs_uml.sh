@@ -58,6 +58,11 @@ if ! grep -q . "$tmp/esito.txt"; then
   exit 1
 fi
 cat "$tmp/esito.txt"
+if [ -d "$tmp/resti" ]; then
+  resti=$(mktemp -d /tmp/tastiella-nfs-resti-XXXXXX)
+  cp -a "$tmp/resti/." "$resti/"
+  echo "the folders of the failed runs, as the server held them: $resti"
+fi
 if grep -q FAILED "$tmp/esito.txt"; then
   echo "console of the user-mode kernel:" >&2
   tail -40 "$tmp/console.txt" >&2

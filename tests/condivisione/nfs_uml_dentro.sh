@@ -127,7 +127,8 @@ corri() {
 }
 sul_server() {
   echo -n "  on the server: " >>"$esito"
-  "$PROGRAMMA" verifica "/run/share/$1" "$2" "$3" >>"$esito" 2>&1
+  "$PROGRAMMA" verifica "/run/share/$1" "$2" "$3" >>"$esito" 2>&1 ||
+    { mkdir -p "$T/resti" && cp -a "/run/share/$1" "$T/resti/" && echo "  kept for a look: $1" >>"$esito"; }
 }
 prova() { case ",${PROVE:-nolock,lockd,uccidi}," in *",$1,"*) return 0 ;; esac; return 1; }
 
