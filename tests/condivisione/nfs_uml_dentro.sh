@@ -65,18 +65,25 @@ rpc.statd --no-notify >>"$esito" 2>&1 || echo "rpc.statd did not start: locks th
 # A folder in memory has no device number to name it by: fsid gives one.
 # NFSv4 sees the exports as one tree, whose root (fsid=0) is this folder.
 case "$NFS_VERS" in 4*) fsid=0 sorgente=/ ;; *) fsid=1 sorgente=/run/share ;; esac
-exportfs -o rw,sync,no_root_squash,insecure,no_subtree_check,fsid=$fsid 127.0.0.1:/run/share >>"$esito" 2>&1 ||
+exportfs -o rw,sync,no_root_squash,insecure,no_subtree_check,fsid=$fsid 127.0.0.0/8:/run/share >>"$esito" 2>&1 ||
   fine "FAILED: exportfs"
 rpc.mountd 2>/dev/null || fine "FAILED: rpc.mountd did not start"
 rpc.nfsd 8 >>"$esito" 2>&1 || fine "FAILED: rpc.nfsd did not start"
 
+# The second mount of each pair reaches the server at another loopback
+# address: an NFSv4.0 client names itself by both addresses, so the server
+# sees two clients and recalls one's delegations when the other writes, as
+# between two machines. (NFSv4.1 and later name the client by its host
+# alone: the two mounts are one client to the server, which then never
+# recalls a delegation one mount holds when the other removes or replaces
+# the file, and the first mount goes on reading a lock file already gone.)
 monta() {
-  mount -t nfs -o "vers=$NFS_VERS,nosharecache$2${NFS_OPZIONI:+,$NFS_OPZIONI}" "127.0.0.1:$sorgente" "$1" >>"$esito" 2>&1
+  mount -t nfs -o "vers=$NFS_VERS,nosharecache$3${NFS_OPZIONI:+,$NFS_OPZIONI}" "$2:$sorgente" "$1" >>"$esito" 2>&1
 }
-monta "$T/a" ,nolock || fine "FAILED: first nolock mount"
-monta "$T/b" ,nolock || fine "FAILED: second nolock mount"
-monta "$T/c" "" || echo "a mount with locks through lockd failed" >>"$esito"
-monta "$T/d" "" || echo "a second mount with locks through lockd failed" >>"$esito"
+monta "$T/a" 127.0.0.1 ,nolock || fine "FAILED: first nolock mount"
+monta "$T/b" 127.0.0.2 ,nolock || fine "FAILED: second nolock mount"
+monta "$T/c" 127.0.0.1 "" || echo "a mount with locks through lockd failed" >>"$esito"
+monta "$T/d" 127.0.0.2 "" || echo "a second mount with locks through lockd failed" >>"$esito"
 
 # The options the client took, as it shows them.
 grep " $T/[a-d] " /proc/mounts | sed "s|^|  |" >>"$esito"
