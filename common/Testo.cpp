@@ -196,4 +196,80 @@ int maiuscolaCp1252(int codice)
     }
 }
 
+namespace {
+
+// U+00C0..U+017F, one base letter each; '*' marks the characters that are
+// not a letter with marks (× ÷) or that take two letters (the switch below).
+constexpr std::string_view kBaseLatino1 = "AAAAAA*CEEEEIIII"
+                                          "DNOOOOO*OUUUUY**"
+                                          "aaaaaa*ceeeeiiii"
+                                          "dnooooo*ouuuuy*y"
+                                          "AaAaAaCcCcCcCcDd"
+                                          "DdEeEeEeEeEeGgGg"
+                                          "GgGgHhHhIiIiIiIi"
+                                          "Ii**JjKkkLlLlLlL"
+                                          "lLlNnNnNnnNnOoOo"
+                                          "Oo**RrRrRrSsSsSs"
+                                          "SsTtTtTtUuUuUuUu"
+                                          "UuUuWwYyYZzZzZzs";
+// U+01CD..U+01DC: the letters with caron and the pinyin ones.
+constexpr std::string_view kBaseCaron = "AaIiOoUuUuUuUuUu";
+
+} // namespace
+
+std::string_view letteraBase(char32_t c)
+{
+    switch (c) {
+    case 0xC6:
+        return "AE";
+    case 0xE6:
+        return "ae";
+    case 0xDE:
+        return "TH";
+    case 0xFE:
+        return "th";
+    case 0xDF:
+        return "ss";
+    case 0x1E9E:
+        return "SS";
+    case 0x132:
+        return "IJ";
+    case 0x133:
+        return "ij";
+    case 0x152:
+        return "OE";
+    case 0x153:
+        return "oe";
+    case 0x180:
+        return "b";
+    case 0x197:
+        return "I";
+    case 0x1A0:
+    case 0x1A2:
+        return "O";
+    case 0x1A1:
+    case 0x1A3:
+        return "o";
+    case 0x1AF:
+        return "U";
+    case 0x1B0:
+        return "u";
+    case 0x218: // Ș ș Ț ț, Romanian
+        return "S";
+    case 0x219:
+        return "s";
+    case 0x21A:
+        return "T";
+    case 0x21B:
+        return "t";
+    default:
+        break;
+    }
+    if (c >= 0xC0 && c <= 0x17F && kBaseLatino1[c - 0xC0] != '*')
+        return kBaseLatino1.substr(c - 0xC0, 1);
+    if (c >= 0x1CD && c <= 0x1DC)
+        return kBaseCaron.substr(c - 0x1CD, 1);
+    return {};
+}
+
 } // namespace tastiella

@@ -17,60 +17,13 @@ std::string senzaFineRiga(std::string byte)
     return byte;
 }
 
-// Base letters of U+0100..U+017F (Latin Extended-A); '*' marks the two
-// ligatures, which become two letters. Those the code page has (Œ œ Š š Ÿ
-// Ž ž) never reach this table.
-constexpr std::string_view kLatinoEsteso = "AaAaAaCcCcCcCcDd"
-                                           "DdEeEeEeEeEeGgGg"
-                                           "GgGgHhHhIiIiIiIi"
-                                           "Ii**JjKkkLlLlLlL"
-                                           "lLlNnNnNnnNnOoOo"
-                                           "OoOoRrRrRrSsSsSs"
-                                           "SsTtTtTtUuUuUuUu"
-                                           "UuUuWwYyYZzZzZzs";
-// U+01CD..U+01DC: the letters with caron and the pinyin ones.
-constexpr std::string_view kCaron = "AaIiOoUuUuUuUuUu";
-
+// Characters Windows-1252 cannot hold, written with the letters they are
+// made of; a hyphen that is not the ASCII one becomes that one.
 std::string_view traslitterazione(char32_t c)
 {
-    static const std::string_view ij[] = {"IJ", "ij"};
-    if (c == 0x132 || c == 0x133)
-        return ij[c - 0x132];
-    if (c >= 0x100 && c <= 0x17F)
-        return kLatinoEsteso.substr(c - 0x100, 1);
-    if (c >= 0x1CD && c <= 0x1DC)
-        return kCaron.substr(c - 0x1CD, 1);
-    switch (c) {
-    case 0x218: // Ș, Romanian
-        return "S";
-    case 0x219:
-        return "s";
-    case 0x21A: // Ț
-        return "T";
-    case 0x21B:
-        return "t";
-    case 0x180:
-        return "b";
-    case 0x197:
-        return "I";
-    case 0x1A0:
-    case 0x1A2:
-        return "O";
-    case 0x1A1:
-    case 0x1A3:
-        return "o";
-    case 0x1AF:
-        return "U";
-    case 0x1B0:
-        return "u";
-    case 0x1E9E:
-        return "SS";
-    case 0x2010:
-    case 0x2011:
+    if (c == 0x2010 || c == 0x2011)
         return "-";
-    default:
-        return {};
-    }
+    return letteraBase(c);
 }
 
 // One character of UTF-8 at the start of the text: its code and length, or

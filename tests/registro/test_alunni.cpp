@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/Testo.h"
 #include "registro/Alunni.h"
+#include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,20 @@ INSTANTIATE_TEST_SUITE_P(Casi, PiegaTest,
                                            CasoPiega{"Rossi Mario", "Rossi Maria", false},
                                            CasoPiega{"Rossi Mario", "RossiMario", false},
                                            CasoPiega{"=Rossi", "Rossi", false}));
+
+// The game writes a name the code page cannot hold with its base letters; the
+// register must take what it reads back for the same pupil as the name typed.
+TEST(ChiaveAlunno, ANameTheGameTransliteratedIsTheSamePupil)
+{
+    for (char32_t c = 0xA0; c < 0x250; ++c) {
+        std::string nome = "Rossi ";
+        codifica(c, nome);
+        const std::string letto = cp1252AUtf8(nomeCp1252(nome));
+        if (letto.find('?') != std::string::npos)
+            continue; // nothing to go on: the pupil is told apart by the rest
+        EXPECT_EQ(ChiaveAlunno(nome), ChiaveAlunno(letto)) << "U+" << std::hex << unsigned(c);
+    }
+}
 
 TEST(NomeVisibile, TidiesSpacesAndKeepsTheSpelling)
 {
