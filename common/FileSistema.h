@@ -32,7 +32,8 @@ struct InfoFile {
     TipoFile tipo = TipoFile::Altro;
     std::int64_t dimensione = 0;
     unsigned proprietario = 0;
-    unsigned permessi = 0; // the low twelve mode bits
+    unsigned permessi = 0;       // the low twelve mode bits
+    std::int64_t modificato = 0; // last change, seconds since 1970 by the file system's clock
 };
 
 class FileSistema {

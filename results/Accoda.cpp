@@ -271,12 +271,14 @@ int apriDati(FileSistema& fs, const std::filesystem::path& file, int& fd, std::s
 
 std::string DescriviErrore(int errore)
 {
-    // One interface thread writes results: strerror's buffer is not shared.
+    // glibc's strerror hands out constant texts, and a buffer of each
+    // thread's own for unknown numbers: safe on the delivery thread too.
     return std::string(std::strerror(errore)) + " (errno " + std::to_string(errore) + ")";
 }
 
 EsitoAccoda AccodaRiga(FileSistema& fs, const std::filesystem::path& file,
-                       const FormatoRighe& formato, std::string_view riga, bool cercaPrima)
+                       const FormatoRighe& formato, std::string_view riga, bool cercaPrima,
+                       const std::atomic<bool>* fermata)
 {
     EsitoAccoda esito;
     try {
@@ -303,6 +305,8 @@ EsitoAccoda AccodaRiga(FileSistema& fs, const std::filesystem::path& file,
                 break; // no locks here: the lock file alone keeps writers apart
             if (fs.monotono() - inizio > kAttesaBloccoFile)
                 return fallito("il file resta bloccato da un altro programma");
+            if (fermata && *fermata)
+                return fallito("attesa interrotta: il programma si chiude");
             fs.dormi(pausa);
             pausa = std::min(pausa * 2, 0.05);
         }
@@ -373,7 +377,8 @@ EsitoAccoda AccodaRiga(FileSistema& fs, const std::filesystem::path& file,
     }
 }
 
-BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, double attesaMassima)
+BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, double attesaMassima,
+                               const std::atomic<bool>* fermata)
     : fs_(fs), file_(std::move(file))
 {
     try {
@@ -399,6 +404,10 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
             if (e != EEXIST) {
                 motivo_ =
                     file_.string() + ": il file di blocco non si può creare: " + DescriviErrore(e);
+                return;
+            }
+            if (fermata && *fermata) {
+                motivo_ = file_.string() + ": attesa interrotta: il programma si chiude";
                 return;
             }
             // Held by someone. Who, is read only now and then: on a share

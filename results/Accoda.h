@@ -7,6 +7,7 @@
 
 #include "common/FileSistema.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,10 +36,16 @@ struct EsitoAccoda {
 // (another machine: clocks of a lab disagree, so its time is never compared
 // with ours). Holders keep it for milliseconds.
 inline constexpr double kScadenzaBlocco = 10.0;
+// How long a writer waits for the lock before it gives up for this time.
+inline constexpr double kAttesaBlocco = 15.0;
 
 class BloccoCartella {
 public:
-    BloccoCartella(FileSistema& fs, std::filesystem::path file, double attesaMassima = 15.0);
+    // Waits at most attesaMassima seconds; gives up at once, without the
+    // lock, when `fermata` becomes true (the program is ending).
+    BloccoCartella(FileSistema& fs, std::filesystem::path file,
+                   double attesaMassima = kAttesaBlocco,
+                   const std::atomic<bool>* fermata = nullptr);
     ~BloccoCartella();
     BloccoCartella(const BloccoCartella&) = delete;
     BloccoCartella& operator=(const BloccoCartella&) = delete;
@@ -59,8 +66,10 @@ private:
 // holding the folder's BloccoCartella. With `cercaPrima`, a row already
 // present byte for byte as a whole line is not written again: that is how a
 // delivery retried after a crash or a failed read-back stays exactly once.
+// Waiting for another program's lock on the file ends when `fermata` is set.
 EsitoAccoda AccodaRiga(FileSistema& fs, const std::filesystem::path& file,
-                       const FormatoRighe& formato, std::string_view riga, bool cercaPrima);
+                       const FormatoRighe& formato, std::string_view riga, bool cercaPrima,
+                       const std::atomic<bool>* fermata = nullptr);
 
 // A short description of an errno value, for the log.
 std::string DescriviErrore(int errore);

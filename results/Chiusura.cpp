@@ -86,14 +86,6 @@ std::string AvvisoSalvataggio(Salvataggio s)
     }
 }
 
-void ConsegnaAllAvvio(const std::filesystem::path& cartellaLavoro)
-{
-    try {
-        ConsegnaGiornale(AmbienteProgramma(), cartellaLavoro);
-    } catch (...) {
-    }
-}
-
 void CHIUSURA(ServiziChiusura& s, int giusta)
 {
     if (giusta == 0)
@@ -109,13 +101,21 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     } catch (...) {
     }
 
-    // 3. Record the result, with the moment the exercise ended.
+    // 3. Record the result, with the moment the exercise ended: all of it
+    // now, or into the journal now and the rest by the Postino's thread.
+    const EsitoEsercizio esito{d.NomeAlunno, d.NomeEsercizio, battuteMinuto, d.Errori, d.NumFrase};
     Salvataggio salvataggio = Salvataggio::Perso;
+    std::string rigaTesto, rigaCsv;
+    DataOra fine{};
     try {
-        salvataggio = RegistraRisultato(
-            s.risultati ? *s.risultati : AmbienteProgramma(), s.cartellaLavoro,
-            EsitoEsercizio{d.NomeAlunno, d.NomeEsercizio, battuteMinuto, d.Errori, d.NumFrase},
-            s.orologio.adesso());
+        fine = s.orologio.adesso();
+        if (s.postino) {
+            rigaTesto = RigaTesto(esito, fine);
+            rigaCsv = RigaCsv(esito, fine);
+        } else {
+            salvataggio = RegistraRisultato(s.risultati ? *s.risultati : AmbienteProgramma(),
+                                            s.cartellaLavoro, esito, fine);
+        }
     } catch (...) {
     }
 
@@ -125,8 +125,10 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
         resoconto =
             TestoResoconto(d.NomeAlunno, d.NomeEsercizio, d.Livello, battuteMinuto, d.Errori);
         // A result not in the course folder is never shown as saved.
-        if (const std::string avviso = AvvisoSalvataggio(salvataggio); !avviso.empty())
-            resoconto += avviso + '\n';
+        if (!s.postino) {
+            if (const std::string avviso = AvvisoSalvataggio(salvataggio); !avviso.empty())
+                resoconto += avviso + '\n';
+        }
     } catch (...) {
     }
 
@@ -135,6 +137,29 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     s.Label2.Caption("");
     s.Label3_0.Caption(resoconto);
     s.Label3_1.Caption(resoconto);
+
+    // 6. The line under the report once the delivery is over, unless the
+    // pupil has moved on and the labels show something else by then.
+    if (!s.postino)
+        return;
+    if (rigaTesto.empty() || rigaCsv.empty()) {
+        s.Label3_0.Caption(resoconto + AvvisoSalvataggio(Salvataggio::Perso) + '\n');
+        s.Label3_1.Caption(resoconto + AvvisoSalvataggio(Salvataggio::Perso) + '\n');
+        return;
+    }
+    try {
+        Etichetta& ombra = s.Label3_0;
+        Etichetta& testo = s.Label3_1;
+        s.postino->Registra(rigaTesto, rigaCsv, fine,
+                            [&ombra, &testo, resoconto](Salvataggio esito) {
+                                const std::string avviso = AvvisoSalvataggio(esito);
+                                if (avviso.empty() || testo.Caption() != resoconto)
+                                    return;
+                                ombra.Caption(resoconto + avviso + '\n');
+                                testo.Caption(resoconto + avviso + '\n');
+                            });
+    } catch (...) {
+    }
 }
 
 } // namespace tastiella

@@ -7,6 +7,7 @@
 #include "common/Dichiarazioni.h"
 #include "common/Servizi.h"
 #include "results/Giornale.h"
+#include "results/Postino.h"
 #include "results/Righe.h"
 
 #include <filesystem>
@@ -24,10 +25,16 @@ struct ServiziChiusura {
     std::filesystem::path cartellaLavoro;
     // Where results are journaled and sent; the program's own when not given.
     AmbienteRisultati* risultati = nullptr;
+    // When given, the result is journaled at once and sent by this one's
+    // thread: the report shows straight away and the line about where the
+    // result is follows when the delivery ends. Otherwise it is all done
+    // before the report shows.
+    Postino* postino = nullptr;
 };
 
 // giusta = 0 does nothing; any other value closes the exercise. Never fails:
-// a step that cannot be done is skipped and the report is still shown.
+// a step that cannot be done is skipped and the report is still shown. With
+// a Postino the labels must outlive the outcomes it hands back.
 void CHIUSURA(ServiziChiusura& s, int giusta);
 
 // Keystrokes per minute, rounded down. Without elapsed time there is no rate
@@ -41,12 +48,6 @@ std::string NomeEsercizioDi(int Livello);
 std::string TestoResoconto(const std::string& NomeAlunno, const std::string& NomeEsercizio,
                            int Livello, int battuteMinuto, int Errori);
 
-enum class Salvataggio {
-    Salvato,    // both rows verified in the course folder
-    Conservato, // kept in the journal, to be delivered later
-    Perso       // neither: the pupil is told to call the teacher
-};
-
 // Records one finished exercise, whose rows carry the moment it ended:
 // first into the journal, then everything the journal holds, oldest first,
 // into the result files of the course folder.
@@ -55,9 +56,5 @@ Salvataggio RegistraRisultato(AmbienteRisultati& a, const std::filesystem::path&
 
 // The line the pupil reads under the report; empty when all went well.
 std::string AvvisoSalvataggio(Salvataggio s);
-
-// At start-up, once the main window shows: delivers what earlier runs left
-// in the journal.
-void ConsegnaAllAvvio(const std::filesystem::path& cartellaLavoro);
 
 } // namespace tastiella

@@ -27,6 +27,7 @@ InfoFile daStat(const struct stat& st)
     i.dimensione = st.st_size;
     i.proprietario = st.st_uid;
     i.permessi = st.st_mode & 07777;
+    i.modificato = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     return i;
 }
 
@@ -58,8 +59,15 @@ int FilePosix::apri(const std::filesystem::path& file, Apertura modo, unsigned p
     do
         fd = ::open(file.c_str(), flag, static_cast<mode_t>(permessi));
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return errore();
+    if (fd < 0) {
+        const int e = errore();
+        // SFTP has no "exists" answer: sshfs reports a lost exclusive create
+        // as EPERM. Whoever holds the name, it is taken.
+        struct stat st;
+        if (modo == Apertura::CreaEsclusivo && e != EEXIST && ::lstat(file.c_str(), &st) == 0)
+            return EEXIST;
+        return e;
+    }
     const int stato = ::fcntl(fd, F_GETFL);
     if (stato < 0 || ::fcntl(fd, F_SETFL, stato & ~O_NONBLOCK) != 0) {
         const int e = errore();
@@ -82,6 +90,21 @@ void FilePosix::chiudi(int fd)
 
 int FilePosix::info(int fd, InfoFile& i)
 {
+    // Asked of the server, not of what this machine remembers: a FUSE share
+    // (sshfs) keeps a file's size for a second or more, and reads stop at
+    // that size, so another machine's last rows would be invisible. Where the
+    // call is missing, what fstat says.
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC,
+                STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MTIME, &sx) == 0) {
+        struct stat st {};
+        st.st_mode = sx.stx_mode;
+        st.st_uid = sx.stx_uid;
+        st.st_size = static_cast<off_t>(sx.stx_size);
+        st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+        i = daStat(st);
+        return 0;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return errore();

@@ -17,6 +17,14 @@ namespace tastiella {
 namespace {
 
 constexpr std::string_view kIntestazioneVoce = "Tastiella risultato 1\r\n";
+// An entry being written, until it is whole and flushed.
+constexpr std::string_view kEstensioneProvvisoria = ".nuovo";
+constexpr std::string_view kInterrotta = "consegna interrotta: il programma si chiude";
+
+bool finisceCon(std::string_view testo, std::string_view fine)
+{
+    return testo.size() > fine.size() && testo.substr(testo.size() - fine.size()) == fine;
+}
 
 struct Voce {
     std::string rigaTesto, rigaCsv;
@@ -93,12 +101,12 @@ destinazione(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro, 
 bool consegnaRighe(AmbienteRisultati& a, const Destinazione& d, const Voce& v, bool cerca,
                    std::string& motivo)
 {
-    const EsitoAccoda t = AccodaRiga(a.file, d.txt, FormatoTesto(), v.rigaTesto, cerca);
+    const EsitoAccoda t = AccodaRiga(a.file, d.txt, FormatoTesto(), v.rigaTesto, cerca, &a.fermata);
     if (!t.ok) {
         motivo = t.motivo;
         return false;
     }
-    const EsitoAccoda c = AccodaRiga(a.file, d.csv, FormatoCsv(), v.rigaCsv, cerca);
+    const EsitoAccoda c = AccodaRiga(a.file, d.csv, FormatoCsv(), v.rigaCsv, cerca, &a.fermata);
     if (!c.ok) {
         motivo = c.motivo;
         return false;
@@ -183,10 +191,14 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const std::str
                                  dueCifre(fine.minuto, 2) + dueCifre(fine.secondo, 2) + "-" +
                                  dueCifre(static_cast<int>(fs.processo()), 10) + "-";
         for (int prova = 0; prova < 100; ++prova) {
-            nome =
-                base + dueCifre(static_cast<int>(a.prossima++), 6) + std::string(kEstensioneVoce);
+            unsigned numero = 0;
+            {
+                const std::lock_guard<std::mutex> g(a.guardia);
+                numero = a.prossima++;
+            }
+            nome = base + dueCifre(static_cast<int>(numero), 6) + std::string(kEstensioneVoce);
             const auto finale = a.cartellaStato / nome;
-            const auto provvisorio = a.cartellaStato / (nome + ".nuovo");
+            const auto provvisorio = a.cartellaStato / (nome + std::string(kEstensioneProvvisoria));
             InfoFile i;
             if (fs.infoNome(finale, i) == 0)
                 continue; // taken, by a run with the same process number
@@ -212,6 +224,7 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const std::str
                 motivo = finale.string() + ": " + DescriviErrore(e2);
                 return false;
             }
+            const std::lock_guard<std::mutex> g(a.guardia);
             a.maiTentate.insert(nome);
             return true;
         }
@@ -220,6 +233,58 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const std::str
     } catch (...) {
         motivo = "errore inatteso nel giornale";
         return false;
+    }
+}
+
+void PulisciGiornale(AmbienteRisultati& a)
+{
+    try {
+        FileSistema& fs = a.file;
+        std::vector<std::string> nomi;
+        if (a.cartellaStato.empty() || fs.elenca(a.cartellaStato, nomi) != 0)
+            return;
+        const std::string fineAvanzo =
+            std::string(kEstensioneVoce) + std::string(kEstensioneProvvisoria);
+        const std::int64_t adesso = fs.secondiEpoca();
+        for (const std::string& nome : nomi) {
+            if (!finisceCon(nome, fineAvanzo))
+                continue;
+            const auto avanzo = a.cartellaStato / nome;
+            InfoFile i;
+            // Age is the only sign that nobody is writing it any more: the
+            // journal may sit in a home folder that several machines share,
+            // where a process number says nothing. An entry takes
+            // milliseconds to write.
+            if (fs.infoNome(avanzo, i) != 0 || i.tipo != TipoFile::Regolare ||
+                adesso - i.modificato < kEtaAvanzi)
+                continue;
+            const auto finale =
+                a.cartellaStato / nome.substr(0, nome.size() - kEstensioneProvvisoria.size());
+            int errore = 0;
+            const auto voce = leggiVoce(fs, avanzo, errore);
+            if (errore == ENOENT)
+                continue; // taken care of by another run meanwhile
+            InfoFile f;
+            if (voce && fs.infoNome(finale, f) == ENOENT) {
+                // Whole and flushed, only its renaming was cut off: a result
+                // that really happened, delivered like any other.
+                if (fs.rinomina(avanzo, finale) == 0) {
+                    fs.sincronizzaCartella(a.cartellaStato);
+                    Annota(a, avanzo.string() + ": voce intera rimessa nel giornale");
+                }
+                continue;
+            }
+            if (voce) {
+                // Its name is taken: only a copy of an entry already there goes.
+                int e2 = 0;
+                const auto gia = leggiVoce(fs, finale, e2);
+                if (!gia || gia->rigaTesto != voce->rigaTesto || gia->rigaCsv != voce->rigaCsv)
+                    continue;
+            }
+            if (fs.rimuovi(avanzo) == 0)
+                Annota(a, avanzo.string() + ": avanzo di una scrittura interrotta, tolto");
+        }
+    } catch (...) {
     }
 }
 
@@ -252,12 +317,16 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
         const auto d = destinazione(a, cartellaLavoro, esito.motivo);
         std::optional<BloccoCartella> blocco;
         if (d) {
-            blocco.emplace(fs, d->blocco);
+            blocco.emplace(fs, d->blocco, kAttesaBlocco, &a.fermata);
             if (!blocco->preso())
                 esito.motivo = blocco->motivo();
         }
         if (esito.motivo.empty()) {
             for (const std::string& nome : nomi) {
+                if (a.fermata) {
+                    esito.motivo = kInterrotta;
+                    break;
+                }
                 const auto file = a.cartellaStato / nome;
                 int errore = 0;
                 const auto voce = leggiVoce(fs, file, errore);
@@ -272,7 +341,11 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
                     --esito.inAttesa;
                     continue;
                 }
-                const bool primoTentativo = a.maiTentate.erase(nome) > 0;
+                bool primoTentativo = false;
+                {
+                    const std::lock_guard<std::mutex> g(a.guardia);
+                    primoTentativo = a.maiTentate.erase(nome) > 0;
+                }
                 if (!consegnaRighe(a, *d, *voce, !primoTentativo, esito.motivo))
                     break;
                 // Not flushed: an entry that comes back after a crash is
@@ -299,7 +372,7 @@ bool ConsegnaDiretta(AmbienteRisultati& a, const std::filesystem::path& cartella
         const auto d = destinazione(a, cartellaLavoro, motivo);
         if (!d)
             return false;
-        BloccoCartella blocco(a.file, d->blocco);
+        BloccoCartella blocco(a.file, d->blocco, kAttesaBlocco, &a.fermata);
         if (!blocco.preso()) {
             motivo = blocco.motivo();
             return false;

@@ -11,7 +11,9 @@
 #include "results/Accoda.h"
 #include "results/Percorso.h"
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -33,6 +35,19 @@ struct AmbienteRisultati {
     // written without looking first whether they are already there.
     std::set<std::string> maiTentate{};
     unsigned prossima = 0;
+    // The window's thread journals while a delivery thread may be sending:
+    // this guards the two above.
+    std::mutex guardia{};
+    // Set when the program ends: a delivery under way gives up at its next
+    // safe point (waiting for a lock, between two results) and leaves the
+    // rest in the journal for the next start.
+    std::atomic<bool> fermata{false};
+};
+
+enum class Salvataggio {
+    Salvato,    // both rows verified in the course folder
+    Conservato, // kept in the journal, to be delivered later
+    Perso       // neither: the pupil is told to call the teacher
 };
 
 // $XDG_STATE_HOME/tastiella (by default ~/.local/state/tastiella).
@@ -64,6 +79,13 @@ struct EsitoConsegna {
 // lock; stops at the first failure so the order is kept. Failures go to the
 // log.
 EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro);
+
+// What a crash left in the journal while an entry was being written (the
+// temporary ".nuovo" files), once it is old enough that no writer can still
+// be at work on it: a whole entry is put into place, to be delivered like
+// any other; anything else is removed. Finished entries are never touched.
+inline constexpr std::int64_t kEtaAvanzi = 3600;
+void PulisciGiornale(AmbienteRisultati& a);
 
 // Whether the journal still holds the result of that name.
 bool NelGiornale(AmbienteRisultati& a, const std::string& nome);

@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs to build, run and be tested.
 # Only what is missing is installed, so running it again costs a second.
+# With --condivisione, also what the results tests on real shares need
+# (tests/condivisione, run by hand, not by ctest): a user-mode kernel with
+# the CIFS client, Samba, mkfs.vfat for the FAT image, sshfs and an sshd.
 set -euo pipefail
 
 pacchetti=(
@@ -20,6 +23,9 @@ pacchetti=(
   dpkg-dev
   lintian appstream desktop-file-utils imagemagick
 )
+if [ "${1:-}" = --condivisione ]; then
+  pacchetti+=(user-mode-linux samba cifs-utils dosfstools python3 sshfs fuse3 openssh-server openssh-client)
+fi
 
 mancanti=()
 for p in "${pacchetti[@]}"; do

@@ -14,6 +14,7 @@
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
 #include "results/Chiusura.h"
+#include "results/Postino.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -26,6 +27,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -114,6 +116,12 @@ int main(int argc, char** argv)
     const std::unique_ptr<DispositivoMci> MciClick = audio.creaDispositivo("CLICK.WAV");
     const std::unique_ptr<DispositivoMci> MciPing = audio.creaDispositivo("Ping.wav");
 
+    // Results reach the course folder on a thread of their own; their
+    // outcome comes back to the window's thread.
+    Postino postino(AmbienteProgramma(), cartellaLavoro, [](std::function<void()> chiamata) {
+        QMetaObject::invokeMethod(qApp, std::move(chiamata), Qt::QueuedConnection);
+    });
+
     ServiziPrincipale servizi{
         .d = d,
         .orologio = orologio,
@@ -131,7 +139,7 @@ int main(int argc, char** argv)
                                                                       .MciApplausi = *MciApplausi,
                                                                       .MciClick = *MciClick,
                                                                       .MciPing = *MciPing},
-                                                 cartellaLavoro);
+                                                 cartellaLavoro, &postino);
         },
         // Ending is immediate: no question, nothing saved.
         .Termina = [] { QCoreApplication::exit(0); },
@@ -149,6 +157,17 @@ int main(int argc, char** argv)
     QObject::connect(finestra.menuBar(), &QMenuBar::hovered, &finestra, prepara);
     QObject::connect(finestra.MnuModifuca(), &QMenu::aboutToShow, &finestra, prepara);
     // Results that earlier runs could not deliver, once the window is up.
-    QTimer::singleShot(0, &finestra, [cartellaLavoro] { ConsegnaAllAvvio(cartellaLavoro); });
-    return QApplication::exec();
+    QTimer::singleShot(0, &finestra, [&postino] { postino.ConsegnaAllAvvio(); });
+    const int codice = QApplication::exec();
+    finestra.hide();
+    // A delivery under way stops at its next safe point; whatever it had not
+    // done is still in the journal for the next start. One stuck in a call
+    // to a share that no longer answers is left behind: ending now is as
+    // safe as a crash, which the journal and the lock's stale rule are for.
+    if (!postino.Ferma(1.0)) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(codice);
+    }
+    return codice;
 }

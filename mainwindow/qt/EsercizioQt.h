@@ -25,7 +25,7 @@ class EsercizioQt final : public FinestraEsercizio {
 public:
     EsercizioQt(frmMain& principale, Dichiarazioni& d, const Orologio& orologio, Casuale& casuale,
                 CicloEventi& ciclo, Dialoghi& dialoghi, DispositiviEsercizio dispositivi,
-                std::filesystem::path cartellaLavoro);
+                std::filesystem::path cartellaLavoro, Postino* postino = nullptr);
 
     OUTFrm01& finestra() { return finestra_; }
 

@@ -10,6 +10,30 @@
 #
 #   tests/condivisione/smb_uml.sh [BUILD] [WRITERS] [RESULTS]
 #
+# SAMBA_OPZIONI adds lines to smb.conf's [global] section ("\n" between
+# lines), CIFS_OPZIONI adds options to every mount, PROVE picks runs
+# (uno: one mount, due: two mounts, tre: nobrl + normal, quattro: nobrl
+# without fcntl, cinque: writers killed, fat; all by default). When no row
+# is added for ATTESA_STALLO seconds (90) during a run, what every process
+# is waiting in is written to the output and the run's writers are killed,
+# so a stall is described instead of hanging the boot.
+#
+# Samba runs without oplocks and leases unless OPLOCKS=si. With them, the
+# runs over two mounts stalled in every boot tried (3 runs of 3, 16 writers):
+# a dozen writers stay in open(2), each waiting for the answer to an SMB2
+# CREATE (the client's own list of requests shows them sent, com 5, state
+# 2), while smbd holds no open file at all ("smbstatus -L": no locked files)
+# and every smbd process and the client's receive threads sit idle. An
+# open that smbd deferred, waiting for a lease or oplock break to be
+# answered, and that nothing wakes any more: a fault between this Samba and
+# this CIFS client, not in the recording protocol, which never waits on
+# the server without a bound of its own (the game's delivery thread is
+# stuck in the same open, and the window is not). Without oplocks no open
+# is ever deferred for a break, and the same runs finish.
+#
+# The boot is cut off after TEMPO_MASSIMO seconds (5400): on a loaded
+# machine the user-mode kernel is slow, one run over two mounts took 1000 s.
+#
 # With VECCHIO=program in the environment, an older build's writer
 # ("program CORSO[,CORSO2] WRITERS RESULTS") runs on the same share too,
 # for comparison. With mkfs.vfat (dosfstools) a FAT32 image is tested too.
@@ -25,6 +49,11 @@ programma="$build/tests/results/carico_risultati"
 command -v linux >/dev/null || { echo "needs the user-mode-linux package" >&2; exit 2; }
 command -v smbd >/dev/null || { echo "needs the samba package" >&2; exit 2; }
 
+samba=${SAMBA_OPZIONI:-}
+if [ "${OPLOCKS:-no}" != si ]; then
+  samba="oplocks = no\nlevel2 oplocks = no\nsmb2 leases = no${samba:+\n$samba}"
+fi
+
 tmp=$(mktemp -d /tmp/tastiella-smb-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/a" "$tmp/b" "$tmp/c" "$tmp/uml"
@@ -36,10 +65,13 @@ if command -v mkfs.vfat >/dev/null; then
   disco=(ubdb="$tmp/fat.img")
 fi
 
-# The kernel hands unknown name=value parameters to init as its environment.
-TMPDIR="$tmp/uml" timeout 1800 linux mem=1536M rootfstype=hostfs rootflags=/ rw \
+# The kernel hands unknown name=value parameters to init as its environment
+# (split at spaces: the Samba lines travel in base64).
+TMPDIR="$tmp/uml" timeout "${TEMPO_MASSIMO:-5400}" linux mem=1536M rootfstype=hostfs rootflags=/ rw \
   init="$qui/smb_uml_dentro.sh" con0=null,fd:2 con=null "${disco[@]}" \
   T="$tmp" PROGRAMMA="$programma" SCRITTORI="$scrittori" RISULTATI="$risultati" VECCHIO="${VECCHIO:-}" \
+  SAMBA_OPZIONI="$(printf '%b' "$samba" | base64 -w0)" CIFS_OPZIONI="${CIFS_OPZIONI:-}" PROVE="${PROVE:-uno,due,tre,quattro,cinque,fat}" \
+  ATTESA_STALLO="${ATTESA_STALLO:-90}" \
   >"$tmp/console.txt" 2>&1 || true
 
 if ! grep -q . "$tmp/esito.txt"; then

@@ -3,7 +3,9 @@
 # Init of the user-mode kernel started by smb_uml.sh: loopback, smbd on a
 # share kept in memory, three CIFS mounts, the load runs, power off.
 # Environment from the kernel command line: T, PROGRAMMA, SCRITTORI, RISULTATI,
-# and VECCHIO (optional: an older build's writer, "VECCHIO CORSO[,CORSO2] W R").
+# VECCHIO (optional: an older build's writer, "VECCHIO CORSO[,CORSO2] W R"),
+# SAMBA_OPZIONI (base64 of extra [global] lines), CIFS_OPZIONI, PROVE,
+# ATTESA_STALLO (see smb_uml.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 esito="$T/esito.txt"
 fine() {
@@ -69,6 +71,7 @@ cat >/run/samba/smb.conf <<CONF
   disable spoolss = yes
   server min protocol = SMB2_10
   log level = 3
+$(printf '%s' "${SAMBA_OPZIONI:-}" | base64 -d 2>/dev/null)
 [corso]
   path = /run/share
   read only = no
@@ -96,22 +99,76 @@ if libc.mount(b"//127.0.0.1/corso", sys.argv[1].encode(), b"cifs", 0, sys.argv[2
     raise SystemExit("mount " + sys.argv[1] + ": " + os.strerror(ctypes.get_errno()))
 PY
 }
-opzioni="ip=127.0.0.1,unc=\\\\127.0.0.1\\corso,user=guest,pass=,vers=3.0,nosharesock,cache=strict,uid=0,gid=0"
+opzioni="ip=127.0.0.1,unc=\\\\127.0.0.1\\corso,user=guest,pass=,vers=3.0,nosharesock,cache=strict,uid=0,gid=0${CIFS_OPZIONI:+,$CIFS_OPZIONI}"
 monta "$T/a" "$opzioni" || fine "FAILED: first mount"
 monta "$T/b" "$opzioni" || fine "FAILED: second mount"
 monta "$T/c" "$opzioni,nobrl" || fine "FAILED: nobrl mount"
 
+# What every process waits in, when a run stops adding rows.
+descrivi_stallo() {
+  echo "STALL: no new row for ${ATTESA_STALLO}s in $1; processes and what they wait in:"
+  for p in /proc/[0-9]*; do
+    [ -r "$p/stat" ] || continue
+    cmd=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null | cut -c1-80)
+    stato=$(awk '/^State/ {print $2}' "$p/status" 2>/dev/null)
+    pila=$(cat "$p/stack" 2>/dev/null)
+    # Kernel threads (no command line) only when they wait in the CIFS
+    # client or cannot be interrupted: the client's receive thread and the
+    # oplock break worker are where a client-side deadlock shows.
+    if [ -z "$cmd" ]; then
+      case "$stato $pila" in D*|*cifs*|*smb2*) cmd="[$(cat "$p/comm")]" ;; *) continue ;; esac
+    fi
+    echo "  ${p#/proc/} $(cat "$p/wchan" 2>/dev/null) [$stato] $cmd"
+    printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
+  done
+  echo "  smbstatus (open files, oplocks, leases):"
+  smbstatus -L -s /run/samba/smb.conf 2>&1 | sed 's/^/    /' | head -40
+  echo "  requests the CIFS client still waits for:"
+  grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -60
+}
+# Runs one load, watching its text table grow where smbd keeps it (looking
+# through a stalled mount would stall the watch too).
+corri() {
+  nome=$1
+  shift
+  "$@" >>"$esito" 2>&1 &
+  lavoro=$!
+  ultima=-1
+  ferma=0
+  while kill -0 "$lavoro" 2>/dev/null; do
+    sleep 5
+    adesso=$(stat -c %s "/run/share/$nome/DatiLett.txt" 2>/dev/null || echo 0)
+    if [ "$adesso" != "$ultima" ]; then
+      ultima=$adesso
+      ferma=0
+    else
+      ferma=$((ferma + 5))
+    fi
+    if [ "$ferma" -ge "$ATTESA_STALLO" ]; then
+      descrivi_stallo "$nome" >>"$esito" 2>&1
+      pkill -KILL -P "$lavoro" 2>/dev/null
+      kill -KILL "$lavoro" 2>/dev/null
+      echo "FAILED: $nome stalled" >>"$esito"
+      break
+    fi
+  done
+  wait "$lavoro" 2>/dev/null
+}
+prova() { case ",${PROVE:-uno,due,tre,quattro,cinque,fat}," in *",$1,"*) return 0 ;; esac; return 1; }
+
 # The writers' journals and working folders stay on the pupils' own disks.
 export TMPDIR=/run
-echo "share: smbd $(smbd -V 2>/dev/null), kernel $(uname -r) CIFS client, user-mode" >>"$esito"
-"$PROGRAMMA" carico "$T/a/uno" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
+echo "share: smbd $(smbd -V 2>/dev/null), kernel $(uname -r) CIFS client, user-mode${CIFS_OPZIONI:+; mount +$CIFS_OPZIONI}" >>"$esito"
+[ -n "${SAMBA_OPZIONI:-}" ] && printf '%s' "$SAMBA_OPZIONI" | base64 -d | sed 's/^/smb.conf: /' >>"$esito"
 meta=$((SCRITTORI / 2))
-"$PROGRAMMA" carico "$T/a/due,$T/b/due" "$SCRITTORI" $((RISULTATI / 2)) >>"$esito" 2>&1
-"$PROGRAMMA" carico "$T/c/tre,$T/a/tre" "$SCRITTORI" $((RISULTATI / 2)) >>"$esito" 2>&1
-"$PROGRAMMA" carico "$T/c/quattro" "$meta" $((RISULTATI / 2)) --senza-fcntl >>"$esito" 2>&1
-CARICO_UCCIDI_US=400000 "$PROGRAMMA" uccidi "$T/a/cinque" 20 >>"$esito" 2>&1
+prova uno && corri uno "$PROGRAMMA" carico "$T/a/uno" "$SCRITTORI" "$RISULTATI"
+prova due && corri due "$PROGRAMMA" carico "$T/a/due,$T/b/due" "$SCRITTORI" $((RISULTATI / 2))
+prova tre && corri tre "$PROGRAMMA" carico "$T/c/tre,$T/a/tre" "$SCRITTORI" $((RISULTATI / 2))
+prova quattro && corri quattro "$PROGRAMMA" carico "$T/c/quattro" "$meta" $((RISULTATI / 2)) --senza-fcntl
+export CARICO_UCCIDI_US=400000
+prova cinque && corri cinque "$PROGRAMMA" uccidi "$T/a/cinque" 20
 # A FAT file system (a USB stick), on the second block device when given.
-if [ -b /dev/ubdb ] && mkdir -p /run/fat && mount -t vfat /dev/ubdb /run/fat; then
+if prova fat && [ -b /dev/ubdb ] && mkdir -p /run/fat && mount -t vfat /dev/ubdb /run/fat; then
   echo "FAT32:" >>"$esito"
   "$PROGRAMMA" carico /run/fat/sei "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1
   umount /run/fat

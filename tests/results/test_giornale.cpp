@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -482,6 +483,91 @@ TEST_F(BloccoFile, TakenOverByAnotherIsNotRemovedOnRelease)
     }
     EXPECT_EQ(leggiTutto(blocco), "aula-pc02 9 0\r\n");
 }
+
+// What a crash leaves while an entry is being written: tidied at start-up
+// once it is old enough that no writer can still be at it, and a finished
+// entry or one set aside is never touched.
+struct CasoAvanzo {
+    const char* nome;
+    bool intero;           // the leftover holds a whole entry
+    std::int64_t eta;      // seconds since it was last written
+    const char* giaFinale; // the entry's own name is taken: "" no, "=" by the same, "!" by another
+    const char* atteso;    // "consegnato", "tolto" or "lasciato"
+};
+
+void PrintTo(const CasoAvanzo& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class AvanziDelGiornale : public Giornale, public ::testing::WithParamInterface<CasoAvanzo> {
+protected:
+    void invecchia(const fs::path& f, std::int64_t eta)
+    {
+        const timespec t[2] = {{file.epoca - eta, 0}, {file.epoca - eta, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), t, AT_SYMLINK_NOFOLLOW), 0);
+    }
+};
+
+TEST_P(AvanziDelGiornale, AreTidiedOnlyWhenOldAndWholeOnesAreDelivered)
+{
+    const CasoAvanzo& c = GetParam();
+    const auto voce = [&](int n, DataOra q) {
+        std::string nome, motivo;
+        EXPECT_TRUE(
+            ScriviNelGiornale(a, q, RigaTesto(esito(n), q), RigaCsv(esito(n), q), nome, motivo));
+        return stato / nome;
+    };
+    // A finished entry and one set aside, both old: never touched.
+    const auto finita = voce(1, alle(10));
+    const auto daParte = stato / "20060307-090000-0000000001-000000.risultato.illeggibile";
+    scriviTutto(daParte, "Tastiella risultato 1\r\nmezza");
+    // The leftover: an entry whose renaming never happened.
+    const auto propria = voce(2, alle(20));
+    const auto avanzo = fs::path(propria.string() + ".nuovo");
+    fs::rename(propria, avanzo);
+    if (!c.intero)
+        fs::resize_file(avanzo, fs::file_size(avanzo) - 30);
+    if (std::string(c.giaFinale) == "=")
+        fs::copy_file(avanzo, propria);
+    if (std::string(c.giaFinale) == "!")
+        fs::copy_file(voce(3, alle(30)), propria);
+    for (const auto& f : {finita, daParte, avanzo})
+        invecchia(f, 100 * kEtaAvanzi);
+    invecchia(avanzo, c.eta);
+    const std::string primaFinita = leggiTutto(finita), primaDaParte = leggiTutto(daParte),
+                      primaAvanzo = leggiTutto(avanzo);
+
+    PulisciGiornale(a);
+    EXPECT_EQ(leggiTutto(finita), primaFinita);
+    EXPECT_EQ(leggiTutto(daParte), primaDaParte);
+    const std::string atteso = c.atteso;
+    if (atteso == "lasciato") {
+        EXPECT_EQ(leggiTutto(avanzo), primaAvanzo);
+    } else {
+        EXPECT_FALSE(fs::exists(avanzo));
+        EXPECT_NE(log().find(avanzo.string()), std::string::npos) << log();
+    }
+    if (atteso == "tolto" && std::string(c.giaFinale).empty()) {
+        EXPECT_FALSE(fs::exists(propria));
+    }
+
+    // Then the start-up delivery: a leftover taken back goes in like any other.
+    ConsegnaGiornale(a, lavoro);
+    const bool seconda = atteso == "consegnato" || std::string(c.giaFinale) == "=";
+    EXPECT_EQ(csv().find(RigaCsv(esito(2), alle(20))) != std::string::npos, seconda) << csv();
+    EXPECT_NE(csv().find(RigaCsv(esito(1), alle(10))), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, AvanziDelGiornale,
+    ::testing::Values(CasoAvanzo{"WholeAndOld", true, 2 * kEtaAvanzi, "", "consegnato"},
+                      CasoAvanzo{"TornAndOld", false, 2 * kEtaAvanzi, "", "tolto"},
+                      CasoAvanzo{"WholeButRecent", true, kEtaAvanzi / 6, "", "lasciato"},
+                      CasoAvanzo{"TornButRecent", false, kEtaAvanzi / 6, "", "lasciato"},
+                      CasoAvanzo{"ACopyOfTheEntryThere", true, 2 * kEtaAvanzi, "=", "tolto"},
+                      CasoAvanzo{"AnotherEntryHasItsName", true, 2 * kEtaAvanzi, "!", "lasciato"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
 } // namespace tastiella

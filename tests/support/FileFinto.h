@@ -3,7 +3,8 @@
 // request: errors of a call on a file, short writes, a full disk after some
 // bytes, a lock that is not honoured, a size that lags behind the file (a
 // network client's cache), a read-back that differs. Time is simulated:
-// sleeping only moves its clock. Links tastiella_results.
+// sleeping only moves its clock. Safe to call from a delivery thread and the
+// test's thread at once. Links tastiella_results.
 #pragma once
 
 #include "results/FilePosix.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,7 @@ public:
 
     int apri(const std::filesystem::path& file, Apertura modo, unsigned permessi, int& fd) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         chiamate.push_back("apri " + file.string());
         if (const int e = guasto(Op::Apri, file.string()))
             return e;
@@ -79,11 +82,13 @@ public:
     }
     void chiudi(int fd) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         nomi_.erase(fd);
         FilePosix::chiudi(fd);
     }
     int info(int fd, InfoFile& i) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         if (const int e = guasto(Op::Info, nomi_[fd]))
             return e;
         const int e = FilePosix::info(fd, i);
@@ -93,6 +98,7 @@ public:
     int leggiA(int fd, char* dati, std::size_t n, std::int64_t posizione,
                std::size_t& letti) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         if (const int e = guasto(Op::Leggi, nomi_[fd]))
             return e;
         const int e = FilePosix::leggiA(fd, dati, n, posizione, letti);
@@ -104,6 +110,7 @@ public:
     int scriviA(int fd, const char* dati, std::size_t n, std::int64_t posizione,
                 std::size_t& scritti) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         const std::string& nome = nomi_[fd];
         chiamate.push_back("scrivi " + nome);
         scritti = 0;
@@ -132,6 +139,7 @@ public:
     }
     int sincronizza(int fd) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         chiamate.push_back("sincronizza " + nomi_[fd]);
         if (const int e = guasto(Op::Sincronizza, nomi_[fd]))
             return e;
@@ -139,6 +147,7 @@ public:
     }
     int tronca(int fd, std::int64_t dimensione) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         chiamate.push_back("tronca " + nomi_[fd]);
         if (const int e = guasto(Op::Tronca, nomi_[fd]))
             return e;
@@ -146,6 +155,7 @@ public:
     }
     int provaBlocco(int fd) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         if (const int e = guasto(Op::Blocco, nomi_[fd]))
             return e;
         const int e = bloccoIgnorato ? 0 : FilePosix::provaBlocco(fd);
@@ -155,11 +165,13 @@ public:
     }
     void sblocca(int fd) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         if (!bloccoIgnorato)
             FilePosix::sblocca(fd);
     }
     int rinomina(const std::filesystem::path& da, const std::filesystem::path& a) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         chiamate.push_back("rinomina " + da.string());
         if (const int e = guasto(Op::Rinomina, da.string()))
             return e;
@@ -167,6 +179,7 @@ public:
     }
     int rimuovi(const std::filesystem::path& file) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         chiamate.push_back("rimuovi " + file.string());
         if (const int e = guasto(Op::Rimuovi, file.string()))
             return e;
@@ -174,29 +187,58 @@ public:
     }
     int creaCartelle(const std::filesystem::path& cartella) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         if (const int e = guasto(Op::Cartelle, cartella.string()))
             return e;
         return FilePosix::creaCartelle(cartella);
     }
     int sincronizzaCartella(const std::filesystem::path& cartella) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         chiamate.push_back("sincronizza-cartella " + cartella.string());
         return FilePosix::sincronizzaCartella(cartella);
     }
-    std::string macchina() override { return nomeMacchina; }
-    long processo() override { return pid; }
+    std::string macchina() override
+    {
+        const std::lock_guard<std::recursive_mutex> g(m_);
+        return nomeMacchina;
+    }
+    long processo() override
+    {
+        const std::lock_guard<std::recursive_mutex> g(m_);
+        return pid;
+    }
     bool processoVivo(long p) override
     {
+        const std::lock_guard<std::recursive_mutex> g(m_);
         return std::find(processiVivi.begin(), processiVivi.end(), p) != processiVivi.end();
     }
-    std::int64_t secondiEpoca() override { return epoca; }
-    double monotono() override { return tempoVero ? FilePosix::monotono() : ora; }
+    std::int64_t secondiEpoca() override
+    {
+        const std::lock_guard<std::recursive_mutex> g(m_);
+        return epoca;
+    }
+    double monotono() override
+    {
+        const std::lock_guard<std::recursive_mutex> g(m_);
+        return tempoVero ? FilePosix::monotono() : ora;
+    }
     void dormi(double secondi) override
     {
-        if (tempoVero)
-            FilePosix::dormi(secondi);
-        else
-            ora += secondi;
+        if (tempoVero) {
+            FilePosix::dormi(secondi); // without holding the others up
+            return;
+        }
+        const std::lock_guard<std::recursive_mutex> g(m_);
+        ora += secondi;
+    }
+
+    // The name a descriptor was opened with ("" when unknown).
+    std::string nomeDi(int fd)
+    {
+        const std::lock_guard<std::recursive_mutex> g(m_);
+        const auto i = nomi_.find(fd);
+        return i == nomi_.end() ? std::string() : i->second;
     }
 
 private:
@@ -214,6 +256,7 @@ private:
             }
         return 0;
     }
+    std::recursive_mutex m_;
     std::map<int, std::string> nomi_;
     std::map<std::string, std::size_t> scrittiPer_;
 };
