@@ -131,6 +131,11 @@ void Esercizio::Timer1_Timer()
     sb.Text(4, testoErrori(d.Errori));
     sb.Text(5, testoBattute(d.Battute));
     sb.Text(7, testoFrase(d.NumFrase, d.TotFrasi));
+    // A still picture's loop wakes at the latest a second after it fell
+    // asleep. The clock wakes the machine anyway: the third tick, which
+    // comes within 0.75 s, wakes the loop too, and saves a wake of its own.
+    if (aRiposo_ && ++tickARiposo_ == 3)
+        s_.ciclo.sveglia();
 }
 
 void Esercizio::Suoni(const std::string& tip)
@@ -250,9 +255,12 @@ bool Esercizio::CADUTA()
         // Sleeps until the next frame; keys and clock ticks are handled here.
         // Once every letter lies still for good no frame is due: only a key
         // (or, at the latest, the next second) wakes the loop.
-        if (tutteFerme)
+        if (tutteFerme) {
+            tickARiposo_ = 0;
+            aRiposo_ = true;
             s_.ciclo.attendiSveglia(adesso + 1);
-        else
+            aRiposo_ = false;
+        } else
             s_.ciclo.attendiFotogramma();
         const double dopo = s_.orologio.monotono();
         for (auto& l : lettere_)

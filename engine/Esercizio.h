@@ -90,6 +90,10 @@ private:
     GeometriaFrase geometria_;
     // True while CADUTA's frame loop runs: a key then recolours at once.
     bool inCaduta_ = false;
+    // True while the loop sleeps over a still picture; the clock's ticks
+    // counted since it fell asleep.
+    bool aRiposo_ = false;
+    int tickARiposo_ = 0;
 };
 
 } // namespace tastiella

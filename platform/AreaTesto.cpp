@@ -88,12 +88,7 @@ std::vector<AreaTesto::Posato> AreaTesto::posati()
                            static_cast<int>(std::lround(angolo.y() * rapporto)));
         const QRectF zona(QPointF(punto) / rapporto,
                           QSizeF(im.pixmap.size()) / im.pixmap.devicePixelRatio());
-        std::string chiave = g.fontName;
-        chiave += '/' + std::to_string(g.fontSize) + (g.bold ? "b/" : "/") + g.testo + '/' +
-                  std::to_string(g.colore.r) + ',' + std::to_string(g.colore.g) + ',' +
-                  std::to_string(g.colore.b);
-        v.push_back(
-            {std::move(chiave), punto, zona.toAlignedRect().adjusted(-1, -1, 1, 1), im.pixmap});
+        v.push_back({punto, zona.toAlignedRect().adjusted(-1, -1, 1, 1), im.pixmap});
     }
     return v;
 }
@@ -194,10 +189,9 @@ const QPixmap& AreaTesto::sfondo()
 const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
 {
     const int pixel = std::max(1, static_cast<int>(std::lround(g.fontSize * 4 / 3)));
-    std::string chiave = g.fontName;
-    chiave += '/' + std::to_string(pixel) + (g.bold ? "b/" : "/") + g.testo + '/' +
-              std::to_string(g.colore.r) + ',' + std::to_string(g.colore.g) + ',' +
-              std::to_string(g.colore.b) + '/' + std::to_string(rapporto);
+    const std::uint32_t colore =
+        std::uint32_t{g.colore.r} << 16 | std::uint32_t{g.colore.g} << 8 | g.colore.b;
+    ChiaveImmagine chiave{g.fontName, g.testo, pixel, g.bold, colore, rapporto};
     auto it = immagini_.find(chiave);
     if (it != immagini_.end())
         return it->second;
@@ -230,17 +224,33 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
         p.setPen(QColor(g.colore.r, g.colore.g, g.colore.b));
         p.drawText(QPointF(margine, margine + m.ascent()), testo);
     }
-    return immagini_.emplace(chiave, Immagine{pm, QPointF(-margine, -margine)}).first->second;
+    return immagini_.emplace(std::move(chiave), Immagine{pm, QPointF(-margine, -margine)})
+        .first->second;
+}
+
+std::size_t AreaTesto::HashImmagine::operator()(const ChiaveImmagine& c) const
+{
+    std::size_t h = std::hash<std::string>{}(c.testo);
+    const auto mescola = [&h](std::size_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    };
+    mescola(std::hash<std::string>{}(c.font));
+    mescola(static_cast<std::size_t>(c.pixel) << 1 | (c.bold ? 1 : 0));
+    mescola(c.colore);
+    mescola(std::hash<qreal>{}(c.rapporto));
+    return h;
 }
 
 void AreaTesto::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    // Sunken border, then the picture inside it.
+    // Sunken border, then the picture inside it. A frame repaints only
+    // around the letters, mostly well inside the border.
     const QRect fuori = rect();
-    bordoIncavato(p, fuori, kBordo);
-
     const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
+    if (!dentro.contains(e->rect()))
+        bordoIncavato(p, fuori, kBordo);
+
     const QRect daRifare = e->rect() & dentro;
     if (daRifare.isEmpty())
         return;

@@ -10,7 +10,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -64,15 +66,34 @@ private:
         QPointF scarto; // from the cell's corner to the pixmap's corner, pixels
     };
     const Immagine& immagine(const Glifo& g, qreal rapporto);
+    // What makes one letter picture differ from another. Looked up for every
+    // letter of every frame: built without formatting or allocating.
+    struct ChiaveImmagine {
+        std::string font;
+        std::string testo;
+        int pixel;
+        bool bold;
+        std::uint32_t colore; // 0xRRGGBB
+        qreal rapporto;
+        friend bool operator==(const ChiaveImmagine& a, const ChiaveImmagine& b)
+        {
+            return a.pixel == b.pixel && a.bold == b.bold && a.colore == b.colore &&
+                   a.rapporto == b.rapporto && a.testo == b.testo && a.font == b.font;
+        }
+    };
+    struct HashImmagine {
+        std::size_t operator()(const ChiaveImmagine& c) const;
+    };
     // A letter as shown: its picture at a whole device pixel.
     struct Posato {
-        std::string chiave;
         QPoint punto; // device pixels
         QRect zona;   // widget pixels it covers
         QPixmap pixmap;
+        // The same picture at the same place: nothing to repaint. A picture
+        // is known by its pixmap: one per letter, colour and size.
         friend bool operator==(const Posato& a, const Posato& b)
         {
-            return a.punto == b.punto && a.chiave == b.chiave;
+            return a.punto == b.punto && a.pixmap.cacheKey() == b.pixmap.cacheKey();
         }
     };
     std::vector<Posato> posati();
@@ -82,7 +103,7 @@ private:
     QPixmap sfondo_;
     qreal rapportoSfondo_ = 0;
     // The letter pictures of one phrase: one size, white and blue.
-    std::unordered_map<std::string, Immagine> immagini_;
+    std::unordered_map<ChiaveImmagine, Immagine, HashImmagine> immagini_;
     int pixelImmagini_ = 0;
     std::vector<Posato> mostrati_;
     QString frase_;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -97,7 +98,9 @@ void BarraStato::Text(int p, const std::string& testo)
     if (t == testo)
         return;
     t = testo;
-    update();
+    // Only this panel: the clock changes a panel or two every second, and
+    // the rest of the bar, with its other texts, stays as it was.
+    update(rettangoloPannello(p));
     annunciaPannello(p);
 }
 
@@ -164,15 +167,16 @@ QRect BarraStato::rettangoloPannello(int p) const
     return {static_cast<int>(x) + 1, 2, std::max(0, static_cast<int>(w) - 2), height() - 3};
 }
 
-void BarraStato::paintEvent(QPaintEvent*)
+void BarraStato::paintEvent(QPaintEvent* e)
 {
     QPainter pt(this);
     const QColor faccia(192, 192, 192);
-    pt.fillRect(rect(), faccia);
+    const QRect daRifare = e->rect();
+    pt.fillRect(daRifare, faccia);
     pt.setFont(font());
     for (int p = 1; p <= Count(); ++p) {
         const QRect r = rettangoloPannello(p);
-        if (r.width() <= 0)
+        if (r.width() <= 0 || !r.intersects(daRifare))
             continue;
         bordoIncavato(pt, r, 1);
         pt.setPen(Qt::black);

@@ -2,6 +2,7 @@
 #include "results/Postino.h"
 
 #include <chrono>
+#include <exception>
 
 namespace tastiella {
 
@@ -86,6 +87,11 @@ void Postino::corri()
 
 void Postino::giro(std::vector<Lavoro>& lavori)
 {
+    std::vector<bool> risposto(lavori.size(), false);
+    const auto rispondiA = [&](std::size_t i, Salvataggio s) {
+        risposto[i] = true;
+        rispondi(lavori[i].fatto, s);
+    };
     try {
         bool avvio = false, giornale = false;
         for (const Lavoro& l : lavori) {
@@ -98,27 +104,57 @@ void Postino::giro(std::vector<Lavoro>& lavori)
         EsitoConsegna consegna;
         if (giornale && !a_.fermata)
             consegna = ConsegnaGiornale(a_, cartellaLavoro_);
-        for (const Lavoro& l : lavori) {
+        for (std::size_t i = 0; i < lavori.size(); ++i) {
+            const Lavoro& l = lavori[i];
             if (l.tipo == Tipo::Avvio)
-                rispondi(l.fatto, consegna.inAttesa > 0 || a_.fermata ? Salvataggio::Conservato
-                                                                      : Salvataggio::Salvato);
+                rispondiA(i, consegna.inAttesa > 0 || a_.fermata ? Salvataggio::Conservato
+                                                                 : Salvataggio::Salvato);
             if (l.tipo == Tipo::Giornale)
-                rispondi(l.fatto,
-                         NelGiornale(a_, l.nome) ? Salvataggio::Conservato : Salvataggio::Salvato);
+                rispondiA(i,
+                          NelGiornale(a_, l.nome) ? Salvataggio::Conservato : Salvataggio::Salvato);
             if (l.tipo != Tipo::Diretta)
                 continue;
             std::string perche = "il programma si è chiuso prima di provare";
             if (!a_.fermata &&
                 ConsegnaDiretta(a_, cartellaLavoro_, l.rigaTesto, l.rigaCsv, perche)) {
-                rispondi(l.fatto, Salvataggio::Salvato);
+                rispondiA(i, Salvataggio::Salvato);
                 continue;
             }
-            // The row goes to the log whole, for the teacher to copy by hand.
-            Annota(a_, "risultato perso: " + perche + " | " +
-                           l.rigaCsv.substr(0, l.rigaCsv.size() >= 2 ? l.rigaCsv.size() - 2 : 0));
-            rispondi(l.fatto, Salvataggio::Perso);
+            perso(l, perche);
+            rispondiA(i, Salvataggio::Perso);
+        }
+    } catch (const std::exception& e) {
+        interrotto(lavori, risposto, e.what());
+    } catch (...) {
+        interrotto(lavori, risposto, "errore sconosciuto");
+    }
+}
+
+void Postino::perso(const Lavoro& l, const std::string& perche)
+{
+    // The row goes to the log whole, for the teacher to copy by hand.
+    Annota(a_, "risultato perso: " + perche + " | " +
+                   l.rigaCsv.substr(0, l.rigaCsv.size() >= 2 ? l.rigaCsv.size() - 2 : 0));
+}
+
+// A round cut short by an error nobody expected (memory, a file call that
+// throws) is told like any other failure: in the log, and to whoever still
+// waits for an answer. What the journal holds stays there for the next try.
+void Postino::interrotto(const std::vector<Lavoro>& lavori, const std::vector<bool>& risposto,
+                         const std::string& perche)
+{
+    try {
+        Annota(a_, "consegna interrotta: " + perche);
+        for (std::size_t i = 0; i < lavori.size(); ++i) {
+            if (risposto[i])
+                continue;
+            if (lavori[i].tipo == Tipo::Diretta)
+                perso(lavori[i], "consegna interrotta: " + perche);
+            rispondi(lavori[i].fatto, lavori[i].tipo == Tipo::Diretta ? Salvataggio::Perso
+                                                                      : Salvataggio::Conservato);
         }
     } catch (...) {
+        // Out of memory even for the log line: nothing more can be told.
     }
 }
 

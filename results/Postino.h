@@ -66,6 +66,9 @@ private:
     void corri();
     void giro(std::vector<Lavoro>& lavori);
     void rispondi(const Esito& fatto, Salvataggio s);
+    void perso(const Lavoro& l, const std::string& perche);
+    void interrotto(const std::vector<Lavoro>& lavori, const std::vector<bool>& risposto,
+                    const std::string& perche);
 
     AmbienteRisultati& a_;
     const std::filesystem::path cartellaLavoro_;

@@ -35,17 +35,24 @@ static double adesso(void)
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-/* CPU time of every thread of the process so far, nanoseconds. */
-static unsigned long long cpu_ns(pid_t pid)
+/* CPU time of each thread of the process so far, nanoseconds. */
+enum { kMaxFili = 256 };
+struct Fili {
+    int n;
+    long tid[kMaxFili];
+    unsigned long long ns[kMaxFili];
+};
+
+static void leggi_fili(pid_t pid, struct Fili* fili)
 {
+    fili->n = 0;
     char percorso[64];
     snprintf(percorso, sizeof percorso, "/proc/%d/task", (int)pid);
     DIR* d = opendir(percorso);
     if (!d)
-        return 0;
-    unsigned long long totale = 0;
+        return;
     struct dirent* e;
-    while ((e = readdir(d))) {
+    while ((e = readdir(d)) && fili->n < kMaxFili) {
         if (e->d_name[0] == '.')
             continue;
         char file[320];
@@ -54,11 +61,39 @@ static unsigned long long cpu_ns(pid_t pid)
         if (!f)
             continue;
         unsigned long long ns = 0;
-        if (fscanf(f, "%llu", &ns) == 1)
-            totale += ns;
+        if (fscanf(f, "%llu", &ns) == 1) {
+            fili->tid[fili->n] = strtol(e->d_name, NULL, 10);
+            fili->ns[fili->n] = ns;
+            ++fili->n;
+        }
         fclose(f);
     }
     closedir(d);
+}
+
+static unsigned long long cpu_ns(pid_t pid)
+{
+    struct Fili fili;
+    leggi_fili(pid, &fili);
+    unsigned long long totale = 0;
+    for (int i = 0; i < fili.n; ++i)
+        totale += fili.ns[i];
+    return totale;
+}
+
+/* CPU spent between two readings by the threads alive at the second: a
+ * thread that ended in between (a pool's worker expiring) takes its time
+ * with it, and must not make the difference negative. */
+static unsigned long long cpu_tra(const struct Fili* prima, const struct Fili* dopo)
+{
+    unsigned long long totale = 0;
+    for (int i = 0; i < dopo->n; ++i) {
+        unsigned long long base = 0;
+        for (int j = 0; j < prima->n; ++j)
+            if (prima->tid[j] == dopo->tid[i])
+                base = prima->ns[j] <= dopo->ns[i] ? prima->ns[j] : dopo->ns[i];
+        totale += dopo->ns[i] - base;
+    }
     return totale;
 }
 
@@ -190,10 +225,11 @@ int main(int argc, char** argv)
         /* Let start-up finish (a tune loaded in the background, the first
          * paints), then measure a quiet stretch. */
         usleep(1000000);
-        const unsigned long long c0 = cpu_ns(pid);
+        static struct Fili f0, f1;
+        leggi_fili(pid, &f0);
         const double r0 = adesso();
         usleep((useconds_t)(riposo * 1e6));
-        const unsigned long long c1 = cpu_ns(pid);
+        leggi_fili(pid, &f1);
         const double r1 = adesso();
         const long dopo = vmhwm_kib(pid);
         int stato;
@@ -201,7 +237,8 @@ int main(int argc, char** argv)
             fprintf(stderr, "%s ended while idle (status %d)\n", argv[i], stato);
             return 1;
         }
-        printf(" idle=%.3f hwm_dopo=%ld", 100.0 * (double)(c1 - c0) / 1e9 / (r1 - r0), dopo);
+        printf(" idle=%.3f hwm_dopo=%ld", 100.0 * (double)cpu_tra(&f0, &f1) / 1e9 / (r1 - r0),
+               dopo);
     }
     if (lascia) {
         printf(" pid=%d", (int)pid);

@@ -2,7 +2,9 @@
 // The exercise window with a falling phrase, as the pupil's machine runs it:
 // CPU share of one core and frames painted per second while the letters fall
 // and once they all rest, and the time from a key to its letter painted blue.
-// Needs a display: xvfb-run -a build/bench/engine/cpu_fotogrammi
+// Needs a display: xvfb-run -a build/bench/engine/cpu_fotogrammi [SECONDS]
+// SECONDS (default 10) is how long the letters are watched at rest: the
+// share there is small, and a longer window steadies it.
 #include "engine/qt/OUTFrm01.h"
 #include "phrases/LivelliM.h"
 #include "platform/AreaTesto.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -119,6 +122,7 @@ double mediana(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const double secondiRiposo = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
     OrologioSistema orologio;
     CicloQt ciclo(orologio);
     CasualeFisso casuale;
@@ -189,7 +193,9 @@ int main(int argc, char** argv)
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
         QCoreApplication::sendEvent(&f.OUTpct(), &esc);
     };
-    auto aRiposo = [&] { misura(riposo, 5, [&] { tasti(8, 263, latenzeRiposo, fine); }); };
+    auto aRiposo = [&] {
+        misura(riposo, secondiRiposo, [&] { tasti(8, 263, latenzeRiposo, fine); });
+    };
     auto attendiRiposo = [&] {
         auto controllo = new QTimer(&f);
         QObject::connect(controllo, &QTimer::timeout, &f, [&, controllo] {

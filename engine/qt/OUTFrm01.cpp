@@ -2,6 +2,7 @@
 #include "engine/qt/OUTFrm01.h"
 
 #include "common/Testo.h"
+#include "engine/TestiStato.h"
 #include "platform/AreaTesto.h"
 #include "platform/BarraStato.h"
 #include "platform/Pittura.h"
@@ -126,11 +127,13 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
            pixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
     disponi();
 
-    // The exercise clock ticks from now on, shown or hidden.
+    // The exercise clock ticks while the window shows. Hidden, it would
+    // only rewrite panels nobody sees and wake an idle machine four times a
+    // second: the elapsed time it counts starts again from 0 at START,
+    // before the window shows.
     Timer1_ = new QTimer(this);
     Timer1_->setInterval(250);
     connect(Timer1_, &QTimer::timeout, this, [this] { esercizio_->Timer1_Timer(); });
-    Timer1_->start();
 }
 
 OUTFrm01::~OUTFrm01()
@@ -236,7 +239,15 @@ void OUTFrm01::mostraModale(QWidget* proprietario)
 void OUTFrm01::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (e->spontaneous() || attivazioneInCoda_)
+    if (e->spontaneous())
+        return;
+    if (!Timer1_->isActive()) {
+        // The clock panel shows the time now, not the time the window was
+        // last hidden, until the first tick.
+        Sb1_->Text(2, testoOra(servizi_.orologio.adesso()));
+        Timer1_->start();
+    }
+    if (attivazioneInCoda_)
         return;
     // The picture area keeps no drawing while its window is hidden: each
     // exercise opens on the bare town, not on the last one's letters.
@@ -269,6 +280,7 @@ void OUTFrm01::hideEvent(QHideEvent* e)
     QWidget::hideEvent(e);
     if (e->spontaneous())
         return;
+    Timer1_->stop();
     esercizio_->Form_Deactivate();
     emit nascosta();
 }

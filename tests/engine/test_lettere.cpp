@@ -286,6 +286,42 @@ TEST(FotogrammiARichiesta, DaFermeNessunFotogrammaFinoAlTasto)
     EXPECT_GE(f.b.ciclo.attesePerSveglia, static_cast<int>(45 - ultimoMoto) - 2);
 }
 
+// The exercise clock wakes the process four times a second anyway: a still
+// picture's loop must wake on one of those ticks rather than on a wake of
+// its own, and not on every tick either (each wake costs a frame's work).
+TEST(FotogrammiARichiesta, DaFermeSiSvegliaColTickDellOrologio)
+{
+    Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.99})));
+    b.LivelliCmb.indice = 0;
+    b.d.TotFrasi = 4;
+    b.d.FraseInCorso = true;
+    b.conTimer1();
+    // Just before the key: one wait in progress, every earlier one over.
+    int attese = 0, sveglie = 0;
+    b.ciclo.alTempo(44.9, [&] {
+        attese = b.ciclo.attesePerSveglia;
+        sveglie = b.ciclo.sveglieRicevute;
+    });
+    b.ciclo.alTempo(45, [&b] {
+        while (!b.d.Residuo.empty())
+            b.es.OUTPct_KeyPress(b.primoCodice());
+    });
+    ASSERT_TRUE(b.es.CADUTA());
+    double ultimoMoto = 0;
+    const auto& fr = b.vista.fotogrammi;
+    for (std::size_t i = 1; i + 1 < fr.size(); ++i)
+        for (std::size_t k = 0; k < fr[i].glifi.size(); ++k)
+            if (fr[i].glifi[k].y != fr[i - 1].glifi[k].y)
+                ultimoMoto = fr[i].istante;
+    ASSERT_GT(ultimoMoto, 2.0);
+    ASSERT_LT(ultimoMoto, 20.0);
+    // Every wait was ended by a tick, none by its own one-second limit ...
+    EXPECT_EQ(sveglie, attese - 1);
+    // ... about one every three ticks.
+    EXPECT_GE(attese, static_cast<int>((45 - ultimoMoto) / 0.75) - 2);
+    EXPECT_LE(attese, static_cast<int>((45 - ultimoMoto) / 0.75) + 3);
+}
+
 struct MomentoTasto {
     const char* nome;
     double istante;

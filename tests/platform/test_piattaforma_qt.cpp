@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -27,6 +29,8 @@ private slots:
     void pannelloDataETesti();
     void dataItalianaSenzaLocale_data();
     void dataItalianaSenzaLocale();
+    void ridipingeSoloIlPannelloCambiato_data();
+    void ridipingeSoloIlPannelloCambiato();
 };
 
 void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
@@ -214,6 +218,66 @@ void TestPiattaformaQt::dataItalianaSenzaLocale()
     QCOMPARE(QLocale(QLocale::Italian, QLocale::Italy)
                  .toString(QDate(2026, 12, 13), QLocale::ShortFormat),
              QString("13/12/26"));
+}
+
+void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato_data()
+{
+    QTest::addColumn<int>("pannello");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("ridipinge");
+    QTest::newRow("sameText") << 3 << "sec:  0001 " << false;
+    QTest::newRow("clock") << 2 << "10:00:01" << true;
+    QTest::newRow("seconds") << 3 << "sec:  0002 " << true;
+    QTest::newRow("lastPanel") << 7 << "frase: 2/4" << true;
+    QTest::newRow("longerThanPanel") << 4 << "err.: 0001 and much more than fits" << true;
+}
+
+// The exercise clock rewrites a panel or two every second: the bar must
+// repaint that panel only, and what the screen then shows must be what a
+// whole repaint would show (no stale text, no panel left half drawn).
+void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato()
+{
+    QFETCH(int, pannello);
+    QFETCH(QString, testo);
+    QFETCH(bool, ridipinge);
+    BarraStato b(BarraStato::larghezzeEsercizio(), 1);
+    b.resize(792, b.height());
+    const std::vector<std::string> iniziali{
+        "", "10:00:00", " s: 0001 ", "err.: 0000 ", "batt.: 0000 ", " Liv.: 01 ", "frase: 1/4"};
+    for (int p = 2; p <= 7; ++p)
+        b.Text(p, iniziali[static_cast<std::size_t>(p - 1)]);
+    b.Text(3, "sec:  0001 ");
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    QCoreApplication::processEvents();
+
+    struct Zone : QObject {
+        QRegion dipinta;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                dipinta += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } zone;
+    b.installEventFilter(&zone);
+    b.Text(pannello, testo.toStdString());
+    QCoreApplication::processEvents();
+    b.removeEventFilter(&zone);
+
+    QCOMPARE(!zone.dipinta.isEmpty(), ridipinge);
+    if (!ridipinge)
+        return;
+    QVERIFY(b.rettangoloPannello(pannello).contains(zone.dipinta.boundingRect()));
+    for (int p = 1; p <= b.Count(); ++p)
+        if (p != pannello)
+            QVERIFY2(!zone.dipinta.intersects(b.rettangoloPannello(p)),
+                     qPrintable(QString("panel %1 repainted").arg(p)));
+    const QImage schermo =
+        b.screen()->grabWindow(b.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage intero = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(schermo.size(), intero.size());
+    QVERIFY(schermo == intero);
 }
 
 QTEST_MAIN(TestPiattaformaQt)

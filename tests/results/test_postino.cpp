@@ -23,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace tastiella {
@@ -89,6 +90,8 @@ public:
     fs::path corso;
     // The most calls on the course folder ever under way at once.
     std::atomic<int> massimoInVolo{0};
+    // The next write to the course folder throws, as no file call should.
+    std::atomic<bool> lanciaUnaVolta{false};
 
     int apri(const fs::path& file, Apertura modo, unsigned permessi, int& fd) override
     {
@@ -102,6 +105,9 @@ public:
         const Volo v(*this, nome);
         if (!fileCancello_.empty() && nome.find(fileCancello_) != std::string::npos)
             passa(Dove::Scrittura);
+        if (!corso.empty() && nome.find(corso.string()) != std::string::npos &&
+            lanciaUnaVolta.exchange(false))
+            throw std::runtime_error("guasto inatteso");
         return FileFinto::scriviA(fd, dati, n, posizione, scritti);
     }
     void dormi(double secondi) override
@@ -356,6 +362,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEsito{"NoJournalButTheFolderIsThere", false, true, "", true},
                       CasoEsito{"NeitherJournalNorFolder", true, true, kPerso, false}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Consegne, AnErrorNobodyExpectedIsToldAndTheResultWaitsForTheNextTry)
+{
+    file.lanciaUnaVolta = true;
+    chiudi(alle(30));
+    ASSERT_TRUE(eseguiEsito());
+    EXPECT_EQ(mostrato(), resoconto() + kConservato);
+    EXPECT_NE(log().find("errore inatteso"), std::string::npos) << log();
+    EXPECT_EQ(voci(), 1u);
+
+    chiudi(alle(40));
+    ASSERT_TRUE(eseguiEsito());
+    EXPECT_EQ(mostrato(), resoconto());
+    EXPECT_EQ(csv(), righeCsv({30, 40}));
+    EXPECT_EQ(voci(), 0u);
+}
 
 TEST_F(Consegne, ALateLineNeverOverwritesWhatThePupilHasMovedOnTo)
 {

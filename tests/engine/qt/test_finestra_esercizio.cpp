@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -81,7 +82,7 @@ class TestFinestraEsercizio : public QObject {
 private slots:
     void lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu();
     void escChiudeLaMostraModaleERiprendeLaMusica();
-    void ilTimerScattaAncheANascosta();
+    void ilTimerScattaSoloAFinestraVisibile();
     void ilMenuNonRubaITasti();
     void chiudereLaFinestraEComeEsc();
     void sfondoNitidoAllaScalaDelloSchermo();
@@ -202,17 +203,51 @@ void TestFinestraEsercizio::chiudereLaFinestraEComeEsc()
     QCOMPARE(s.chiusure, 0);
 }
 
-void TestFinestraEsercizio::ilTimerScattaAncheANascosta()
+// The clock ticks while the window shows and rests while it is hidden (an
+// idle machine is not woken four times a second for panels nobody sees);
+// the clock panel is current from the moment the window shows.
+void TestFinestraEsercizio::ilTimerScattaSoloAFinestraVisibile()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
     QCOMPARE(f.Timer1().interval(), 250);
-    QVERIFY(f.Timer1().isActive());
-    QVERIFY(!f.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(s.d.Secondi >= 0.5, 3000);
+    QVERIFY(!f.Timer1().isActive());
+    QVERIFY(f.Sb1().Text(2).empty());
+    // Read before the first tick could have written it.
+    std::string oraAllaComparsa;
+    QTimer::singleShot(0, &f, [&] { oraAllaComparsa = f.Sb1().Text(2); });
+    QTimer esc;
+    QObject::connect(&esc, &QTimer::timeout, &f, [&] {
+        if (s.d.Secondi >= 0.5 && f.isVisible())
+            f.esercizio().OUTPct_KeyPress(27);
+    });
+    esc.start(20);
+    QTimer::singleShot(5000, &f, [&] { f.esercizio().OUTPct_KeyPress(27); }); // if stuck
+    f.mostraModale(nullptr);
+    esc.stop();
+    QVERIFY2(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$")
+                 .match(QString::fromStdString(oraAllaComparsa))
+                 .hasMatch(),
+             oraAllaComparsa.c_str());
     QCOMPARE(std::fmod(s.d.Secondi, 0.25), 0.0);
     QVERIFY(f.Sb1().Text(3).rfind("sec: ", 0) == 0);
-    QCOMPARE(QString::fromStdString(f.Sb1().Text(7)), QString("frase: 1/0"));
+    QVERIFY(f.Sb1().Text(7).rfind("frase: ", 0) == 0);
+    // Hidden again: the clock rests.
+    QVERIFY(!f.Timer1().isActive());
+    const double fermo = s.d.Secondi;
+    QTest::qWait(600);
+    QCOMPARE(s.d.Secondi, fermo);
+    // Shown again, it ticks on from where it rested.
+    QObject::disconnect(&esc, nullptr, &f, nullptr);
+    QObject::connect(&esc, &QTimer::timeout, &f, [&] {
+        if (s.d.Secondi >= fermo + 0.5 && f.isVisible())
+            f.esercizio().OUTPct_KeyPress(27);
+    });
+    esc.start(20);
+    QTimer::singleShot(5000, &f, [&] { f.esercizio().OUTPct_KeyPress(27); }); // if stuck
+    f.mostraModale(nullptr);
+    QVERIFY(s.d.Secondi >= fermo + 0.5);
+    QVERIFY(!f.Timer1().isActive());
 }
 
 void TestFinestraEsercizio::sfondoNitidoAllaScalaDelloSchermo()
