@@ -450,17 +450,24 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
             }
             const double ora = fs_.monotono();
             bool scaduto = false;
+            bool vivoQui = false;
             const auto spazio = presente.find(' ');
             if (spazio != std::string::npos && presente.substr(0, spazio) == fs_.macchina()) {
-                const long pid = std::strtol(presente.c_str() + spazio + 1, nullptr, 10);
-                if (pid > 0 && pid != fs_.processo() && !fs_.processoVivo(pid))
-                    scaduto = true;
+                char* dopo = nullptr;
+                const long pid = std::strtol(presente.c_str() + spazio + 1, &dopo, 10);
+                const long long quando = std::strtoll(dopo, nullptr, 10);
+                if (pid > 0 && pid != fs_.processo()) {
+                    if (!fs_.processoVivo(pid))
+                        scaduto = true;
+                    else
+                        vivoQui = quando > 0 && fs_.secondiEpoca() - quando < kVitaBloccoVivo;
+                }
             }
             if (primaVolta || presente != visto) {
                 visto = presente;
                 vistoDa = ora;
                 primaVolta = false;
-            } else if (ora - vistoDa >= kScadenzaBlocco) {
+            } else if (ora - vistoDa >= kScadenzaBlocco && !vivoQui) {
                 scaduto = true;
             }
             if (scaduto) {

@@ -34,8 +34,17 @@ struct EsitoAccoda {
 // A lock is stale when its process is gone (same machine), or when it has
 // stayed byte for byte the same for kScadenzaBlocco seconds of our own clock
 // (another machine: clocks of a lab disagree, so its time is never compared
-// with ours). Holders keep it for milliseconds.
+// with ours). Holders keep it for milliseconds, but a share can keep one
+// much longer: an NFS server holds back the removal of a lock file that
+// another machine has open until that machine gives up its delegation,
+// ten seconds and more when the call back to it fails. So a holder of this
+// machine whose process is alive, with a time of ours less than
+// kVitaBloccoVivo seconds old, is never judged stale by the unchanged rule:
+// breaking it would let two writers in at once, and a row written at an
+// end one of them has not seen yet overwrites another. Past that age it is
+// taken for a crashed holder whose number another process got.
 inline constexpr double kScadenzaBlocco = 10.0;
+inline constexpr std::int64_t kVitaBloccoVivo = 120;
 // How long a writer waits for the lock before it gives up for this time.
 inline constexpr double kAttesaBlocco = 15.0;
 

@@ -14,7 +14,8 @@
 #
 #   tests/condivisione/nfs_uml.sh [BUILD] [WRITERS] [RESULTS]
 #
-# NFS_VERS picks the protocol version (3 by default; 4.2 works too),
+# NFS_VERS picks the protocol version (3 by default; 4.0 for NFSv4: from
+# 4.1 on the two mounts are a single client to the server, see inside),
 # NFS_OPZIONI adds options to every mount, PROVE picks runs (nolock: two
 # nolock mounts, lockd: two mounts with locks through lockd, uccidi: writers
 # killed at random moments on a nolock mount; all by default; controllo:

@@ -444,6 +444,36 @@ TEST_F(BloccoFile, OfALiveProcessOrAnotherMachineIsBrokenOnlyWhenItStaysUnchange
     }
 }
 
+// A live holder of this machine may be slow to let go (a share holding back
+// its removal): breaking its lock would let two writers in at once. Only a
+// holder of this machine is judged by its time, and only while it is young.
+TEST_F(BloccoFile, OfALiveProcessOfThisMachineIsNotBrokenWhileYoung)
+{
+    const struct {
+        const char* chi;
+        bool preso;
+    } casi[] = {
+        {"aula-pc01 777 1165482325\r\n", false}, // 5 s old, alive: still working
+        {"aula-pc01 777 1165482100\r\n", true},  // far older: its number is someone else's now
+        {"aula-pc02 777 1165482325\r\n", true},  // another machine's clock is not ours
+    };
+    for (const auto& caso : casi) {
+        scriviTutto(blocco, caso.chi);
+        file.processiVivi = {777};
+        const double inizio = file.ora;
+        {
+            BloccoCartella b(file, blocco, kAttesaBlocco);
+            EXPECT_EQ(b.preso(), caso.preso) << caso.chi << b.motivo();
+            if (!caso.preso)
+                EXPECT_NE(b.motivo().find("bloccata da aula-pc01 777"), std::string::npos)
+                    << b.motivo();
+        }
+        EXPECT_GE(file.ora - inizio, kScadenzaBlocco) << caso.chi;
+        if (!caso.preso)
+            EXPECT_EQ(leggiTutto(blocco), caso.chi);
+    }
+}
+
 TEST_F(BloccoFile, KeptBusyByOthersIsGivenUpWithTheirName)
 {
     int giro = 0;
