@@ -20,7 +20,7 @@
 # nolock mounts, lockd: two mounts with locks through lockd, uccidi: writers
 # killed at random moments on a nolock mount; all by default; controllo:
 # the nolock mounts with no lock at all, a control that must find damaged
-# rows, its findings counted, not failed on). When no row
+# rows, its first findings shown, not failed on). When no row
 # is added for ATTESA_STALLO seconds (90), what every process waits in is
 # written to the output and the run's writers are killed. The boot is cut
 # off after TEMPO_MASSIMO seconds (3600).

@@ -159,23 +159,15 @@ if prova uccidi; then
 fi
 # The control: the same two nolock mounts with nothing keeping the writers
 # apart. It must find torn, glued or lost rows, or this share cannot show
-# what the runs above are meant to catch. Its findings are counted, not
-# reported as a failure.
+# what the runs above are meant to catch. Its first findings are shown,
+# not reported as a failure.
 if prova controllo; then
   echo "control, two nolock mounts, no lock file and no fcntl lock (rows must be damaged):" >>"$esito"
   "$PROGRAMMA" carico "$T/a/controllo,$T/b/controllo" "$SCRITTORI" "$RISULTATI" --senza-blocchi >"$T/controllo.txt" 2>&1
   "$PROGRAMMA" verifica /run/share/controllo "$SCRITTORI" "$RISULTATI" >"$T/controllo-server.txt" 2>&1
-  awk '
-    /not a whole row|glued or altered/ { rotte++ }
-    /torn last row/ { rotte++ }
-    /no header at the start/ { intestazione++ }
-    /different stories/ { storie = 1 }
-    /^writer / { scrittori++ }
-    /rows whole and once/ { sub(/:.*/, ""); righe = $0 }
-    END { printf "  on the server: %s; %d torn or glued rows, %d writers missing rows or with a row twice, %s%s\n",
-          righe, rotte, scrittori, storie ? "the two tables disagree" : "the two tables agree",
-          intestazione ? ", a file without its header" : "" }
-  ' "$T/controllo-server.txt" >>"$esito"
+  # The checker's report stops after a few thousand characters: its first
+  # findings show what kind of damage it is.
+  grep -v "rows whole and once" "$T/controllo-server.txt" | head -4 | cut -c1-160 | sed 's/^/  on the server: /' >>"$esito"
   grep "results/s" "$T/controllo.txt" | sed 's/FAILED$/damaged, as expected/; s/^/  /' >>"$esito"
 fi
 umount "$T/a" "$T/b" 2>/dev/null
