@@ -74,9 +74,10 @@ rpc.nfsd 8 >>"$esito" 2>&1 || fine "FAILED: rpc.nfsd did not start"
 # address: an NFSv4.0 client names itself by both addresses, so the server
 # sees two clients and recalls one's delegations when the other writes, as
 # between two machines. (NFSv4.1 and later name the client by its host
-# alone: the two mounts are one client to the server, which then never
-# recalls a delegation one mount holds when the other removes or replaces
-# the file, and the first mount goes on reading a lock file already gone.)
+# alone: the two mounts are one client to the server, which does not recall
+# from one mount what the other changes. Seen there: writers of one mount
+# keep reading the same holder in the lock file long after it let go, and
+# wait out their limit, the result kept in the journal for later.)
 monta() {
   mount -t nfs -o "vers=$NFS_VERS,nosharecache$3${NFS_OPZIONI:+,$NFS_OPZIONI}" "$2:$sorgente" "$1" >>"$esito" 2>&1
 }
