@@ -104,35 +104,8 @@ descrivi_stallo() {
     printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
   done
 }
-# Runs one load, watching its text table grow in the exported folder
-# (looking through a stalled mount would stall the watch too), then checks
-# the rows as the server holds them.
-corri() {
-  nome=$1
-  shift
-  "$@" >>"$esito" 2>&1 &
-  lavoro=$!
-  ultima=-1
-  ferma=0
-  while kill -0 "$lavoro" 2>/dev/null; do
-    sleep 5
-    adesso=$(stat -c %s "/run/share/$nome/DatiLett.txt" 2>/dev/null || echo 0)
-    if [ "$adesso" != "$ultima" ]; then
-      ultima=$adesso
-      ferma=0
-    else
-      ferma=$((ferma + 5))
-    fi
-    if [ "$ferma" -ge "$ATTESA_STALLO" ]; then
-      descrivi_stallo "$nome" >>"$esito" 2>&1
-      pkill -KILL -P "$lavoro" 2>/dev/null
-      kill -KILL "$lavoro" 2>/dev/null
-      echo "FAILED: $nome stalled" >>"$esito"
-      break
-    fi
-  done
-  wait "$lavoro" 2>/dev/null
-}
+# corri (uml_comune.sh) runs one load; sul_server checks the rows as the server holds them.
+. "$(dirname "$0")/uml_comune.sh"
 sul_server() {
   echo -n "  on the server: " >>"$esito"
   "$PROGRAMMA" verifica "/run/share/$1" "$2" "$3" >>"$esito" 2>&1 ||

@@ -126,34 +126,7 @@ descrivi_stallo() {
   echo "  requests the CIFS client still waits for:"
   grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -60
 }
-# Runs one load, watching its text table grow where smbd keeps it (looking
-# through a stalled mount would stall the watch too).
-corri() {
-  nome=$1
-  shift
-  "$@" >>"$esito" 2>&1 &
-  lavoro=$!
-  ultima=-1
-  ferma=0
-  while kill -0 "$lavoro" 2>/dev/null; do
-    sleep 5
-    adesso=$(stat -c %s "/run/share/$nome/DatiLett.txt" 2>/dev/null || echo 0)
-    if [ "$adesso" != "$ultima" ]; then
-      ultima=$adesso
-      ferma=0
-    else
-      ferma=$((ferma + 5))
-    fi
-    if [ "$ferma" -ge "$ATTESA_STALLO" ]; then
-      descrivi_stallo "$nome" >>"$esito" 2>&1
-      pkill -KILL -P "$lavoro" 2>/dev/null
-      kill -KILL "$lavoro" 2>/dev/null
-      echo "FAILED: $nome stalled" >>"$esito"
-      break
-    fi
-  done
-  wait "$lavoro" 2>/dev/null
-}
+. "$(dirname "$0")/uml_comune.sh"
 prova() { case ",${PROVE:-uno,due,tre,quattro,cinque,fat}," in *",$1,"*) return 0 ;; esac; return 1; }
 
 # The writers' journals and working folders stay on the pupils' own disks.

@@ -1,0 +1,36 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the inits of the user-mode kernels (smb_uml_dentro.sh,
+# nfs_uml_dentro.sh), which source it.
+
+# corri NAME COMMAND...: runs one load, watching its text table grow in the
+# folder the server keeps (looking through a stalled mount would stall the
+# watch too). A table that stays the same size for ATTESA_STALLO seconds is
+# a stall: descrivi_stallo NAME (each init has its own) says what every
+# process waits for, and the load is killed.
+corri() {
+  nome=$1
+  shift
+  "$@" >>"$esito" 2>&1 &
+  lavoro=$!
+  ultima=-1
+  ferma=0
+  while kill -0 "$lavoro" 2>/dev/null; do
+    sleep 5
+    adesso=$(stat -c %s "/run/share/$nome/DatiLett.txt" 2>/dev/null || echo 0)
+    if [ "$adesso" != "$ultima" ]; then
+      ultima=$adesso
+      ferma=0
+    else
+      ferma=$((ferma + 5))
+    fi
+    if [ "$ferma" -ge "$ATTESA_STALLO" ]; then
+      descrivi_stallo "$nome" >>"$esito" 2>&1
+      pkill -KILL -P "$lavoro" 2>/dev/null
+      kill -KILL "$lavoro" 2>/dev/null
+      echo "FAILED: $nome stalled" >>"$esito"
+      break
+    fi
+  done
+  wait "$lavoro" 2>/dev/null
+}
