@@ -6,6 +6,8 @@
 # Environment from the kernel command line: T, PROGRAMMA, SCRITTORI,
 # RISULTATI, NFS_VERS, NFS_OPZIONI, PROVE, ATTESA_STALLO (see nfs_uml.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+# carica_moduli, corri
+. "$(dirname "$0")/uml_comune.sh"
 esito="$T/esito.txt"
 fine() {
   echo "$*" >>"$esito"
@@ -24,30 +26,7 @@ mkdir -p /var/lib/nfs/sm /var/lib/nfs/sm.bak /var/lib/nfs/v4recovery /var/lib/nf
 ip link set lo up || fine "FAILED: no loopback"
 
 # Server and client, in the order modules.dep gives.
-python3 - <<'PY' || fine "FAILED: cannot load the NFS modules"
-import ctypes, os, platform
-base = "/usr/lib/uml/modules/" + platform.release()
-dep = {}
-for riga in open(base + "/modules.dep"):
-    mod, _, resto = riga.partition(":")
-    dep[mod] = resto.split()
-libc = ctypes.CDLL(None, use_errno=True)
-fatti = set()
-def carica(m):
-    if m in fatti:
-        return
-    fatti.add(m)
-    for d in reversed(dep.get(m, [])):
-        carica(d)
-    fd = os.open(base + "/" + m, os.O_RDONLY)
-    if libc.syscall(313, fd, b"", 0) != 0 and ctypes.get_errno() != 17:
-        raise SystemExit("finit_module " + m + ": " + os.strerror(ctypes.get_errno()))
-    os.close(fd)
-for nome in ("nfsd", "nfs", "nfsv3", "nfsv4", "lockd", "sunrpc", "auth_rpcgss"):
-    for m in dep:
-        if m.endswith("/" + nome + ".ko"):
-            carica(m)
-PY
+carica_moduli nfsd nfs nfsv3 nfsv4 lockd sunrpc auth_rpcgss || fine "FAILED: cannot load the NFS modules"
 
 mount -t rpc_pipefs sunrpc /var/lib/nfs/rpc_pipefs 2>/dev/null || true
 mount -t nfsd nfsd /proc/fs/nfsd || fine "FAILED: no nfsd file system"
@@ -104,8 +83,6 @@ descrivi_stallo() {
     printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
   done
 }
-# corri (uml_comune.sh) runs one load; sul_server checks the rows as the server holds them.
-. "$(dirname "$0")/uml_comune.sh"
 sul_server() {
   echo -n "  on the server: " >>"$esito"
   "$PROGRAMMA" verifica "/run/share/$1" "$2" "$3" >>"$esito" 2>&1 ||

@@ -7,6 +7,8 @@
 # SAMBA_OPZIONI (base64 of extra [global] lines), CIFS_OPZIONI, PROVE,
 # ATTESA_STALLO (see smb_uml.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+# carica_moduli, corri
+. "$(dirname "$0")/uml_comune.sh"
 esito="$T/esito.txt"
 fine() {
   echo "$*" >>"$esito"
@@ -23,33 +25,10 @@ mount -t tmpfs tmpfs /var/cache/samba 2>/dev/null || true
 mount -t tmpfs tmpfs /var/log/samba 2>/dev/null || true
 ip link set lo up || fine "FAILED: no loopback"
 
-# The CIFS client and what it needs, in the order modules.dep gives.
-python3 - <<'PY' || fine "FAILED: cannot load the cifs module"
-import ctypes, os, platform
-base = "/usr/lib/uml/modules/" + platform.release()
-dep = {}
-for riga in open(base + "/modules.dep"):
-    mod, _, resto = riga.partition(":")
-    dep[mod] = resto.split()
-libc = ctypes.CDLL(None, use_errno=True)
-fatti = set()
-def carica(m):
-    if m in fatti:
-        return
-    fatti.add(m)
-    for d in reversed(dep.get(m, [])):
-        carica(d)
-    fd = os.open(base + "/" + m, os.O_RDONLY)
-    if libc.syscall(313, fd, b"", 0) != 0 and ctypes.get_errno() != 17:
-        raise SystemExit("finit_module " + m + ": " + os.strerror(ctypes.get_errno()))
-    os.close(fd)
-# What the client asks the crypto layer for by name (signing, key derivation, encryption).
-for nome in ("hmac", "cmac", "sha512_generic", "ecb", "ctr", "ccm", "gcm", "ghash-generic",
-             "des_generic", "md4", "arc4", "cifs", "vfat", "nls_cp437", "nls_iso8859-1"):
-    for m in dep:
-        if m.endswith("/" + nome + ".ko"):
-            carica(m)
-PY
+# The CIFS client and what it needs, in the order modules.dep gives; and
+# what the client asks the crypto layer for by name (signing, key
+# derivation, encryption).
+carica_moduli hmac cmac sha512_generic ecb ctr ccm gcm ghash-generic des_generic md4 arc4 cifs vfat nls_cp437 nls_iso8859-1 || fine "FAILED: cannot load the cifs module"
 
 mkdir -p /run/samba/private /run/samba/lock /run/samba/state /run/samba/cache /run/samba/pid /run/share
 chmod 0777 /run/share
@@ -126,7 +105,6 @@ descrivi_stallo() {
   echo "  requests the CIFS client still waits for:"
   grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -60
 }
-. "$(dirname "$0")/uml_comune.sh"
 prova() { case ",${PROVE:-uno,due,tre,quattro,cinque,fat}," in *",$1,"*) return 0 ;; esac; return 1; }
 
 # The writers' journals and working folders stay on the pupils' own disks.

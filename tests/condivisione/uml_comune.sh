@@ -3,6 +3,36 @@
 # Shared by the inits of the user-mode kernels (smb_uml_dentro.sh,
 # nfs_uml_dentro.sh), which source it.
 
+# carica_moduli NAME...: loads the user-mode kernel's modules of those names
+# and what they depend on, in the order modules.dep gives (the guest has no
+# modprobe of its own configuration; finit_module is called directly).
+carica_moduli() {
+  python3 - "$@" <<'PY'
+import ctypes, os, platform, sys
+base = "/usr/lib/uml/modules/" + platform.release()
+dep = {}
+for riga in open(base + "/modules.dep"):
+    mod, _, resto = riga.partition(":")
+    dep[mod] = resto.split()
+libc = ctypes.CDLL(None, use_errno=True)
+fatti = set()
+def carica(m):
+    if m in fatti:
+        return
+    fatti.add(m)
+    for d in reversed(dep.get(m, [])):
+        carica(d)
+    fd = os.open(base + "/" + m, os.O_RDONLY)
+    if libc.syscall(313, fd, b"", 0) != 0 and ctypes.get_errno() != 17:
+        raise SystemExit("finit_module " + m + ": " + os.strerror(ctypes.get_errno()))
+    os.close(fd)
+for nome in sys.argv[1:]:
+    for m in dep:
+        if m.endswith("/" + nome + ".ko"):
+            carica(m)
+PY
+}
+
 # corri NAME COMMAND...: runs one load, watching its text table grow in the
 # folder the server keeps (looking through a stalled mount would stall the
 # watch too). A table that stays the same size for ATTESA_STALLO seconds is
