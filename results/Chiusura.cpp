@@ -16,6 +16,13 @@ std::string numeroConSpazio(int n)
     return " " + std::to_string(n);
 }
 
+// The report is shown twice, a shadow under the text: both always alike.
+void mostraResoconto(Etichetta& ombra, Etichetta& testo, const std::string& resoconto)
+{
+    ombra.Caption(resoconto);
+    testo.Caption(resoconto);
+}
+
 } // namespace
 
 int BattuteAlMinuto(int Battute, double Secondi)
@@ -135,16 +142,15 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     // 5. Onto the main window, in place of the instructions.
     s.Label1.Caption("");
     s.Label2.Caption("");
-    s.Label3_0.Caption(resoconto);
-    s.Label3_1.Caption(resoconto);
+    mostraResoconto(s.Label3_0, s.Label3_1, resoconto);
 
     // 6. The line under the report once the delivery is over, unless the
     // pupil has moved on and the labels show something else by then.
     if (!s.postino)
         return;
     if (rigaTesto.empty() || rigaCsv.empty()) {
-        s.Label3_0.Caption(resoconto + AvvisoSalvataggio(Salvataggio::Perso) + '\n');
-        s.Label3_1.Caption(resoconto + AvvisoSalvataggio(Salvataggio::Perso) + '\n');
+        mostraResoconto(s.Label3_0, s.Label3_1,
+                        resoconto + AvvisoSalvataggio(Salvataggio::Perso) + '\n');
         return;
     }
     try {
@@ -155,8 +161,7 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
                                 const std::string avviso = AvvisoSalvataggio(esito);
                                 if (avviso.empty() || testo.Caption() != resoconto)
                                     return;
-                                ombra.Caption(resoconto + avviso + '\n');
-                                testo.Caption(resoconto + avviso + '\n');
+                                mostraResoconto(ombra, testo, resoconto + avviso + '\n');
                             });
     } catch (...) {
     }

@@ -21,11 +21,6 @@ constexpr std::string_view kIntestazioneVoce = "Tastiella risultato 1\r\n";
 constexpr std::string_view kEstensioneProvvisoria = ".nuovo";
 constexpr std::string_view kInterrotta = "consegna interrotta: il programma si chiude";
 
-bool finisceCon(std::string_view testo, std::string_view fine)
-{
-    return testo.size() > fine.size() && testo.substr(testo.size() - fine.size()) == fine;
-}
-
 struct Voce {
     std::string rigaTesto, rigaCsv;
 };
@@ -247,7 +242,7 @@ void PulisciGiornale(AmbienteRisultati& a)
             std::string(kEstensioneVoce) + std::string(kEstensioneProvvisoria);
         const std::int64_t adesso = fs.secondiEpoca();
         for (const std::string& nome : nomi) {
-            if (!finisceCon(nome, fineAvanzo))
+            if (nome.size() <= fineAvanzo.size() || !nome.ends_with(fineAvanzo))
                 continue;
             const auto avanzo = a.cartellaStato / nome;
             InfoFile i;

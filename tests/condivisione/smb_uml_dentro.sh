@@ -110,7 +110,7 @@ prova() { case ",${PROVE:-uno,due,tre,quattro,cinque,fat}," in *",$1,"*) return 
 # The writers' journals and working folders stay on the pupils' own disks.
 export TMPDIR=/run
 echo "share: smbd $(smbd -V 2>/dev/null), kernel $(uname -r) CIFS client, user-mode${CIFS_OPZIONI:+; mount +$CIFS_OPZIONI}" >>"$esito"
-[ -n "${SAMBA_OPZIONI:-}" ] && printf '%s' "$SAMBA_OPZIONI" | base64 -d | sed 's/^/smb.conf: /' >>"$esito"
+[ -n "${SAMBA_OPZIONI:-}" ] && printf '%s' "$SAMBA_OPZIONI" | base64 -d | sed -e 's/^/smb.conf: /' -e '$a\' >>"$esito"
 meta=$((SCRITTORI / 2))
 prova uno && corri uno "$PROGRAMMA" carico "$T/a/uno" "$SCRITTORI" "$RISULTATI"
 prova due && corri due "$PROGRAMMA" carico "$T/a/due,$T/b/due" "$SCRITTORI" $((RISULTATI / 2))
