@@ -2,19 +2,22 @@
 # Helpers for driving the real program in a real X server, as a pupil would:
 # real key presses through the X test extension, nothing read from inside.
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY; the server's own
+# messages go to XVFB_LOG, shown when the server is found gone.
 avvia_x() {
   local fd_file
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+  XVFB_LOG=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>"$XVFB_LOG" &
   XVFB_PID=$!
   local i
   # A loaded machine may take a while to start the server.
   for i in $(seq 1 300); do
     [ -s "$fd_file" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  [ -s "$fd_file" ] || fallito "Xvfb did not start"
+  [ -s "$fd_file" ] || fallito "Xvfb did not start: $(cat "$XVFB_LOG")"
   DISPLAY=":$(head -n1 "$fd_file")"
   export DISPLAY
   rm -f "$fd_file"
@@ -23,6 +26,20 @@ avvia_x() {
 ferma_x() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait "${XVFB_PID:-}" 2>/dev/null || true
+  rm -f "${XVFB_LOG:-}"
+}
+
+# Does the X server answer? If not, says on stderr what is known of it.
+x_risponde() {
+  xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+  {
+    echo "the X server on $DISPLAY does not answer;" \
+      "its process $XVFB_PID is $(kill -0 "$XVFB_PID" 2>/dev/null && echo alive || echo gone)"
+    ls -l /tmp/.X11-unix/ 2>&1
+    echo "Xvfb said:"
+    cat "${XVFB_LOG:-/dev/null}"
+  } >&2
+  return 1
 }
 
 # Waits (up to $2 seconds, default 20) for a visible window whose title
@@ -74,20 +91,33 @@ aspetta_fuoco() {
 # card); FINESTRA is the id of the window whose title matches $3 once it
 # shows. Not to be called in $(...): PID and FINESTRA must reach the caller.
 avvia_e_attendi() {
-  local cartella=$1 programma=$2 titolo=$3
-  (cd "$cartella" && exec "$programma") &
-  PID=$!
-  local fine=$((SECONDS + 60))
-  while [ $SECONDS -lt $fine ]; do
-    if visibile '^Tastiella$'; then
-      xdotool windowfocus --sync "$(aspetta_finestra '^Tastiella$' 2)" 2>/dev/null || true
-      xdotool key Return
-      sleep 0.3
-    fi
-    visibile "$titolo" && break
-    sleep 0.1
+  local cartella=$1 programma=$2 titolo=$3 prova
+  for prova in 1 2; do
+    (cd "$cartella" && exec "$programma") &
+    PID=$!
+    local fine=$((SECONDS + 60))
+    while [ $SECONDS -lt $fine ]; do
+      if visibile '^Tastiella$'; then
+        xdotool windowfocus --sync "$(aspetta_finestra '^Tastiella$' 2)" 2>/dev/null || true
+        xdotool key Return
+        sleep 0.3
+      fi
+      visibile "$titolo" && break
+      kill -0 "$PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    FINESTRA=$(aspetta_finestra "$titolo" 5) && return 0
+    # The program ended or never showed. Only when the X server itself has
+    # gone is that the test bench's fault rather than the program's: then
+    # start a new server and the program once more.
+    kill -0 "$PID" 2>/dev/null && return 1
+    x_risponde && return 1
+    [ "$prova" = 1 ] || return 1
+    echo "starting a new X server and the program again" >&2
+    ferma_x
+    avvia_x
   done
-  FINESTRA=$(aspetta_finestra "$titolo" 5)
+  return 1
 }
 
 fallito() {
