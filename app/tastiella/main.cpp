@@ -13,6 +13,7 @@
 #include "platform/Immagini.h"
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
+#include "platform/Schermo.h"
 #include "results/Chiusura.h"
 #include "results/Postino.h"
 
@@ -75,7 +76,9 @@ int main(int argc, char** argv)
     if (rispondiAllaRigaDiComando(argc, argv))
         return std::fflush(stdout) == 0 ? 0 : 1;
 
+    FotogrammiNelSocket fotogrammi;
     QApplication app(argc, argv);
+    fotogrammi.applicazioneCreata();
     QApplication::setApplicationName(QStringLiteral("tastiella"));
     // Lets the desktop match the windows with the menu entry (and its icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("it.tastiella.Tastiella"));

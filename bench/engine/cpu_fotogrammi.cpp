@@ -10,6 +10,7 @@
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
+#include "platform/Schermo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -121,7 +122,10 @@ double mediana(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // As the game connects to the display.
+    FotogrammiNelSocket fotogrammi;
     QApplication app(argc, argv);
+    fotogrammi.applicazioneCreata();
     const double secondiRiposo = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
     OrologioSistema orologio;
     CicloQt ciclo(orologio);

@@ -3,6 +3,7 @@
 #include "platform/BarraStato.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
+#include "platform/Schermo.h"
 
 #include <QDate>
 #include <QLocale>
@@ -31,6 +32,8 @@ private slots:
     void dataItalianaSenzaLocale();
     void ridipingeSoloIlPannelloCambiato_data();
     void ridipingeSoloIlPannelloCambiato();
+    void fotogrammiNelSocketRispettaLUtente_data();
+    void fotogrammiNelSocketRispettaLUtente();
 };
 
 void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
@@ -278,6 +281,42 @@ void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato()
     const QImage intero = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(schermo.size(), intero.size());
     QVERIFY(schermo == intero);
+}
+
+// The socket is asked for while the application is made, and the setting
+// does not outlive that; a value the user chose stays, whatever it is.
+void TestPiattaformaQt::fotogrammiNelSocketRispettaLUtente_data()
+{
+    QTest::addColumn<bool>("dellUtente");
+    QTest::addColumn<QByteArray>("valore");
+    QTest::newRow("not set") << false << QByteArray();
+    QTest::newRow("set by the user") << true << QByteArray("1");
+    QTest::newRow("set empty by the user") << true << QByteArray("");
+}
+
+void TestPiattaformaQt::fotogrammiNelSocketRispettaLUtente()
+{
+    QFETCH(bool, dellUtente);
+    QFETCH(QByteArray, valore);
+    const char* nome = "QT_XCB_NO_MITSHM";
+    const bool cera = qEnvironmentVariableIsSet(nome);
+    const QByteArray prima = qgetenv(nome);
+    dellUtente ? qputenv(nome, valore) : qunsetenv(nome);
+
+    FotogrammiNelSocket fotogrammi;
+    const bool durante = qEnvironmentVariableIsSet(nome);
+    const QByteArray valoreDurante = qgetenv(nome);
+    fotogrammi.applicazioneCreata();
+    const bool dopo = qEnvironmentVariableIsSet(nome);
+    const QByteArray valoreDopo = qgetenv(nome);
+    cera ? qputenv(nome, prima) : qunsetenv(nome);
+
+    QVERIFY(durante);
+    QCOMPARE(dopo, dellUtente);
+    if (dellUtente) {
+        QCOMPARE(valoreDurante, valore);
+        QCOMPARE(valoreDopo, valore);
+    }
 }
 
 QTEST_MAIN(TestPiattaformaQt)
