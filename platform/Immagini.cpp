@@ -2,6 +2,7 @@
 #include "platform/Immagini.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -23,8 +24,13 @@ QPixmap ImmaginePronta(const QString& nome, QSize dimensione, qreal densita)
                                .arg(nome)
                                .arg(dimensione.width())
                                .arg(dimensione.height());
-    if (densita == 1 && QFile::exists(pronta))
-        pm.load(pronta);
+    if (densita == 1 && QFile::exists(pronta)) {
+        // Read as the PNG it is: left to guess, the reader would load every
+        // image plugin installed to ask each whether it knows the file.
+        QImageReader lettore(pronta, "png");
+        lettore.setAutoDetectImageFormat(false);
+        pm = QPixmap::fromImage(lettore.read());
+    }
     if (pm.isNull()) {
         QSvgRenderer svg(QStringLiteral(":/immagini/%1.svg").arg(nome));
         if (!svg.isValid())

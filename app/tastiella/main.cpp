@@ -14,6 +14,7 @@
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
 #include "platform/Schermo.h"
+#include "platform/Stile.h"
 #include "results/Chiusura.h"
 #include "results/Postino.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     FotogrammiNelSocket fotogrammi;
     QApplication app(argc, argv);
     fotogrammi.applicazioneCreata();
+    QApplication::setStyle(new StileApplicazione);
     QApplication::setApplicationName(QStringLiteral("tastiella"));
     // Lets the desktop match the windows with the menu entry (and its icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("it.tastiella.Tastiella"));

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Stile.h"
+
+#include <QIcon>
+
+namespace tastiella {
+
+QIcon StileApplicazione::standardIcon(StandardPixmap quale, const QStyleOption* opzione,
+                                      const QWidget* widget) const
+{
+    if (quale == SP_ToolBarHorizontalExtensionButton || quale == SP_ToolBarVerticalExtensionButton)
+        return {};
+    return QProxyStyle::standardIcon(quale, opzione, widget);
+}
+
+} // namespace tastiella
