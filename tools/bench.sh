@@ -16,8 +16,17 @@ ripetizioni=${RIPETIZIONI:-9}
 source tests/e2e/comune.sh
 export SDL_AUDIODRIVER=dummy
 tmp=$(mktemp -d)
-trap 'kill "${PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$tmp"' EXIT
+trap 'kill "${PID:-}" "${BUS_PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$tmp"' EXIT
 avvia_x
+# A desktop session always has a session bus, and a Qt program connects to
+# it at start-up (its accessibility bridge does). Without one the D-Bus
+# library starts a bus of its own at every start, which no desktop does: the
+# programs run with one bus started here, and one row shows a start without.
+BUS_PID=""
+if command -v dbus-daemon >/dev/null 2>&1; then
+  { read -r DBUS_SESSION_BUS_ADDRESS; read -r BUS_PID; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS
+fi
 righe=()
 riga() { righe+=("| $1 | $2 | \`$3\` |"); }
 
@@ -43,18 +52,25 @@ fi
 
 avvio_gioco() { # $1 = alsa config, $2 = title prefix, extra args to misura_avvio
   local conf=$1 titolo=$2; shift 2
-  (cd "$tmp/lavoro" && HOME="$tmp/casa" ALSA_CONFIG_PATH="$conf" "$misura" -t "$titolo" "$@" -- "$programma")
+  (cd "$tmp/lavoro" && HOME="$tmp/casa" ALSA_CONFIG_PATH="$conf" env ${SENZA_BUS:+-u DBUS_SESSION_BUS_ADDRESS} \
+    "$misura" -t "$titolo" "$@" -- "$programma")
 }
 avvio_peer() {
-  (cd "$tmp/casa" && HOME="$tmp/casa" "$misura" "$@" -- "$peer")
+  (cd "$tmp/casa" && HOME="$tmp/casa" env ${SENZA_BUS:+-u DBUS_SESSION_BUS_ADDRESS} "$misura" "$@" -- "$peer")
 }
 
 # 1. Start-up, alternated with the peer: exec to the first window mapped.
 declare -A ms cpu hwm
-for scenario in box card; do
-  [ "$scenario" = card ] && [ -z "$plugin" ] && continue
-  conf="$tmp/senza.conf"; titolo='Tastiella'
-  [ "$scenario" = card ] && { conf="$tmp/scheda.conf"; titolo='Tastiella Liv'; }
+# One start of each first, unmeasured: the first reaches files and bus
+# services no later start has to.
+avvio_gioco "$tmp/senza.conf" 'Tastiella' >/dev/null 2>&1 || true
+[ -n "$peer" ] && { avvio_peer >/dev/null 2>&1 || true; }
+for scenario in box card senzabus; do
+  [ "$scenario" != box ] && [ -z "$plugin" ] && continue
+  [ "$scenario" = senzabus ] && [ -z "$BUS_PID" ] && continue
+  conf="$tmp/senza.conf"; titolo='Tastiella'; SENZA_BUS=""
+  [ "$scenario" != box ] && { conf="$tmp/scheda.conf"; titolo='Tastiella Liv'; }
+  [ "$scenario" = senzabus ] && SENZA_BUS=1
   : > "$tmp/g_$scenario"; : > "$tmp/p_$scenario"
   for _ in $(seq 1 "$ripetizioni"); do
     avvio_gioco "$conf" "$titolo" >> "$tmp/g_$scenario"
@@ -67,9 +83,10 @@ for scenario in box card; do
     hwm[$chi$scenario]=$(campo hwm < "$tmp/${chi}_$scenario" | mediana)
   done
 done
+SENZA_BUS=""
 rapporto() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
-cmd_avvio="ALSA_CONFIG_PATH=@CONF@ $nome_build/bench/avvio/misura_avvio -t TITLE -- $nome_build/tastiella; alternated with misura_avvio -- $peer"
+cmd_avvio="ALSA_CONFIG_PATH=@CONF@ $nome_build/bench/avvio/misura_avvio -t TITLE -- $nome_build/tastiella; alternated with misura_avvio -- $peer; both with a session bus (dbus-daemon --session)"
 if [ -n "${ms[gbox]:-}" ]; then
   testo="${ms[gbox]} ms wall, ${cpu[gbox]} ms CPU"
   [ -n "${ms[pbox]:-}" ] && testo+="; Tux ${ms[pbox]} ms wall, ${cpu[pbox]} ms CPU; ratio wall $(rapporto "${ms[gbox]}" "${ms[pbox]}"), CPU $(rapporto "${cpu[gbox]}" "${cpu[pbox]}")"
@@ -82,6 +99,12 @@ if [ -n "${ms[gcard]:-}" ]; then
   testo="$(mib "${hwm[gcard]}")"
   [ -n "${hwm[pcard]:-}" ] && testo+="; Tux $(mib "${hwm[pcard]}")"
   riga "peak memory (VmHWM) when the main window maps, median of $ripetizioni" "$testo" "same runs, /proc/PID/status"
+fi
+if [ -n "${ms[gsenzabus]:-}" ]; then
+  testo="${ms[gsenzabus]} ms wall, ${cpu[gsenzabus]} ms CPU"
+  [ -n "${ms[psenzabus]:-}" ] && testo+="; Tux ${ms[psenzabus]} ms wall, ${cpu[psenzabus]} ms CPU; ratio wall $(rapporto "${ms[gsenzabus]}" "${ms[psenzabus]}"), CPU $(rapporto "${cpu[gsenzabus]}" "${cpu[psenzabus]}")"
+  riga "exec → main window mapped with no session bus (D-Bus starts one of its own), median of $ripetizioni" "$testo" \
+    "env -u DBUS_SESSION_BUS_ADDRESS ALSA_CONFIG_PATH=scheda.conf $nome_build/bench/avvio/misura_avvio -t TITLE -- $nome_build/tastiella; alternated with the same for $peer"
 fi
 
 # 2. The idle main window: CPU over 10 s after a second's settling.
@@ -96,11 +119,29 @@ if [ -n "$plugin" ]; then
     "ALSA_CONFIG_PATH=scheda.conf $nome_build/bench/avvio/misura_avvio -t 'Tastiella Liv' -r 10 -- $nome_build/tastiella"
 fi
 
-# 3. The exercise window: falling, at rest, key to blue.
-fotogrammi=$("$build/bench/engine/cpu_fotogrammi" 2>/dev/null)
-riga "CPU and frames painted/s while a phrase falls (60 Hz look)" "$(grep '^falling' <<<"$fotogrammi" | sed 's/^falling: *//')" "$nome_build/bench/engine/cpu_fotogrammi (in Xvfb)"
-riga "CPU and frames painted/s once every letter rests" "$(grep '^at rest' <<<"$fotogrammi" | sed 's/^at rest: *//')" "$nome_build/bench/engine/cpu_fotogrammi (in Xvfb)"
-riga "key → letter painted blue" "$(grep '^key->blue' <<<"$fotogrammi" | sed 's/^key->blue: *//')" "$nome_build/bench/engine/cpu_fotogrammi (in Xvfb)"
+# 3. The exercise window: falling, at rest, key to blue. A phrase falls for
+#    about two seconds, so one run gives a small sample: the figures are
+#    medians over FOTOGRAMMI runs (default 5).
+fotogrammi_n=${FOTOGRAMMI:-5}
+: > "$tmp/fotogrammi"
+for _ in $(seq 1 "$fotogrammi_n"); do
+  "$build/bench/engine/cpu_fotogrammi" 2>/dev/null >> "$tmp/fotogrammi" || true
+done
+# "falling:   cpu 2.54% of one core, 58.4 frames/s painted (1.9 s)"
+fase() {
+  local cpu fps
+  cpu=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*cpu ([0-9.]+)%.*/\1/' | mediana)
+  fps=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*, ([0-9.]+) frames.*/\1/' | mediana)
+  echo "$cpu % of one core, $fps frames/s painted (median of $fotogrammi_n runs: $(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*cpu ([0-9.]+)%.*/\1/' | tr '\n' ' ')%)"
+}
+# "key->blue: median 0.4 ms, max 13.6 ms over 14 keys (...)"
+latenze=$(sed -nE 's/^key->blue: median ([0-9.]+) ms, max ([0-9.]+) ms.*/\1 \2/p' "$tmp/fotogrammi")
+cmd_fotogrammi="$nome_build/bench/engine/cpu_fotogrammi (in Xvfb), $fotogrammi_n runs"
+riga "CPU and frames painted/s while a phrase falls (60 Hz look)" "$(fase falling)" "$cmd_fotogrammi"
+riga "CPU and frames painted/s once every letter rests" "$(fase 'at rest')" "$cmd_fotogrammi"
+riga "key → letter painted blue" \
+  "median $(awk '{print $1}' <<<"$latenze" | mediana) ms (median of the runs' medians), max $(awk '{print $2}' <<<"$latenze" | sort -n | tail -n1) ms" \
+  "$cmd_fotogrammi"
 
 # 4. One frame of a 29-letter phrase.
 fotogramma=$(QT_QPA_PLATFORM=offscreen "$build/bench/engine/bench_fotogramma" --benchmark_repetitions=5 \
