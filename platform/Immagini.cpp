@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Immagini.h"
 
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -24,9 +23,10 @@ QPixmap ImmaginePronta(const QString& nome, QSize dimensione, qreal densita)
                                .arg(nome)
                                .arg(dimensione.width())
                                .arg(dimensione.height());
-    if (densita == 1 && QFile::exists(pronta)) {
+    if (densita == 1) {
         // Read as the PNG it is: left to guess, the reader would load every
-        // image plugin installed to ask each whether it knows the file.
+        // image plugin installed to ask each whether it knows the file. A
+        // size with no picture made for it reads nothing.
         QImageReader lettore(pronta, "png");
         lettore.setAutoDetectImageFormat(false);
         pm = QPixmap::fromImage(lettore.read());

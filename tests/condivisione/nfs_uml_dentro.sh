@@ -71,17 +71,7 @@ grep " $T/[a-d] " /proc/mounts | sed "s|^|  |" >>"$esito"
 # What every process waits in, when a run stops adding rows.
 descrivi_stallo() {
   echo "STALL: no new row for ${ATTESA_STALLO}s in $1; processes and what they wait in:"
-  for p in /proc/[0-9]*; do
-    [ -r "$p/stat" ] || continue
-    cmd=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null | cut -c1-80)
-    stato=$(awk '/^State/ {print $2}' "$p/status" 2>/dev/null)
-    pila=$(cat "$p/stack" 2>/dev/null)
-    if [ -z "$cmd" ]; then
-      case "$stato $pila" in D*|*nfs*|*nlm*|*rpc*) cmd="[$(cat "$p/comm")]" ;; *) continue ;; esac
-    fi
-    echo "  ${p#/proc/} $(cat "$p/wchan" 2>/dev/null) [$stato] $cmd"
-    printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
-  done
+  descrivi_processi 'nfs|nlm|rpc'
 }
 sul_server() {
   echo -n "  on the server: " >>"$esito"

@@ -86,20 +86,8 @@ monta "$T/c" "$opzioni,nobrl" || fine "FAILED: nobrl mount"
 # What every process waits in, when a run stops adding rows.
 descrivi_stallo() {
   echo "STALL: no new row for ${ATTESA_STALLO}s in $1; processes and what they wait in:"
-  for p in /proc/[0-9]*; do
-    [ -r "$p/stat" ] || continue
-    cmd=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null | cut -c1-80)
-    stato=$(awk '/^State/ {print $2}' "$p/status" 2>/dev/null)
-    pila=$(cat "$p/stack" 2>/dev/null)
-    # Kernel threads (no command line) only when they wait in the CIFS
-    # client or cannot be interrupted: the client's receive thread and the
-    # oplock break worker are where a client-side deadlock shows.
-    if [ -z "$cmd" ]; then
-      case "$stato $pila" in D*|*cifs*|*smb2*) cmd="[$(cat "$p/comm")]" ;; *) continue ;; esac
-    fi
-    echo "  ${p#/proc/} $(cat "$p/wchan" 2>/dev/null) [$stato] $cmd"
-    printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
-  done
+  # The CIFS client's receive thread and the oplock break worker.
+  descrivi_processi 'cifs|smb2'
   echo "  smbstatus (open files, oplocks, leases):"
   smbstatus -L -s /run/samba/smb.conf 2>&1 | sed 's/^/    /' | head -40
   echo "  requests the CIFS client still waits for:"

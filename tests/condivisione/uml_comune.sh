@@ -36,8 +36,9 @@ PY
 # corri NAME COMMAND...: runs one load, watching its text table grow in the
 # folder the server keeps (looking through a stalled mount would stall the
 # watch too). A table that stays the same size for ATTESA_STALLO seconds is
-# a stall: descrivi_stallo NAME (each init has its own) says what every
-# process waits for, and the load is killed.
+# a stall: descrivi_stallo NAME (each init has its own, built on
+# descrivi_processi) says what every process waits for, and the load is
+# killed.
 corri() {
   nome=$1
   shift
@@ -63,4 +64,23 @@ corri() {
     fi
   done
   wait "$lavoro" 2>/dev/null
+}
+
+# descrivi_processi REGEX: every process with a command line, and the kernel
+# threads that cannot be interrupted or whose stack matches REGEX (the share
+# client's own threads, where a client-side deadlock shows), each with what
+# it waits in and its kernel stack.
+descrivi_processi() {
+  for p in /proc/[0-9]*; do
+    [ -r "$p/stat" ] || continue
+    cmd=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null | cut -c1-80)
+    stato=$(awk '/^State/ {print $2}' "$p/status" 2>/dev/null)
+    pila=$(cat "$p/stack" 2>/dev/null)
+    if [ -z "$cmd" ]; then
+      printf '%s %s' "$stato" "$pila" | grep -qE "^D|$1" || continue
+      cmd="[$(cat "$p/comm")]"
+    fi
+    echo "  ${p#/proc/} $(cat "$p/wchan" 2>/dev/null) [$stato] $cmd"
+    printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
+  done
 }
