@@ -3,24 +3,41 @@
 # real key presses through the X test extension, nothing read from inside.
 
 # Starts Xvfb on a free display and exports DISPLAY; the server's own
-# messages go to XVFB_LOG, shown when the server is found gone.
+# messages go to XVFB_LOG, shown when the server is found gone. The display
+# number is drawn at random from a high range rather than the first free
+# one: a server started right after the last one ended never takes over its
+# number (":0", again and again), which is where a program was seen to find
+# no server to connect to.
 avvia_x() {
-  local fd_file
+  local fd_file numero prova i
   fd_file=$(mktemp)
   XVFB_LOG=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>"$XVFB_LOG" &
-  XVFB_PID=$!
-  local i
-  # A loaded machine may take a while to start the server.
-  for i in $(seq 1 300); do
+  for prova in $(seq 1 20); do
+    numero=$((100 + RANDOM % 800))
+    [ -e "/tmp/.X$numero-lock" ] || [ -e "/tmp/.X11-unix/X$numero" ] && continue
+    : >"$fd_file"
+    Xvfb ":$numero" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>"$XVFB_LOG" &
+    XVFB_PID=$!
+    # A loaded machine may take a while to start the server.
+    for i in $(seq 1 300); do
+      [ -s "$fd_file" ] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
     [ -s "$fd_file" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
+    # Taken meanwhile by another server: the next number.
+    wait "$XVFB_PID" 2>/dev/null || true
   done
   [ -s "$fd_file" ] || fallito "Xvfb did not start: $(cat "$XVFB_LOG")"
   DISPLAY=":$(head -n1 "$fd_file")"
   export DISPLAY
   rm -f "$fd_file"
+  # Ready when it answers a client.
+  for i in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  x_risponde || fallito "Xvfb on $DISPLAY does not answer"
 }
 
 ferma_x() {
@@ -91,9 +108,11 @@ aspetta_fuoco() {
 # card); FINESTRA is the id of the window whose title matches $3 once it
 # shows. Not to be called in $(...): PID and FINESTRA must reach the caller.
 avvia_e_attendi() {
-  local cartella=$1 programma=$2 titolo=$3 prova
+  local cartella=$1 programma=$2 titolo=$3 prova errori
+  errori=$(mktemp)
   for prova in 1 2; do
-    (cd "$cartella" && exec "$programma") &
+    # Its messages are shown as ever and kept, to tell why it ended.
+    (cd "$cartella" && exec "$programma") 2> >(tee "$errori" >&2) &
     PID=$!
     local fine=$((SECONDS + 60))
     while [ $SECONDS -lt $fine ]; do
@@ -106,17 +125,25 @@ avvia_e_attendi() {
       kill -0 "$PID" 2>/dev/null || break
       sleep 0.1
     done
-    FINESTRA=$(aspetta_finestra "$titolo" 5) && return 0
-    # The program ended or never showed. Only when the X server itself has
-    # gone is that the test bench's fault rather than the program's: then
-    # start a new server and the program once more.
-    kill -0 "$PID" 2>/dev/null && return 1
-    x_risponde && return 1
-    [ "$prova" = 1 ] || return 1
-    echo "starting a new X server and the program again" >&2
-    ferma_x
-    avvia_x
+    FINESTRA=$(aspetta_finestra "$titolo" 5) && { rm -f "$errori"; return 0; }
+    # The program ended or never showed. Only when it could not reach the X
+    # server is that the test bench's fault rather than the program's: then
+    # once more, on a new server if the old one is gone. Seen now and then:
+    # a connection refused by a server that answers other clients before
+    # and after.
+    kill -0 "$PID" 2>/dev/null && break
+    [ "$prova" = 1 ] || break
+    if x_risponde; then
+      grep -q 'could not connect to display' "$errori" || break
+      echo "the program could not connect to the X server, which answers: once more" >&2
+    else
+      echo "starting a new X server and the program again" >&2
+      ferma_x
+      avvia_x
+    fi
+    sleep 0.5
   done
+  rm -f "$errori"
   return 1
 }
 
