@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -59,14 +60,27 @@ void AreaTesto::mostra()
     QRegion daRifare;
     const std::size_t comuni = std::min(ora.size(), mostrati_.size());
     for (std::size_t i = 0; i < comuni; ++i)
-        if (!(ora[i] == mostrati_[i]))
-            daRifare += ora[i].zona.united(mostrati_[i].zona);
+        if (!(ora[i] == mostrati_[i])) {
+            daRifare += ora[i].zona;
+            daRifare += mostrati_[i].zona;
+        }
     for (std::size_t i = comuni; i < ora.size(); ++i)
         daRifare += ora[i].zona;
     for (std::size_t i = comuni; i < mostrati_.size(); ++i)
         daRifare += mostrati_[i].zona;
     mostrati_ = std::move(ora);
-    update(daRifare);
+    // Each piece costs a paint and a transfer of its own: letters falling
+    // side by side go as one band, letters far apart as pieces.
+    const QRect insieme = daRifare.boundingRect();
+    long pixel = 0;
+    for (const QRect& r : daRifare)
+        pixel += static_cast<long>(r.width()) * r.height();
+    // Painted now, not through a posted request: a frame costs one wake of
+    // the thread, and a key is blue as soon as it is judged.
+    if (static_cast<long>(insieme.width()) * insieme.height() <= 2 * pixel)
+        repaint(insieme);
+    else
+        repaint(daRifare);
 }
 
 std::vector<AreaTesto::Posato> AreaTesto::posati()
@@ -80,12 +94,15 @@ std::vector<AreaTesto::Posato> AreaTesto::posati()
         if (g.testo.empty() || g.testo == " ")
             continue;
         const auto& im = immagine(g, rapporto);
+        if (im.pixmap.isNull())
+            continue;
         // Each character is placed by its own cell corner, never by the
         // advance of the text before it; snapped to whole device pixels, a
         // pixmap is copied rather than resampled.
         const QPointF angolo = QPointF(kBordo + g.x * sx, kBordo + g.y * sy) + im.scarto;
-        const QPoint punto(static_cast<int>(std::lround(angolo.x() * rapporto)),
-                           static_cast<int>(std::lround(angolo.y() * rapporto)));
+        const QPoint punto = QPoint(static_cast<int>(std::lround(angolo.x() * rapporto)),
+                                    static_cast<int>(std::lround(angolo.y() * rapporto))) +
+                             im.taglio;
         const QRectF zona(QPointF(punto) / rapporto,
                           QSizeF(im.pixmap.size()) / im.pixmap.devicePixelRatio());
         v.push_back({punto, zona.toAlignedRect().adjusted(-1, -1, 1, 1), im.pixmap});
@@ -186,6 +203,31 @@ const QPixmap& AreaTesto::sfondo()
     return sfondo_;
 }
 
+QRect AreaTesto::contornoInchiostro(const QImage& im)
+{
+    // Premultiplied: a pixel with no ink is all zero.
+    const int w = im.width(), h = im.height();
+    int sinistra = w, destra = -1, alto = h, basso = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* riga = reinterpret_cast<const QRgb*>(im.constScanLine(y));
+        int a = 0;
+        while (a < w && riga[a] == 0)
+            ++a;
+        if (a == w)
+            continue;
+        int b = w - 1;
+        while (riga[b] == 0)
+            --b;
+        sinistra = std::min(sinistra, a);
+        destra = std::max(destra, b);
+        alto = std::min(alto, y);
+        basso = y;
+    }
+    if (destra < 0)
+        return {};
+    return QRect(QPoint(sinistra, alto), QPoint(destra, basso));
+}
+
 const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
 {
     const int pixel = std::max(1, static_cast<int>(std::lround(g.fontSize * 4 / 3)));
@@ -214,17 +256,24 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
     const QSizeF dimensione(
         std::ceil(std::max(m.horizontalAdvance(testo), contorno.right())) + 2 * margine,
         std::ceil(std::max(m.height(), m.ascent() + contorno.bottom())) + 2 * margine);
-    QPixmap pm((dimensione * rapporto).toSize());
-    pm.setDevicePixelRatio(rapporto);
-    pm.fill(Qt::transparent);
+    QImage disegno((dimensione * rapporto).toSize(), QImage::Format_ARGB32_Premultiplied);
+    disegno.setDevicePixelRatio(rapporto);
+    disegno.fill(Qt::transparent);
     {
-        QPainter p(&pm);
+        QPainter p(&disegno);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(f);
         p.setPen(QColor(g.colore.r, g.colore.g, g.colore.b));
         p.drawText(QPointF(margine, margine + m.ascent()), testo);
     }
-    return immagini_.emplace(std::move(chiave), Immagine{pm, QPointF(-margine, -margine)})
+    const QRect inchiostro = contornoInchiostro(disegno);
+    QPixmap pm;
+    if (!inchiostro.isEmpty()) {
+        pm = QPixmap::fromImage(disegno.copy(inchiostro));
+        pm.setDevicePixelRatio(rapporto);
+    }
+    return immagini_
+        .emplace(std::move(chiave), Immagine{pm, QPointF(-margine, -margine), inchiostro.topLeft()})
         .first->second;
 }
 
@@ -251,19 +300,26 @@ void AreaTesto::paintEvent(QPaintEvent* e)
     if (!dentro.contains(e->rect()))
         bordoIncavato(p, fuori, kBordo);
 
-    const QRect daRifare = e->rect() & dentro;
-    if (daRifare.isEmpty())
+    if (!e->rect().intersects(dentro))
         return;
     const QPixmap& pm = sfondo();
     const qreal rapporto = pm.devicePixelRatio();
-    const QRect sorgente = daRifare.translated(-kBordo, -kBordo);
-    p.drawPixmap(daRifare, pm,
-                 QRectF(sorgente.topLeft() * rapporto, sorgente.size() * rapporto).toRect());
 
-    p.setClipRect(daRifare);
-    for (const Posato& l : mostrati_)
-        if (l.zona.intersects(daRifare))
-            p.drawPixmap(QPointF(l.punto) / rapporto, l.pixmap);
+    // Band by band: each piece of the picture, then the letters on it. A
+    // falling phrase leaves a few dozen small pieces, far less than their
+    // bounding box.
+    for (const QRect& pezzo : e->region()) {
+        const QRect r = pezzo & dentro;
+        if (r.isEmpty())
+            continue;
+        const QRect sorgente = r.translated(-kBordo, -kBordo);
+        p.setClipRect(r);
+        p.drawPixmap(r, pm,
+                     QRectF(sorgente.topLeft() * rapporto, sorgente.size() * rapporto).toRect());
+        for (const Posato& l : mostrati_)
+            if (l.zona.intersects(r))
+                p.drawPixmap(QPointF(l.punto) / rapporto, l.pixmap);
+    }
 }
 
 } // namespace tastiella

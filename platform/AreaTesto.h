@@ -61,11 +61,16 @@ private:
     const QPixmap& sfondo();
     // Large letters are drawn as outlines by Qt on every paint; each letter
     // is drawn once into a pixmap at the display's scale and then copied.
+    // The pixmap holds only the letter's ink: the margins it was drawn with
+    // are cut away, so a moving letter repaints no more than it covers.
     struct Immagine {
-        QPixmap pixmap;
-        QPointF scarto; // from the cell's corner to the pixmap's corner, pixels
+        QPixmap pixmap; // null for a letter with no ink
+        QPointF scarto; // from the cell's corner to the drawing's corner, pixels
+        QPoint taglio;  // from the drawing's corner to the ink's, device pixels
     };
     const Immagine& immagine(const Glifo& g, qreal rapporto);
+    // The smallest rectangle holding every pixel with ink; empty for none.
+    static QRect contornoInchiostro(const QImage& im);
     // What makes one letter picture differ from another. Looked up for every
     // letter of every frame: built without formatting or allocating.
     struct ChiaveImmagine {

@@ -35,48 +35,47 @@ void CicloQt::attendiFino(double istante)
 
 void CicloQt::dormiFino(double istante)
 {
-    double resta = istante - orologio_.monotono();
-    if (resta <= 0) {
+    if (istante - orologio_.monotono() <= 0) {
         eventiPendenti();
         return;
     }
-    // A timer may wake a fraction of a millisecond early: sleep the rest.
-    while (resta > 0) {
-        QEventLoop ciclo;
-        QTimer sveglia;
-        sveglia.setTimerType(Qt::PreciseTimer);
-        sveglia.setSingleShot(true);
-        QObject::connect(&sveglia, &QTimer::timeout, &ciclo, &QEventLoop::quit);
-        sveglia.start(static_cast<int>(std::ceil(resta * 1000)));
-        ciclo.exec();
-        resta = istante - orologio_.monotono();
+    // The timer only wakes the thread; nothing has to quit a loop, which
+    // would cost the thread a wake of its own. A timer may fire a fraction
+    // of a millisecond early, and a handler run meanwhile may have slept
+    // with one of its own: it is armed again for the rest.
+    QTimer sveglia;
+    sveglia.setTimerType(Qt::PreciseTimer);
+    sveglia.setSingleShot(true);
+    for (double resta; (resta = istante - orologio_.monotono()) > 0;) {
+        if (!sveglia.isActive())
+            sveglia.start(static_cast<int>(std::ceil(resta * 1000)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 void CicloQt::attendiSveglia(double istante)
 {
-    const double resta = istante - orologio_.monotono();
-    if (resta <= 0) {
+    if (istante - orologio_.monotono() <= 0) {
         eventiPendenti();
         return;
     }
-    QEventLoop ciclo;
     QTimer sveglia;
     // Nothing moves: a late wake by a few milliseconds shows nowhere.
     sveglia.setTimerType(Qt::CoarseTimer);
     sveglia.setSingleShot(true);
-    QObject::connect(&sveglia, &QTimer::timeout, &ciclo, &QEventLoop::quit);
-    sveglia.start(static_cast<int>(std::ceil(resta * 1000)));
-    QEventLoop* const prima = attesa_;
-    attesa_ = &ciclo;
-    ciclo.exec();
-    attesa_ = prima;
+    sveglia.start(static_cast<int>(std::ceil((istante - orologio_.monotono()) * 1000)));
+    bool svegliata = false;
+    bool* const prima = svegliata_;
+    svegliata_ = &svegliata;
+    while (!svegliata && sveglia.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    svegliata_ = prima;
 }
 
 void CicloQt::sveglia()
 {
-    if (attesa_)
-        attesa_->quit();
+    if (svegliata_)
+        *svegliata_ = true;
 }
 
 } // namespace tastiella

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The interface thread's event loop seen from a long handler: waits sleep in
-// a local Qt event loop, handling events, until a precise timer wakes them.
+// The interface thread's event loop seen from a long handler: waits handle
+// events, sleeping between them, until a timer's time has come.
 #pragma once
 
 #include "common/Servizi.h"
-
-class QEventLoop;
 
 namespace tastiella {
 
@@ -27,7 +25,7 @@ private:
     const Orologio& orologio_;
     double periodo_;
     double prossimo_ = 0;
-    QEventLoop* attesa_ = nullptr; // the attendiSveglia in progress
+    bool* svegliata_ = nullptr; // set to end the attendiSveglia in progress
 };
 
 } // namespace tastiella

@@ -88,6 +88,7 @@ private slots:
     void sfondoNitidoAllaScalaDelloSchermo();
     void ridipingeSoloCioCheSiVede_data();
     void ridipingeSoloCioCheSiVede();
+    void fotogrammiAPezziComeUnoIntero();
     void unClicSullaRigaInfoNonRubaITasti();
     void ogniEsercizioSiApreSulSoloPaesaggio();
     void loScreenReaderLeggeFraseAvanzamentoEPannelli();
@@ -387,6 +388,48 @@ void TestFinestraEsercizio::ridipingeSoloCioCheSiVede()
     stampa(10 + dy, colore, testo.toStdString());
     QCoreApplication::processEvents();
     QCOMPARE(conta.dipinti > 0, ridipinge);
+}
+
+// Frames repaint only the pieces where letters were and are: after letters
+// fell, turned blue, went and came, the window shows what painting it whole
+// shows, with no ink left behind and none missing.
+void TestFinestraEsercizio::fotogrammiAPezziComeUnoIntero()
+{
+    AreaTesto a;
+    a.resize(a.sizeHint());
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    auto& s = a.superficie();
+    s.ScaleMode(4);
+    s.FontName("Times New Roman");
+    s.FontSize(36);
+    s.FontBold(true);
+    const std::string frase = "Il gatto, gioca!";
+    auto fotogramma = [&](int passo) {
+        s.Cls();
+        for (std::size_t k = 0; k < frase.size(); ++k) {
+            if (passo >= 3 && k == 4)
+                continue; // a letter that went
+            s.CurrentX(2.0 + 2.5 * static_cast<double>(k));
+            // Letters at different heights, some falling faster, one going up.
+            s.CurrentY(k == 7 ? 12.0 - passo * 0.9 : 1.0 + passo * (0.4 + 0.1 * (k % 3)));
+            s.ForeColor(QBColor(k < static_cast<std::size_t>(passo) ? 1 : 15));
+            s.Print(frase.substr(k, 1));
+        }
+        a.mostra();
+        QCoreApplication::processEvents();
+    };
+    for (int passo = 0; passo < 8; ++passo)
+        fotogramma(passo);
+    const QImage mostrata =
+        a.screen()->grabWindow(a.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage intera = a.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(mostrata.size(), intera.size());
+    int diverse = 0;
+    for (int y = 0; y < intera.height(); ++y)
+        for (int x = 0; x < intera.width(); ++x)
+            diverse += mostrata.pixel(x, y) != intera.pixel(x, y);
+    QCOMPARE(diverse, 0);
 }
 
 // A click on the info line opened its empty menu, which then took every key
