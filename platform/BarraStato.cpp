@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QDate>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
@@ -99,8 +100,9 @@ void BarraStato::Text(int p, const std::string& testo)
         return;
     t = testo;
     // Only this panel: the clock changes a panel or two every second, and
-    // the rest of the bar, with its other texts, stays as it was.
-    update(rettangoloPannello(p));
+    // the rest of the bar, with its other texts, stays as it was. Painted
+    // now, in the tick that changed it, rather than in a pass of its own.
+    repaint(rettangoloPannello(p));
     annunciaPannello(p);
 }
 
@@ -174,14 +176,21 @@ void BarraStato::paintEvent(QPaintEvent* e)
     const QRect daRifare = e->rect();
     pt.fillRect(daRifare, faccia);
     pt.setFont(font());
+    pt.setPen(Qt::black);
+    const QFontMetricsF m(pt.font(), pt.device());
     for (int p = 1; p <= Count(); ++p) {
         const QRect r = rettangoloPannello(p);
         if (r.width() <= 0 || !r.intersects(daRifare))
             continue;
         bordoIncavato(pt, r, 1);
-        pt.setPen(Qt::black);
-        pt.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+        // One line, left, centred upright and cut at the panel's edge, where
+        // Qt's rectangle layout puts it, without laying out paragraphs.
+        const QRect testo = r.adjusted(3, 0, -2, 0);
+        pt.save();
+        pt.setClipRect(testo, Qt::IntersectClip);
+        pt.drawText(QPointF(testo.x(), testo.y() + (testo.height() - m.height()) / 2 + m.ascent()),
                     testoMostrato(p));
+        pt.restore();
     }
 }
 

@@ -3,11 +3,13 @@
 #include "platform/BarraStato.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
+#include "platform/Pittura.h"
 #include "platform/Schermo.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -28,6 +30,7 @@ private slots:
     void larghezzeNonScendonoSottoIlMinimo_data();
     void larghezzeNonScendonoSottoIlMinimo();
     void pannelloDataETesti();
+    void testiComeLiDisponeQt();
     void dataItalianaSenzaLocale_data();
     void dataItalianaSenzaLocale();
     void ridipingeSoloIlPannelloCambiato_data();
@@ -159,6 +162,39 @@ void TestPiattaformaQt::pannelloDataETesti()
     QCOMPARE(b.font().pointSizeF(), 9.75);
     b.show();
     QVERIFY(!b.grab().isNull());
+}
+
+// The panels place their one line by hand, not through Qt's rectangle
+// layout, which lays out paragraphs on every paint. The pupil must see the
+// texts where that layout puts them, to the pixel, and cut at the panel's
+// edge when too long.
+void TestPiattaformaQt::testiComeLiDisponeQt()
+{
+    BarraStato b(BarraStato::larghezzeEsercizio(), 1);
+    b.resize(792, b.height());
+    const QStringList testi{"00:07:20",     "sec:  0005 ", "err.: 0128 ",
+                            "batt.: 0007 ", " Liv.: 01 ",  "frase: 12/13 WWWWWWWWWW"};
+    for (int p = 2; p <= 7; ++p)
+        b.Text(p, testi[p - 2].toStdString());
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    const QImage vista = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QImage attesa(vista.size(), QImage::Format_RGB32);
+    attesa.setDevicePixelRatio(vista.devicePixelRatio());
+    attesa.fill(QColor(192, 192, 192));
+    {
+        QPainter pt(&attesa);
+        pt.setFont(b.font());
+        for (int p = 1; p <= b.Count(); ++p) {
+            const QRect r = b.rettangoloPannello(p);
+            bordoIncavato(pt, r, 1);
+            pt.setPen(Qt::black);
+            pt.drawText(r.adjusted(3, 0, -2, 0),
+                        Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, b.testoMostrato(p));
+        }
+    }
+    QCOMPARE(vista, attesa);
 }
 
 // The date panel follows the system's short date, but a machine with no
