@@ -2,8 +2,6 @@
 #include "platform/Immagini.h"
 
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <map>
 #include <tuple>
@@ -32,14 +30,15 @@ QPixmap ImmaginePronta(const QString& nome, QSize dimensione, qreal densita)
         pm = QPixmap::fromImage(lettore.read());
     }
     if (pm.isNull()) {
-        QSvgRenderer svg(QStringLiteral(":/immagini/%1.svg").arg(nome));
-        if (!svg.isValid())
+        // Drawn from the SVG at this size, through Qt's SVG image plugin:
+        // the SVG library is loaded only on a screen that needs it, never
+        // on the way to the first window of an ordinary one.
+        QImageReader svg(QStringLiteral(":/immagini/%1.svg").arg(nome), "svg");
+        svg.setAutoDetectImageFormat(false);
+        svg.setScaledSize(dimensione * densita);
+        pm = QPixmap::fromImage(svg.read());
+        if (pm.isNull())
             return {};
-        pm = QPixmap(dimensione * densita);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(pm.size())));
     }
     pm.setDevicePixelRatio(densita);
     tenute.emplace(chiave, pm);
