@@ -304,9 +304,8 @@ void AreaTesto::paintEvent(QPaintEvent* e)
     const QPixmap& pm = sfondo();
     const qreal rapporto = pm.devicePixelRatio();
 
-    // Band by band: each piece of the picture, then the letters on it. A
-    // falling phrase leaves a few dozen small pieces, far less than their
-    // bounding box.
+    // Piece by piece: the picture under it, then the letters on it. Letters
+    // falling side by side make one band, letters far apart a few pieces.
     for (const QRect& pezzo : e->region()) {
         const QRect r = pezzo & dentro;
         if (r.isEmpty())

@@ -49,7 +49,8 @@ public:
     static int codiceCarattere(char32_t c);
 
     QSize sizeHint() const override;
-    // Where the glyphs lie, in widget pixels: what a frame repaints.
+    // Where the glyphs' cells lie, margins included, in widget pixels: the
+    // most a frame can repaint.
     QRect ingombro() const;
 
 protected:
