@@ -333,6 +333,23 @@ void TestFinestraEsercizio::codiciDeiTasti()
     QCOMPARE(ricevuti, codici);
 }
 
+namespace {
+
+// Shows the area on screen, printing in pixels, bold, in the given font.
+bool mostraArea(AreaTesto& a, const char* font, double punti)
+{
+    a.resize(a.sizeHint());
+    a.show();
+    auto& s = a.superficie();
+    s.ScaleMode(4);
+    s.FontName(font);
+    s.FontSize(punti);
+    s.FontBold(true);
+    return QTest::qWaitForWindowExposed(&a);
+}
+
+} // namespace
+
 void TestFinestraEsercizio::ridipingeSoloCioCheSiVede_data()
 {
     QTest::addColumn<double>("dy");  // character units (16 pixels each)
@@ -356,14 +373,8 @@ void TestFinestraEsercizio::ridipingeSoloCioCheSiVede()
     QFETCH(QString, testo);
     QFETCH(bool, ridipinge);
     AreaTesto a;
-    a.resize(a.sizeHint());
-    a.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    QVERIFY(mostraArea(a, "Courier New", 40));
     auto& s = a.superficie();
-    s.ScaleMode(4);
-    s.FontName("Courier New");
-    s.FontSize(40);
-    s.FontBold(true);
     auto stampa = [&](double y, int c, const std::string& t) {
         s.Cls();
         s.CurrentX(20);
@@ -396,14 +407,8 @@ void TestFinestraEsercizio::ridipingeSoloCioCheSiVede()
 void TestFinestraEsercizio::fotogrammiAPezziComeUnoIntero()
 {
     AreaTesto a;
-    a.resize(a.sizeHint());
-    a.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    QVERIFY(mostraArea(a, "Times New Roman", 36));
     auto& s = a.superficie();
-    s.ScaleMode(4);
-    s.FontName("Times New Roman");
-    s.FontSize(36);
-    s.FontBold(true);
     const std::string frase = "Il gatto, gioca!";
     auto fotogramma = [&](int passo) {
         s.Cls();
