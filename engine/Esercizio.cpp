@@ -6,6 +6,7 @@
 #include "phrases/LivelliM.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tastiella {
 
@@ -47,6 +48,7 @@ void Esercizio::Form_Activate()
     d.Errori = 0;
     d.NumFrase = 0;
     d.Battute = 0;
+    mostrati_ = {};
     sb.Text(3, testoAvvioSecondi());
     sb.Text(4, testoAvvioErrori());
     sb.Text(5, testoAvvioBattute());
@@ -125,12 +127,22 @@ void Esercizio::Timer1_Timer()
 {
     auto& d = s_.d;
     auto& sb = vista_.Sb1();
-    sb.Text(2, testoOra(s_.orologio.adesso()));
+    auto& m = mostrati_;
+    const DataOra ora = s_.orologio.adesso();
+    if (ora.ora != m.ora || ora.minuto != m.minuto || ora.secondo != m.secondo) {
+        m.ora = ora.ora, m.minuto = ora.minuto, m.secondo = ora.secondo;
+        sb.Text(2, testoOra(ora));
+    }
     d.Secondi += 0.25;
     sb.Text(3, testoSecondi(d.Secondi));
-    sb.Text(4, testoErrori(d.Errori));
-    sb.Text(5, testoBattute(d.Battute));
-    sb.Text(7, testoFrase(d.NumFrase, d.TotFrasi));
+    if (std::exchange(m.errori, d.Errori) != d.Errori)
+        sb.Text(4, testoErrori(d.Errori));
+    if (std::exchange(m.battute, d.Battute) != d.Battute)
+        sb.Text(5, testoBattute(d.Battute));
+    if (m.numFrase != d.NumFrase || m.totFrasi != d.TotFrasi) {
+        m.numFrase = d.NumFrase, m.totFrasi = d.TotFrasi;
+        sb.Text(7, testoFrase(d.NumFrase, d.TotFrasi));
+    }
     // A still picture's loop wakes at the latest a second after it fell
     // asleep. The clock wakes the machine anyway: the third tick, which
     // comes within 0.75 s, wakes the loop too, and saves a wake of its own.

@@ -94,6 +94,12 @@ private:
     // counted since it fell asleep.
     bool aRiposo_ = false;
     int tickARiposo_ = 0;
+    // What the clock's panels were last given: a text is made again only
+    // when what it shows has changed. Forgotten when the panels are reset.
+    struct Mostrati {
+        int ora = -1, minuto = -1, secondo = -1;
+        int errori = -1, battute = -1, numFrase = -1, totFrasi = -1;
+    } mostrati_;
 };
 
 } // namespace tastiella

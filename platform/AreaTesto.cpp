@@ -56,30 +56,47 @@ void AreaTesto::mostra()
     std::vector<Posato> ora = posati();
     if (ora == mostrati_)
         return;
-    QRegion daRifare;
+    // The places each changed letter leaves and takes. A region is built
+    // only when the pieces are painted apart: uniting rectangles into one
+    // costs more than painting a falling phrase's band.
+    std::vector<QRect> pezzi;
+    pezzi.reserve(2 * std::max(ora.size(), mostrati_.size()));
+    QRect insieme;
+    long pixel = 0;
+    const auto area = [](const QRect& r) { return static_cast<long>(r.width()) * r.height(); };
+    const auto cambia = [&](const QRect& prima, const QRect& dopo) {
+        pezzi.push_back(prima);
+        pezzi.push_back(dopo);
+        insieme |= prima;
+        insieme |= dopo;
+        pixel += area(prima) + area(dopo) - area(prima & dopo);
+    };
+    const auto aggiungi = [&](const QRect& r) {
+        pezzi.push_back(r);
+        insieme |= r;
+        pixel += area(r);
+    };
     const std::size_t comuni = std::min(ora.size(), mostrati_.size());
     for (std::size_t i = 0; i < comuni; ++i)
-        if (!(ora[i] == mostrati_[i])) {
-            daRifare += ora[i].zona;
-            daRifare += mostrati_[i].zona;
-        }
+        if (!(ora[i] == mostrati_[i]))
+            cambia(mostrati_[i].zona, ora[i].zona);
     for (std::size_t i = comuni; i < ora.size(); ++i)
-        daRifare += ora[i].zona;
+        aggiungi(ora[i].zona);
     for (std::size_t i = comuni; i < mostrati_.size(); ++i)
-        daRifare += mostrati_[i].zona;
+        aggiungi(mostrati_[i].zona);
     mostrati_ = std::move(ora);
     // Each piece costs a paint and a transfer of its own: letters falling
-    // side by side go as one band, letters far apart as pieces.
-    const QRect insieme = daRifare.boundingRect();
-    long pixel = 0;
-    for (const QRect& r : daRifare)
-        pixel += static_cast<long>(r.width()) * r.height();
-    // Painted now, not through a posted request: a frame costs one wake of
-    // the thread, and a key is blue as soon as it is judged.
-    if (static_cast<long>(insieme.width()) * insieme.height() <= 2 * pixel)
+    // side by side go as one band, letters far apart as pieces. Painted now,
+    // not through a posted request: a frame costs one wake of the thread, and
+    // a key is blue as soon as it is judged.
+    if (area(insieme) <= 2 * pixel) {
         repaint(insieme);
-    else
-        repaint(daRifare);
+        return;
+    }
+    QRegion daRifare;
+    for (const QRect& r : pezzi)
+        daRifare += r;
+    repaint(daRifare);
 }
 
 std::vector<AreaTesto::Posato> AreaTesto::posati()

@@ -4,24 +4,26 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace tastiella {
 
 namespace {
-constexpr char kVariabile[] = "QT_XCB_NO_MITSHM";
+constexpr std::array<const char*, 2> kVariabili = {"QT_XCB_NO_MITSHM", "QT_NO_GLIB"};
 }
 
-FotogrammiNelSocket::FotogrammiNelSocket()
+AmbienteGrafico::AmbienteGrafico()
 {
-    if (qEnvironmentVariableIsSet(kVariabile))
-        return;
-    impostato_ = qputenv(kVariabile, QByteArrayLiteral("1"));
+    for (std::size_t i = 0; i < kVariabili.size(); ++i)
+        if (!qEnvironmentVariableIsSet(kVariabili[i]))
+            impostate_[i] = qputenv(kVariabili[i], QByteArrayLiteral("1"));
 }
 
-void FotogrammiNelSocket::applicazioneCreata()
+void AmbienteGrafico::applicazioneCreata()
 {
-    if (impostato_)
-        qunsetenv(kVariabile);
-    impostato_ = false;
+    for (std::size_t i = 0; i < kVariabili.size(); ++i)
+        if (std::exchange(impostate_[i], false))
+            qunsetenv(kVariabili[i]);
 }
 
 } // namespace tastiella

@@ -1,27 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How frames reach the X server, chosen before the toolkit connects to it.
+// How the toolkit wakes and how frames reach the X server, chosen before the
+// toolkit starts.
 #pragma once
+
+#include <array>
 
 namespace tastiella {
 
-// Frames go through the X connection's socket rather than a shared-memory
-// segment. With shared memory the toolkit must wait for the server to have
-// read a frame before it paints the next one into the same memory: a round
-// trip to the server, and two thread wakes, for every frame of a falling
-// phrase. Through the socket a frame is sent and the program goes on; the
-// pictures are small, so the copy costs less than the wait. A
-// QT_XCB_NO_MITSHM the user has set is left as it is.
+// Two choices of the toolkit's, read from the environment when the
+// application is made:
 //
-// Made before the QApplication; once the application exists,
-// applicazioneCreata() takes the setting back out of the environment, so it
-// is not passed on to other programs.
-class FotogrammiNelSocket {
+// - Frames go through the X connection's socket rather than a shared-memory
+//   segment (QT_XCB_NO_MITSHM). With shared memory the toolkit must wait for
+//   the server to have read a frame before it paints the next one into the
+//   same memory: a round trip to the server, and two thread wakes, for every
+//   frame of a falling phrase. Through the socket a frame is sent and the
+//   program goes on; the pictures are small, so the copy costs less than the
+//   wait.
+// - The toolkit's own event loop rather than GLib's (QT_NO_GLIB). The game
+//   uses nothing that needs GLib's loop, and each wake through it costs more:
+//   a third of the CPU while the letters rest and only the clock ticks.
+//
+// A variable the user has set is left as it is. Made before the
+// QApplication; once the application exists, applicazioneCreata() takes the
+// settings back out of the environment, so they are not passed on to other
+// programs.
+class AmbienteGrafico {
 public:
-    FotogrammiNelSocket();
+    AmbienteGrafico();
     void applicazioneCreata();
 
 private:
-    bool impostato_ = false;
+    std::array<bool, 2> impostate_{};
 };
 
 } // namespace tastiella

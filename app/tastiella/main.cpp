@@ -77,9 +77,9 @@ int main(int argc, char** argv)
     if (rispondiAllaRigaDiComando(argc, argv))
         return std::fflush(stdout) == 0 ? 0 : 1;
 
-    FotogrammiNelSocket fotogrammi;
+    AmbienteGrafico ambiente;
     QApplication app(argc, argv);
-    fotogrammi.applicazioneCreata();
+    ambiente.applicazioneCreata();
     QApplication::setStyle(new StileApplicazione);
     QApplication::setApplicationName(QStringLiteral("tastiella"));
     // Lets the desktop match the windows with the menu entry (and its icon).

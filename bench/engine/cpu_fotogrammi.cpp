@@ -123,9 +123,9 @@ double mediana(std::vector<double> v)
 int main(int argc, char** argv)
 {
     // As the game connects to the display.
-    FotogrammiNelSocket fotogrammi;
+    AmbienteGrafico ambiente;
     QApplication app(argc, argv);
-    fotogrammi.applicazioneCreata();
+    ambiente.applicazioneCreata();
     const double secondiRiposo = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
     OrologioSistema orologio;
     CicloQt ciclo(orologio);

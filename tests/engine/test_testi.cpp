@@ -87,5 +87,42 @@ TEST(Timer1, OgniScattoAggiornaIPannelliVivi)
     EXPECT_EQ(t.Text(7), "frase: 2/5");
 }
 
+// A tick remakes only the texts whose values changed, yet every panel shows
+// its value after each tick, also once an exercise has put its start texts
+// back with the counters as they were.
+TEST(Timer1, IPannelliSeguonoIValori)
+{
+    Banco b;
+    b.ciclo.avanza(3 * 3600 + 62.5);
+    b.es.Timer1_Timer();
+    const BarraFinta& t = b.vista.barra;
+    EXPECT_EQ(t.Text(4), "err.: 0000 ");
+
+    b.d.Errori = 4;
+    b.d.NumFrase = 2;
+    b.ciclo.avanza(0.25);
+    b.es.Timer1_Timer();
+    EXPECT_EQ(t.Text(2), "13:01:02");
+    EXPECT_EQ(t.Text(4), "err.: 0004 ");
+    EXPECT_EQ(t.Text(5), "batt.: 0000 ");
+    EXPECT_EQ(t.Text(7), "frase: 3/0");
+    b.ciclo.avanza(0.25);
+    b.es.Timer1_Timer();
+    EXPECT_EQ(t.Text(2), "13:01:03");
+
+    // A whole exercise with no mistake: it starts from " err.: 0000 " and
+    // its ticks must turn that into the clock's own text, though the count
+    // of errors is 0 before and after.
+    b.d.Errori = 0;
+    b.es.Timer1_Timer();
+    b.conTimer1();
+    b.conAlunno();
+    b.es.Form_Activate();
+    b.ciclo.avanza(0.5);
+    EXPECT_EQ(b.d.Errori, 0);
+    EXPECT_EQ(t.Text(3).substr(0, 4), "sec:");
+    EXPECT_EQ(t.Text(4), "err.: 0000 ");
+}
+
 } // namespace
 } // namespace tastiella::test

@@ -35,8 +35,8 @@ private slots:
     void dataItalianaSenzaLocale();
     void ridipingeSoloIlPannelloCambiato_data();
     void ridipingeSoloIlPannelloCambiato();
-    void fotogrammiNelSocketRispettaLUtente_data();
-    void fotogrammiNelSocketRispettaLUtente();
+    void ambienteGraficoRispettaLUtente_data();
+    void ambienteGraficoRispettaLUtente();
 };
 
 void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
@@ -319,36 +319,53 @@ void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato()
     QVERIFY(schermo == intero);
 }
 
-// The socket is asked for while the application is made, and the setting
-// does not outlive that; a value the user chose stays, whatever it is.
-void TestPiattaformaQt::fotogrammiNelSocketRispettaLUtente_data()
+// Each choice is asked for while the application is made, and the setting
+// does not outlive that; a value the user chose stays, whatever it is, and
+// leaves the other choice as it would be.
+void TestPiattaformaQt::ambienteGraficoRispettaLUtente_data()
 {
+    QTest::addColumn<QByteArray>("nome");
     QTest::addColumn<bool>("dellUtente");
     QTest::addColumn<QByteArray>("valore");
-    QTest::newRow("not set") << false << QByteArray();
-    QTest::newRow("set by the user") << true << QByteArray("1");
-    QTest::newRow("set empty by the user") << true << QByteArray("");
+    for (const char* nome : {"QT_XCB_NO_MITSHM", "QT_NO_GLIB"}) {
+        QTest::addRow("%s not set", nome) << QByteArray(nome) << false << QByteArray();
+        QTest::addRow("%s set by the user", nome) << QByteArray(nome) << true << QByteArray("1");
+        QTest::addRow("%s set empty by the user", nome)
+            << QByteArray(nome) << true << QByteArray("");
+    }
 }
 
-void TestPiattaformaQt::fotogrammiNelSocketRispettaLUtente()
+void TestPiattaformaQt::ambienteGraficoRispettaLUtente()
 {
+    QFETCH(QByteArray, nome);
     QFETCH(bool, dellUtente);
     QFETCH(QByteArray, valore);
-    const char* nome = "QT_XCB_NO_MITSHM";
-    const bool cera = qEnvironmentVariableIsSet(nome);
-    const QByteArray prima = qgetenv(nome);
+    const QByteArray altro = nome == "QT_NO_GLIB" ? "QT_XCB_NO_MITSHM" : "QT_NO_GLIB";
+    struct Salvata {
+        QByteArray nome;
+        bool cera;
+        QByteArray prima;
+    };
+    const Salvata salvate[] = {{nome, qEnvironmentVariableIsSet(nome), qgetenv(nome)},
+                               {altro, qEnvironmentVariableIsSet(altro), qgetenv(altro)}};
+    qunsetenv(altro);
     dellUtente ? qputenv(nome, valore) : qunsetenv(nome);
 
-    FotogrammiNelSocket fotogrammi;
+    AmbienteGrafico ambiente;
     const bool durante = qEnvironmentVariableIsSet(nome);
     const QByteArray valoreDurante = qgetenv(nome);
-    fotogrammi.applicazioneCreata();
+    const bool altroDurante = qEnvironmentVariableIsSet(altro);
+    ambiente.applicazioneCreata();
     const bool dopo = qEnvironmentVariableIsSet(nome);
     const QByteArray valoreDopo = qgetenv(nome);
-    cera ? qputenv(nome, prima) : qunsetenv(nome);
+    const bool altroDopo = qEnvironmentVariableIsSet(altro);
+    for (const Salvata& v : salvate)
+        v.cera ? qputenv(v.nome, v.prima) : qunsetenv(v.nome);
 
     QVERIFY(durante);
+    QVERIFY(altroDurante);
     QCOMPARE(dopo, dellUtente);
+    QVERIFY(!altroDopo);
     if (dellUtente) {
         QCOMPARE(valoreDurante, valore);
         QCOMPARE(valoreDopo, valore);
