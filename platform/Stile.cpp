@@ -13,4 +13,12 @@ QIcon StileApplicazione::standardIcon(StandardPixmap quale, const QStyleOption* 
     return QProxyStyle::standardIcon(quale, opzione, widget);
 }
 
+int StileApplicazione::styleHint(StyleHint quale, const QStyleOption* opzione,
+                                 const QWidget* widget, QStyleHintReturn* risposta) const
+{
+    if (quale == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(quale, opzione, widget, risposta);
+}
+
 } // namespace tastiella

@@ -5,11 +5,14 @@
 #include "platform/OrologioSistema.h"
 #include "platform/Pittura.h"
 #include "platform/Schermo.h"
+#include "platform/Stile.h"
 
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +40,7 @@ private slots:
     void ridipingeSoloIlPannelloCambiato();
     void ambienteGraficoRispettaLUtente_data();
     void ambienteGraficoRispettaLUtente();
+    void pulsantiDeiRiquadriSenzaIcone();
 };
 
 void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
@@ -369,6 +373,36 @@ void TestPiattaformaQt::ambienteGraficoRispettaLUtente()
     if (dellUtente) {
         QCOMPARE(valoreDurante, valore);
         QCOMPARE(valoreDopo, valore);
+    }
+}
+
+// The boxes' buttons show their words only; the style asks no icon theme
+// for them, whichever the desktop's style would.
+void TestPiattaformaQt::pulsantiDeiRiquadriSenzaIcone()
+{
+    // The desktop's style as the platform would have it with icons on.
+    class ConIcone : public QProxyStyle {
+    public:
+        int styleHint(StyleHint quale, const QStyleOption* o, const QWidget* w,
+                      QStyleHintReturn* r) const override
+        {
+            return quale == SH_DialogButtonBox_ButtonsHaveIcons
+                       ? 1
+                       : QProxyStyle::styleHint(quale, o, w, r);
+        }
+    };
+    for (const bool nostro : {false, true}) {
+        auto* stile = new StileApplicazione;
+        stile->setBaseStyle(new ConIcone);
+        QProxyStyle desktop(new ConIcone);
+        QDialogButtonBox box;
+        box.setStyle(nostro ? static_cast<QStyle*>(stile) : &desktop);
+        box.setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        const bool icone = !box.button(QDialogButtonBox::Ok)->icon().isNull() &&
+                           !box.button(QDialogButtonBox::Cancel)->icon().isNull();
+        QCOMPARE(icone, !nostro);
+        box.setStyle(nullptr);
+        delete stile;
     }
 }
 
