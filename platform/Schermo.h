@@ -18,8 +18,9 @@ namespace tastiella {
 //   program goes on; the pictures are small, so the copy costs less than the
 //   wait.
 // - The toolkit's own event loop rather than GLib's (QT_NO_GLIB). The game
-//   uses nothing that needs GLib's loop, and each wake through it costs more:
-//   a third of the CPU while the letters rest and only the clock ticks.
+//   uses nothing that needs GLib's loop, which adds bookkeeping of its own
+//   to every wake: at 60 frames a second, and at four clock ticks a second
+//   while the letters rest.
 //
 // A variable the user has set is left as it is. Made before the
 // QApplication; once the application exists, applicazioneCreata() takes the
