@@ -129,10 +129,9 @@ void Esercizio::Timer1_Timer()
     auto& sb = vista_.Sb1();
     auto& m = mostrati_;
     const DataOra ora = s_.orologio.adesso();
-    if (ora.ora != m.ora || ora.minuto != m.minuto || ora.secondo != m.secondo) {
-        m.ora = ora.ora, m.minuto = ora.minuto, m.secondo = ora.secondo;
+    const int secondoDelGiorno = (ora.ora * 60 + ora.minuto) * 60 + ora.secondo;
+    if (std::exchange(m.secondoDelGiorno, secondoDelGiorno) != secondoDelGiorno)
         sb.Text(2, testoOra(ora));
-    }
     d.Secondi += 0.25;
     sb.Text(3, testoSecondi(d.Secondi));
     if (std::exchange(m.errori, d.Errori) != d.Errori)

@@ -97,7 +97,7 @@ private:
     // What the clock's panels were last given: a text is made again only
     // when what it shows has changed. Forgotten when the panels are reset.
     struct Mostrati {
-        int ora = -1, minuto = -1, secondo = -1;
+        int secondoDelGiorno = -1;
         int errori = -1, battute = -1, numFrase = -1, totFrasi = -1;
     } mostrati_;
 };

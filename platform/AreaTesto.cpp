@@ -56,46 +56,42 @@ void AreaTesto::mostra()
     std::vector<Posato> ora = posati();
     if (ora == mostrati_)
         return;
-    // The places each changed letter leaves and takes. A region is built
-    // only when the pieces are painted apart: uniting rectangles into one
-    // costs more than painting a falling phrase's band.
-    std::vector<QRect> pezzi;
-    pezzi.reserve(2 * std::max(ora.size(), mostrati_.size()));
+    // The place each changed letter leaves and the one it takes (empty for
+    // a letter that came or went).
+    const std::size_t comuni = std::min(ora.size(), mostrati_.size());
+    const auto perOgniCambio = [&](auto&& fai) {
+        for (std::size_t i = 0; i < comuni; ++i)
+            if (!(ora[i] == mostrati_[i]))
+                fai(mostrati_[i].zona, ora[i].zona);
+        for (std::size_t i = comuni; i < ora.size(); ++i)
+            fai(QRect(), ora[i].zona);
+        for (std::size_t i = comuni; i < mostrati_.size(); ++i)
+            fai(mostrati_[i].zona, QRect());
+    };
+    const auto area = [](const QRect& r) { return static_cast<long>(r.width()) * r.height(); };
     QRect insieme;
     long pixel = 0;
-    const auto area = [](const QRect& r) { return static_cast<long>(r.width()) * r.height(); };
-    const auto cambia = [&](const QRect& prima, const QRect& dopo) {
-        pezzi.push_back(prima);
-        pezzi.push_back(dopo);
-        insieme |= prima;
-        insieme |= dopo;
+    perOgniCambio([&](const QRect& prima, const QRect& dopo) {
+        insieme |= prima | dopo;
         pixel += area(prima) + area(dopo) - area(prima & dopo);
-    };
-    const auto aggiungi = [&](const QRect& r) {
-        pezzi.push_back(r);
-        insieme |= r;
-        pixel += area(r);
-    };
-    const std::size_t comuni = std::min(ora.size(), mostrati_.size());
-    for (std::size_t i = 0; i < comuni; ++i)
-        if (!(ora[i] == mostrati_[i]))
-            cambia(mostrati_[i].zona, ora[i].zona);
-    for (std::size_t i = comuni; i < ora.size(); ++i)
-        aggiungi(ora[i].zona);
-    for (std::size_t i = comuni; i < mostrati_.size(); ++i)
-        aggiungi(mostrati_[i].zona);
-    mostrati_ = std::move(ora);
+    });
     // Each piece costs a paint and a transfer of its own: letters falling
-    // side by side go as one band, letters far apart as pieces. Painted now,
-    // not through a posted request: a frame costs one wake of the thread, and
-    // a key is blue as soon as it is judged.
+    // side by side go as one band, letters far apart as pieces. A region is
+    // built only for those: uniting rectangles costs more than painting a
+    // falling phrase's band. Painted now, not through a posted request: a
+    // frame costs one wake of the thread, and a key is blue as soon as it is
+    // judged.
     if (area(insieme) <= 2 * pixel) {
+        mostrati_ = std::move(ora);
         repaint(insieme);
         return;
     }
     QRegion daRifare;
-    for (const QRect& r : pezzi)
-        daRifare += r;
+    perOgniCambio([&](const QRect& prima, const QRect& dopo) {
+        daRifare += prima;
+        daRifare += dopo;
+    });
+    mostrati_ = std::move(ora);
     repaint(daRifare);
 }
 

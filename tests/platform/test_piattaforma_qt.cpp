@@ -391,18 +391,16 @@ void TestPiattaformaQt::pulsantiDeiRiquadriSenzaIcone()
                        : QProxyStyle::styleHint(quale, o, w, r);
         }
     };
-    for (const bool nostro : {false, true}) {
-        auto* stile = new StileApplicazione;
-        stile->setBaseStyle(new ConIcone);
-        QProxyStyle desktop(new ConIcone);
+    ConIcone desktop;
+    StileApplicazione nostro;
+    nostro.setBaseStyle(new ConIcone);
+    for (QStyle* stile : {static_cast<QStyle*>(&desktop), static_cast<QStyle*>(&nostro)}) {
         QDialogButtonBox box;
-        box.setStyle(nostro ? static_cast<QStyle*>(stile) : &desktop);
+        box.setStyle(stile);
         box.setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         const bool icone = !box.button(QDialogButtonBox::Ok)->icon().isNull() &&
                            !box.button(QDialogButtonBox::Cancel)->icon().isNull();
-        QCOMPARE(icone, !nostro);
-        box.setStyle(nullptr);
-        delete stile;
+        QCOMPARE(icone, stile == &desktop);
     }
 }
 
