@@ -209,7 +209,11 @@ const FormatoRighe& FormatoCsv()
 const FormatoRighe& FormatoDi(std::string_view file)
 {
     static const FormatoRighe sconosciuto{};
-    return file == kFileTesto ? FormatoTesto() : file == kFileCsv ? FormatoCsv() : sconosciuto;
+    static const FormatoRighe tasti{IntestazioneTasti(), nullptr};
+    return file == kFileTesto   ? FormatoTesto()
+           : file == kFileCsv   ? FormatoCsv()
+           : file == kFileTasti ? tasti
+                                : sconosciuto;
 }
 
 Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
@@ -217,7 +221,8 @@ Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartell
 {
     return Risultato{corsoAssoluto(cartellaLavoro, PrefissoCorso(cartellaLavoro, a.cartelle)),
                      {{std::string(kFileTesto), RigaTesto(esito, fine)},
-                      {std::string(kFileCsv), RigaCsv(esito, fine)}}};
+                      {std::string(kFileCsv), RigaCsv(esito, fine)},
+                      {std::string(kFileTasti), RigaTasti(esito, fine)}}};
 }
 
 void Annota(AmbienteRisultati& a, const std::string& messaggio)

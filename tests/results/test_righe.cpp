@@ -22,6 +22,32 @@ TEST(Intestazioni, AreTheExactBytesOfBothTables)
     EXPECT_EQ(IntestazioneTesto().size(), 93u);
 }
 
+// The third table, byte for byte: the letters in code order (the space
+// first, as "_"), at most three keys per letter most often first, keys
+// without a letter by name, whole seconds.
+TEST(RigaTasti, IsTheExactBytesOfAFixtureExercise)
+{
+    EXPECT_EQ(IntestazioneTasti(),
+              "Nome alunno;Esercizio;Data;Secondi;Battute;Errori;Frasi;Lettere;Confusioni\r\n");
+    ContaTasti t;
+    long posto = 0;
+    const auto tasti = [&](int lettera, std::initializer_list<int> sbagliati) {
+        ++posto;
+        for (int k : sbagliati)
+            t.Tasto(lettera, posto, k, false);
+        t.Tasto(lettera, posto, lettera, true);
+    };
+    tasti('l', {27});
+    tasti('a', {'s', 'S', 'd', 'f', 'q'});
+    tasti(' ', {});
+    tasti('a', {'s', ';'});
+    t.Tasto(-1, 0, 'x', false);
+    EsitoEsercizio e{"=Rossi Mario", " Tastiella Liv3", 44, 9, 4, 4, 83.75, t};
+    EXPECT_EQ(RigaTasti(e, k7Marzo2006),
+              "'=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;"
+              "_:1/0 a:2/7 l:1/1;a>s:3 a>#59:1 a>d:1 l>Esc:1\r\n");
+}
+
 struct CasoRiga {
     const char* nome;
     EsitoEsercizio esito;
