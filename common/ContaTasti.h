@@ -15,6 +15,7 @@ struct ContaTasti {
         int chiesta = 0;          // places in the phrases where it was the letter to type
         int sbagliata = 0;        // wrong keys typed in its place
         std::map<int, int> tasti; // those wrong keys, by Windows-1252 code (small letters)
+        bool operator==(const Lettera&) const = default;
     };
     // By the Windows-1252 code of the letter asked for, as a small letter.
     std::map<int, Lettera> lettere;

@@ -54,8 +54,8 @@ std::string RigaTasti(const EsitoEsercizio& e, const DataOra& quando)
     for (const auto& [codice, l] : e.Tasti.lettere) {
         if (!lettere.empty())
             lettere += ' ';
-        lettere += nomeTasto(codice) + ":" + std::to_string(l.chiesta) + "/" +
-                   std::to_string(l.sbagliata);
+        lettere +=
+            nomeTasto(codice) + ":" + std::to_string(l.chiesta) + "/" + std::to_string(l.sbagliata);
         // The keys most often typed in its place, most first.
         std::vector<std::pair<int, int>> tasti(l.tasti.begin(), l.tasti.end());
         std::stable_sort(tasti.begin(), tasti.end(),
