@@ -87,8 +87,8 @@ std::vector<LetteraDifficile> LettereDifficili(const RiepilogoTasti& r, std::siz
     std::vector<LetteraDifficile> v;
     for (const auto& [codice, l] : r.lettere)
         if (l.chiesta >= kMinimoChieste && l.sbagliata > 0)
-            v.push_back({codice, l.chiesta, l.sbagliata,
-                         static_cast<double>(l.sbagliata) / l.chiesta, 0});
+            v.push_back(
+                {codice, l.chiesta, l.sbagliata, static_cast<double>(l.sbagliata) / l.chiesta, 0});
     std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
         return a.quota != b.quota ? a.quota > b.quota : a.chiesta > b.chiesta;
     });
@@ -144,6 +144,35 @@ std::string NomeTastoLeggibile(int codice)
     if (codice > ' ' && codice <= 0xFF && codice != 0x7F)
         return cp1252AUtf8(std::string(1, static_cast<char>(codice)));
     return "#" + std::to_string(codice);
+}
+
+} // namespace tastiella
+
+namespace tastiella {
+
+std::vector<std::string> RigheLettereDifficili(const std::vector<LetteraDifficile>& lettere,
+                                               bool classe)
+{
+    std::vector<std::string> righe;
+    for (const LetteraDifficile& l : lettere) {
+        std::string r = NomeTastoLeggibile(l.lettera) + ": " + std::to_string(l.sbagliata) +
+                        (l.sbagliata == 1 ? " errore su " : " errori su ") +
+                        std::to_string(l.chiesta) + " (" +
+                        std::to_string(static_cast<int>(l.quota * 100 + 0.5)) + "%)";
+        if (classe)
+            r += ", " + std::to_string(l.alunni) + (l.alunni == 1 ? " alunno" : " alunni");
+        righe.push_back(std::move(r));
+    }
+    return righe;
+}
+
+std::vector<std::string> RigheConfusioni(const std::vector<Confusione>& confusioni)
+{
+    std::vector<std::string> righe;
+    for (const Confusione& c : confusioni)
+        righe.push_back(NomeTastoLeggibile(c.lettera) + " \u2192 " + NomeTastoLeggibile(c.tasto) +
+                        ": " + std::to_string(c.volte) + (c.volte == 1 ? " volta" : " volte"));
+    return righe;
 }
 
 } // namespace tastiella

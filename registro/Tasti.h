@@ -61,3 +61,14 @@ int SettimanaIso(const DataOra& d);
 std::string NomeTastoLeggibile(int codice);
 
 } // namespace tastiella
+
+namespace tastiella {
+
+// The two lists as lines of text, for the window, the page and a screen
+// reader alike: "a: 3 errori su 6 (50%)" and "a → s: 3 volte"; with the
+// number of pupils for a class ("2 alunni").
+std::vector<std::string> RigheLettereDifficili(const std::vector<LetteraDifficile>& lettere,
+                                               bool classe);
+std::vector<std::string> RigheConfusioni(const std::vector<Confusione>& confusioni);
+
+} // namespace tastiella

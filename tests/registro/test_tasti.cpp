@@ -54,8 +54,16 @@ protected:
                            {2026, 12, 14, 9, 0, 0});
         // Bianchi: misses "l" (2 of 5), "a" rarely.
         righe += RigaTasti(esercizio("Bianchi Anna", 90,
-                                     {{'l', {'k'}}, {'l', {'o'}}, {'l', {}}, {'l', {}}, {'l', {}},
-                                      {'a', {}}, {'a', {}}, {'a', {}}, {'a', {}}, {'a', {}}}),
+                                     {{'l', {'k'}},
+                                      {'l', {'o'}},
+                                      {'l', {}},
+                                      {'l', {}},
+                                      {'l', {}},
+                                      {'a', {}},
+                                      {'a', {}},
+                                      {'a', {}},
+                                      {'a', {}},
+                                      {'a', {}}}),
                            {2026, 12, 14, 10, 0, 0});
         scriviTutto(c.percorso() / "DatiTasti.csv", righe + "riga rotta;\r\n");
         LettoreRisultati l(c.percorso() / "DatiTasti.csv", FormatoRisultati::Tasti);
@@ -77,7 +85,8 @@ TEST_F(TastiClasse, EachPupilsAccuracyTimeAndHardLetters)
     EXPECT_EQ(rossi.battute, 11);
     EXPECT_EQ(rossi.errori, 6); // 4 in a letter's place, 2 between phrases
     EXPECT_DOUBLE_EQ(*rossi.precisione(), 11.0 / 17.0);
-    EXPECT_EQ(rossi.secondiPerSettimana, (std::map<int, std::int64_t>{{202650, 180}, {202651, 60}}));
+    EXPECT_EQ(rossi.secondiPerSettimana,
+              (std::map<int, std::int64_t>{{202650, 180}, {202651, 60}}));
     EXPECT_EQ(rossi.secondiPerMese, (std::map<int, std::int64_t>{{202612, 240}}));
     const auto difficili = LettereDifficili(rossi, 5);
     ASSERT_EQ(difficili.size(), 2u);
@@ -95,8 +104,7 @@ TEST_F(TastiClasse, EachPupilsAccuracyTimeAndHardLetters)
 // "The class confuses a and s, and half of it still misses l."
 TEST_F(TastiClasse, TheClassesHardLettersWithHowManyPupilsMissThem)
 {
-    const auto classe =
-        LettereDifficiliClasse({alunni["Rossi Mario"], alunni["Bianchi Anna"]}, 5);
+    const auto classe = LettereDifficiliClasse({alunni["Rossi Mario"], alunni["Bianchi Anna"]}, 5);
     ASSERT_EQ(classe.size(), 2u);
     EXPECT_EQ(classe[0].lettera, 'l'); // 3 wrong in 10 places
     EXPECT_EQ(classe[0].chiesta, 10);
@@ -106,16 +114,27 @@ TEST_F(TastiClasse, TheClassesHardLettersWithHowManyPupilsMissThem)
     EXPECT_EQ(classe[1].alunni, 1);
 }
 
+TEST_F(TastiClasse, TheListsReadAsText)
+{
+    EXPECT_EQ(RigheLettereDifficili(LettereDifficili(alunni["Rossi Mario"], 1), false),
+              (std::vector<std::string>{"a: 3 errori su 6 (50%)"}));
+    EXPECT_EQ(RigheLettereDifficili(
+                  LettereDifficiliClasse({alunni["Rossi Mario"], alunni["Bianchi Anna"]}, 1), true),
+              (std::vector<std::string>{"l: 3 errori su 10 (30%), 2 alunni"}));
+    EXPECT_EQ(RigheConfusioni(ConfusioniFrequenti(alunni["Bianchi Anna"], 5)),
+              (std::vector<std::string>{"l \u2192 k: 1 volta", "l \u2192 o: 1 volta"}));
+}
+
 TEST(SettimanaIso, IsTheWeekOfItsThursday)
 {
     const struct {
         DataOra giorno;
         int settimana;
-    } casi[] = {{{2021, 1, 3}, 202053}, {{2021, 1, 4}, 202101}, {{2008, 12, 29}, 200901},
+    } casi[] = {{{2021, 1, 3}, 202053},   {{2021, 1, 4}, 202101},   {{2008, 12, 29}, 200901},
                 {{2026, 12, 13}, 202650}, {{2026, 12, 14}, 202651}, {{2020, 12, 31}, 202053}};
     for (const auto& c : casi)
-        EXPECT_EQ(SettimanaIso(c.giorno), c.settimana) << c.giorno.anno << "-" << c.giorno.mese
-                                                       << "-" << c.giorno.giorno;
+        EXPECT_EQ(SettimanaIso(c.giorno), c.settimana)
+            << c.giorno.anno << "-" << c.giorno.mese << "-" << c.giorno.giorno;
 }
 
 TEST(NomeTastoLeggibile, NamesWhatHasNoLetter)
