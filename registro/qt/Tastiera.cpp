@@ -128,8 +128,7 @@ void TastieraErrori::disegna(QPainter& p, const QRectF& dove, const RiepilogoTas
         p.setFont(f);
         p.setPen(q ? Qt::black : Qt::gray);
         const QString nome =
-            t.codice == ' ' ? QStringLiteral("spazio")
-                            : testo(NomeTastoLeggibile(t.codice));
+            t.codice == ' ' ? QStringLiteral("spazio") : testo(NomeTastoLeggibile(t.codice));
         p.drawText(k.adjusted(0, 1, 0, -k.height() * 0.45), Qt::AlignCenter, nome);
         if (q) {
             f.setPixelSize(std::max(6, static_cast<int>(k.height() * 0.26)));
