@@ -30,12 +30,13 @@ struct DescrizioneControllo {
 };
 static_assert(sizeof(DescrizioneControllo) == 152);
 
-constexpr int kMaxLettere = 100; // longest phrase the letter tables hold
+constexpr int kNumeroLivelli = 10; // levels, each with its bank in assets/frasi.txt
+constexpr int kMaxLettere = 100;   // longest phrase the letter tables hold
 constexpr int kSlotFrasiUsate = 36;
 
 struct Dichiarazioni {
     std::string NomeAlunno; // UTF-8, exactly as typed
-    int Livello = 0;        // 1..10, 0 when no level is selected
+    int Livello = 0;        // 1..kNumeroLivelli, 0 when no level is selected
     std::int16_t TotFrasi = 0;
     int NumFrase = 0;
     std::string FraseScelta; // UTF-8

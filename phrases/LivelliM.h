@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ten phrase banks, one per level, and the random draw of a phrase.
+// The phrase banks, one per level (assets/frasi.txt), and the random draw
+// of a phrase.
 #pragma once
 
 #include "common/Dichiarazioni.h"
@@ -11,7 +12,7 @@
 namespace tastiella {
 
 // Phrases of a level in slot order (slot k is element k - 1); empty for a
-// level outside 1..10.
+// level outside 1..kNumeroLivelli.
 const std::vector<std::string_view>& Banca(int livello);
 
 // The phrase in slot floor(r * N) + 1 of the level's bank, r in [0, 1).
@@ -39,7 +40,7 @@ struct ServiziFrasi {
 
 // Makes the level current in the level list, reseeds chance from the clock
 // and leaves a random phrase of the level in FraseScelta; for a level outside
-// 1..10 it says "Scegli il livello" and leaves the empty text.
+// 1..kNumeroLivelli it says "Scegli il livello" and leaves the empty text.
 void ScegliFrase(ServiziFrasi& s, int livello);
 
 } // namespace tastiella

@@ -189,8 +189,9 @@ void frmMain::creaControlli()
     // the description says what it is for.
     LivelliCmb_->setAccessibleName(QStringLiteral("Livello di gioco"));
     LivelliCmb_->setAccessibleDescription(
-        QStringLiteral("Livello di gioco: scegli il livello, da 1 a 10, prima di premere START"));
-    for (int i = 1; i <= 10; ++i)
+        QStringLiteral("Livello di gioco: scegli il livello, da 1 a %1, prima di premere START")
+            .arg(kNumeroLivelli));
+    for (int i = 1; i <= kNumeroLivelli; ++i)
         LivelliCmb_->addItem(QStringLiteral("Livello %1").arg(i));
     // Only an edit of the field is handled; a pick from the list just selects.
     connect(LivelliCmb_->lineEdit(), &QLineEdit::textEdited, this,
@@ -270,9 +271,9 @@ void frmMain::creaMenu()
     mnuAlunno_->setObjectName(QStringLiteral("mnuAlunno"));
     connect(mnuAlunno_, &QAction::triggered, this, [this] { mnuAlunno_Click(); });
 
-    mnuLivello_ = MnuModifuca_->addMenu(QStringLiteral("Livello 1-10"));
+    mnuLivello_ = MnuModifuca_->addMenu(QStringLiteral("Livello 1-%1").arg(kNumeroLivelli));
     mnuLivello_->setObjectName(QStringLiteral("mnuLivello"));
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= kNumeroLivelli; ++n) {
         QAction* voce = mnuLivello_->addAction(QStringLiteral("Livello %1").arg(n));
         voce->setObjectName(n <= 6 ? QStringLiteral("smnuLiv%1").arg(n, 2, 10, QLatin1Char('0'))
                                    : QStringLiteral("smnuliv%1").arg(n, 2, 10, QLatin1Char('0')));

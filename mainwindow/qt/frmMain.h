@@ -138,7 +138,7 @@ private:
     QMenu* mnuLivello_ = nullptr;
     QAction* mnuEsci_ = nullptr;
     QAction* mnuAlunno_ = nullptr;
-    std::array<QAction*, 10> smnuLiv_{};
+    std::array<QAction*, kNumeroLivelli> smnuLiv_{};
     QAction* Mnusuono_ = nullptr;
     QAction* mnuInfo_ = nullptr;
 

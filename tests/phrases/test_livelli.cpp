@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phrases/LivelliM.h"
+#include "phrases/TestoFrasi.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"
 
@@ -70,6 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBanca{9, 25, 25, "adefghilnoprstu", "fuggire di sera", "il prete e la suora", 7},
         CasoBanca{10, 30, 30, "abcdefghilnoprstu", "tanti panni stesi",
                   "il progetto di un ingegnere", 7}));
+
+// The built-in text holds a bank for every level and for no other.
+TEST(Banca, TheTextHoldsABankForEachLevel)
+{
+    EXPECT_EQ(kLivelliNelTesto, kNumeroLivelli);
+    for (int livello = 1; livello <= kNumeroLivelli; ++livello)
+        EXPECT_FALSE(Banca(livello).empty()) << livello;
+    EXPECT_TRUE(Banca(0).empty());
+    EXPECT_TRUE(Banca(kNumeroLivelli + 1).empty());
+}
 
 TEST(Banca, RepeatedSlotsOfLevelsTwoAndFour)
 {
