@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the inits of the user-mode kernels (smb_uml_dentro.sh,
-# nfs_uml_dentro.sh), which source it.
+# smb_due_dentro.sh, nfs_uml_dentro.sh), which source it.
 
 # carica_moduli NAME...: loads the user-mode kernel's modules of those names
 # and what they depend on, in the order modules.dep gives (the guest has no
@@ -33,12 +33,21 @@ for nome in sys.argv[1:]:
 PY
 }
 
+# esiste FILE: whether FILE, on this machine's files, exists now. Another
+# user-mode kernel may have just made it: a name looked up before it came is
+# remembered as missing, a listing of the folder is read afresh.
+esiste() {
+  ls -a "$(dirname "$1")" 2>/dev/null | grep -qxF "$(basename "$1")"
+}
+
 # corri NAME COMMAND...: runs one load, watching its text table grow in the
 # folder the server keeps (looking through a stalled mount would stall the
 # watch too). A table that stays the same size for ATTESA_STALLO seconds is
 # a stall: descrivi_stallo NAME (each init has its own, built on
-# descrivi_processi) says what every process waits for, and the load is
-# killed.
+# descrivi_processi) says what every process waits for, the load is killed
+# and "$T/NAME.stallo" tells the other machine, if any, to do the same.
+# With ALTRA_MACCHINA=FILE the watch goes on until that file says the other
+# machine's load is over too.
 corri() {
   nome=$1
   shift
@@ -46,7 +55,7 @@ corri() {
   lavoro=$!
   ultima=-1
   ferma=0
-  while kill -0 "$lavoro" 2>/dev/null; do
+  while kill -0 "$lavoro" 2>/dev/null || { [ -n "${ALTRA_MACCHINA:-}" ] && ! esiste "$ALTRA_MACCHINA"; }; do
     sleep 5
     adesso=$(stat -c %s "/run/share/$nome/DatiLett.txt" 2>/dev/null || echo 0)
     if [ "$adesso" != "$ultima" ]; then
@@ -57,9 +66,14 @@ corri() {
     fi
     if [ "$ferma" -ge "$ATTESA_STALLO" ]; then
       descrivi_stallo "$nome" >>"$esito" 2>&1
+      : >"$T/$nome.stallo"
       pkill -KILL -P "$lavoro" 2>/dev/null
       kill -KILL "$lavoro" 2>/dev/null
       echo "FAILED: $nome stalled" >>"$esito"
+      # The other machine's report of its own processes, then its end.
+      if [ -n "${ALTRA_MACCHINA:-}" ]; then
+        for _ in $(seq 60); do esiste "$ALTRA_MACCHINA" && break; sleep 2; done
+      fi
       break
     fi
   done
@@ -83,4 +97,61 @@ descrivi_processi() {
     echo "  ${p#/proc/} $(cat "$p/wchan" 2>/dev/null) [$stato] $cmd"
     printf '%s\n' "$pila" | grep -v '__switch_to\|__schedule\|schedule+' | sed 's/^/      /' | head -12
   done
+}
+
+# avvia_samba INTERFACES ADDRESS: smbd serving /run/share as [corso] to
+# guests, its state in /run/samba; the lines of SAMBA_OPZIONI (base64) go
+# into [global]. Returns once smbd answers on ADDRESS:445.
+avvia_samba() {
+  mkdir -p /run/samba/private /run/samba/lock /run/samba/state /run/samba/cache /run/samba/pid /run/share
+  chmod 0777 /run/share
+  cat >/run/samba/smb.conf <<CONF
+[global]
+  workgroup = AULA
+  server role = standalone server
+  map to guest = Bad User
+  interfaces = $1
+  bind interfaces only = yes
+  private dir = /run/samba/private
+  lock directory = /run/samba/lock
+  state directory = /run/samba/state
+  cache directory = /run/samba/cache
+  pid directory = /run/samba/pid
+  ncalrpc dir = /run/samba/ncalrpc
+  log file = /run/samba/log.%m
+  load printers = no
+  disable spoolss = yes
+  server min protocol = SMB2_10
+  log level = ${LIVELLO_LOG:-3}
+$(printf '%s' "${SAMBA_OPZIONI:-}" | base64 -d 2>/dev/null)
+[corso]
+  path = /run/share
+  read only = no
+  guest ok = yes
+  force user = root
+CONF
+  smbd -s /run/samba/smb.conf -D || return 1
+  python3 - "$2" <<'PY'
+import socket, sys, time
+for _ in range(200):
+    try:
+        socket.create_connection((sys.argv[1], 445), 1).close()
+        raise SystemExit(0)
+    except OSError:
+        time.sleep(0.1)
+raise SystemExit(1)
+PY
+}
+
+# monta_cifs SERVER MOUNTPOINT OPTIONS: the kernel's CIFS client mounts
+# //SERVER/corso (straight through mount(2): the guest has no mount.cifs
+# helper configured).
+monta_cifs() {
+  python3 - "$@" <<'PY'
+import ctypes, os, sys
+libc = ctypes.CDLL(None, use_errno=True)
+server, dove, opzioni = sys.argv[1:4]
+if libc.mount(("//" + server + "/corso").encode(), dove.encode(), b"cifs", 0, opzioni.encode()) != 0:
+    raise SystemExit("mount " + dove + ": " + os.strerror(ctypes.get_errno()))
+PY
 }
