@@ -34,14 +34,17 @@ struct InfoFile {
     unsigned proprietario = 0;
     unsigned permessi = 0;       // the low twelve mode bits
     std::int64_t modificato = 0; // last change, seconds since 1970 by the file system's clock
+    std::uint64_t nomi = 1;      // how many names (hard links) the file has
 };
 
 class FileSistema {
 public:
     virtual ~FileSistema() = default;
 
-    // A new file gets exactly `permessi` (0664, 0600), whatever the umask;
-    // its group follows the folder's rules (a setgid folder gives its own).
+    // A new private file (0600) gets exactly that; a new shared one (0664,
+    // group-writable) gets that or more, never less than the account's umask
+    // lets through (a umask of 000 gives 0666). Its group follows the
+    // folder's rules (a setgid folder gives its own).
     virtual int apri(const std::filesystem::path& file, Apertura modo, unsigned permessi,
                      int& fd) = 0;
     virtual void chiudi(int fd) = 0;
@@ -72,8 +75,12 @@ public:
 
     // Who is asking, for the lock file left beside a shared file.
     virtual std::string macchina() = 0;
+    // What tells this running system from any other, even one with the same
+    // host name (a lab cloned from one disk image, a container): process
+    // numbers mean something only where this is the same. Empty when unknown.
+    virtual std::string identita() = 0;
     virtual long processo() = 0;
-    // Whether a process of this machine still runs.
+    // Whether a process of this system still runs.
     virtual bool processoVivo(long pid) = 0;
     // Wall-clock seconds since 1970, written for the teacher into lock files and the log.
     virtual std::int64_t secondiEpoca() = 0;

@@ -16,23 +16,28 @@
 //     that know only that one; where it is not honoured, step 1 still holds.
 //  2. Under both, the true end of the file is found by reading, not by
 //     asking for its size: reads go to the server, a cached size may be old.
-//  3. A last row without its line end is mended before anything is added:
+//  3. A last line without its line end is closed before anything is added:
 //     the rest of our own row is written when the piece is the start of it
-//     (our earlier try was cut short), a line end is added when the piece is
-//     a whole row that only lacks it, and otherwise the piece is cut back to
-//     the end of the row before it. The writer who lost that piece still has
-//     its result in its own journal and delivers it again, whole. Nothing is
-//     ever glued to a piece.
-//  4. The row is written at that offset (header first when the file is
-//     empty), flushed to stable storage and read back. Only a row read back
-//     intact, right after a line end, counts as delivered; on a failed write
-//     our own partial bytes are cut back at once.
+//     (our earlier try was cut short); any other last line (another
+//     writer's torn row, a teacher's note, a line with a spreadsheet's
+//     line ends) gets a line end and stays as it is. The writer who lost a
+//     piece still has its result in its own journal and delivers it again,
+//     whole. Nothing is ever glued to a piece, and nothing is ever cut.
+//  4. Right before writing, the folder's lock file is read again: a writer
+//     that paused past the stale limit (a suspended laptop) may have lost
+//     it, and the end it read is then no longer the end. The row is written
+//     at that offset (header first when the file is empty), flushed, the
+//     lock checked again, and read back from the tail read in step 2: only
+//     an unchanged tail followed by our bytes and nothing else counts as
+//     delivered. On a failed write our own partial bytes are cut back at
+//     once, while the lock is still ours.
 //  5. A result delivered once more after a crash or a failed read-back is
-//     first looked for, byte for byte as a whole line: rows carry the pupil,
-//     the exercise, its figures and the second it ended, so finding the very
-//     row means it is there already, and it is not written twice.
-// Rows already in the file are never rewritten: only a torn last row is ever
-// cut, and only while the folder's lock file is ours.
+//     first looked for as a whole line (with either line end): rows carry
+//     the pupil, the exercise, its figures and the second it ended, so
+//     finding the very row means it is there already, and it is not
+//     written twice.
+// Bytes already in the file are never rewritten or removed: a file is also
+// saved by spreadsheets and edited by teachers.
 #include "results/Accoda.h"
 
 #include <algorithm>
@@ -53,6 +58,9 @@ constexpr std::size_t kPezzo = 64 * 1024;
 // holder is looked at for the stale rule.
 constexpr double kPausaMassima = 0.02;
 constexpr double kIntervalloSguardo = 1.0;
+// After taking over a stale lock by rewriting it, how long to wait before
+// looking whether another waiter did the same.
+constexpr double kPausaPresa = 0.2;
 // How long the fcntl lock of a data file is waited for (a teacher's program
 // may hold it while it reads).
 constexpr double kAttesaBloccoFile = 5.0;
@@ -145,70 +153,62 @@ bool iniziaCon(std::string_view testo, std::string_view inizio)
     return testo.size() >= inizio.size() && testo.substr(0, inizio.size()) == inizio;
 }
 
-// Mends a last row left without its line end (see step 3 above). `fine`
-// becomes the new end; `rigaCompletata` tells that the piece was the start
-// of `riga` and now is the whole of it.
-int rammenda(FileSistema& fs, int fd, const FormatoRighe& formato, std::string_view riga,
-             std::int64_t& fine, const std::string& coda, std::int64_t inizioCoda,
-             bool& rigaCompletata)
+// What to add at the end of the file before the row (see step 3 above):
+// nothing when the file is empty or ends with a line end (CR LF, or LF from
+// a spreadsheet's re-save); the rest of the header or of our own row when
+// the last line is the start of it (our earlier try was cut short);
+// otherwise a line end that closes the last line as it is, whatever it is
+// (another writer's torn row, a teacher's note, a line of another style).
+struct Rammendo {
+    std::string aggiunta;
+    bool rigaCompletata = false; // the aggiunta ends our own row
+};
+
+Rammendo rammendo(const FormatoRighe& formato, std::string_view riga, std::int64_t fine,
+                  const std::string& coda, std::int64_t inizioCoda)
 {
-    rigaCompletata = false;
-    if (fine == 0 || (coda.size() >= 2 && coda.compare(coda.size() - 2, 2, kFineRiga) == 0))
-        return 0;
-    const auto ultima = coda.rfind(kFineRiga);
+    Rammendo r;
+    if (fine == 0 || coda.empty() || coda.back() == '\n')
+        return r;
+    const auto ultima = coda.rfind('\n');
     if (ultima == std::string::npos && inizioCoda > 0) {
-        // Longer than any row: not a piece of a row of ours; only close it.
-        const int e = scriviTuttoA(fs, fd, kFineRiga, fine);
-        if (!e)
-            fine += 2;
-        return e;
+        // Longer than any row: not a piece of a row of ours.
+        r.aggiunta = kFineRiga;
+        return r;
     }
-    const std::size_t da = ultima == std::string::npos ? 0 : ultima + 2;
+    const std::size_t da = ultima == std::string::npos ? 0 : ultima + 1;
     const std::string_view pezzo = std::string_view(coda).substr(da);
     const std::int64_t inizioPezzo = inizioCoda + static_cast<std::int64_t>(da);
     const std::string_view intestazione = formato.intestazione;
-
-    std::string_view resto;
     if (inizioPezzo == 0 && iniziaCon(intestazione, pezzo)) {
-        resto = intestazione.substr(pezzo.size());
+        r.aggiunta = intestazione.substr(pezzo.size());
     } else if (iniziaCon(riga, pezzo)) {
-        resto = riga.substr(pezzo.size());
-        rigaCompletata = true;
-    } else if (formato.rigaIntera && formato.rigaIntera(pezzo)) {
-        resto = kFineRiga;
-    } else if (formato.rigaIntera && pezzo.back() == '\r' &&
-               formato.rigaIntera(pezzo.substr(0, pezzo.size() - 1))) {
-        resto = "\n";
+        r.aggiunta = riga.substr(pezzo.size());
+        r.rigaCompletata = true;
     } else {
-        if (const int e = fs.tronca(fd, inizioPezzo))
-            return e;
-        fine = inizioPezzo;
-        return 0;
+        r.aggiunta = pezzo.back() == '\r' ? std::string("\n") : std::string(kFineRiga);
     }
-    const int e = scriviTuttoA(fs, fd, resto, fine);
-    if (e) {
-        rigaCompletata = false;
-        fs.tronca(fd, fine); // our bytes only; the piece is mended next time
-        return e;
-    }
-    fine += static_cast<std::int64_t>(resto.size());
-    return 0;
+    return r;
 }
 
-// Whether the row is already a whole line of the file.
+// Whether the row (with its CR LF) stands as a whole line of the first `fine`
+// bytes, ended by CR LF or by a spreadsheet's LF.
 int cerca(FileSistema& fs, int fd, std::int64_t fine, std::string_view riga, bool& trovata)
 {
     trovata = false;
     std::string tutto;
     if (const int e = leggiA(fs, fd, 0, static_cast<std::size_t>(fine), tutto))
         return e;
-    if (iniziaCon(tutto, riga)) {
-        trovata = true;
-        return 0;
+    const std::string_view corpo = riga.substr(0, riga.size() - kFineRiga.size());
+    for (std::size_t pos = tutto.find(corpo); pos != std::string::npos;
+         pos = tutto.find(corpo, pos + 1)) {
+        const std::string_view dopo = std::string_view(tutto).substr(pos + corpo.size());
+        if ((pos == 0 || tutto[pos - 1] == '\n') &&
+            (iniziaCon(dopo, kFineRiga) || iniziaCon(dopo, "\n"))) {
+            trovata = true;
+            return 0;
+        }
     }
-    std::string cercata = "\n";
-    cercata.append(riga);
-    trovata = tutto.find(cercata) != std::string::npos;
     return 0;
 }
 
@@ -251,6 +251,13 @@ int apriDati(FileSistema& fs, const std::filesystem::path& file, int& fd, std::s
             motivo = nomeTipo(i.tipo);
             return EINVAL;
         }
+        // Another name for the same file (a hard link planted to another
+        // table, or to a file the pupil may write elsewhere): not followed.
+        if (i.nomi > 1) {
+            motivo = "ha altri " + std::to_string(i.nomi - 1) +
+                     " nomi (collegamento fisico), non lo seguo";
+            return EMLINK;
+        }
         return 0;
     }
     InfoFile i;
@@ -276,239 +283,369 @@ std::string DescriviErrore(int errore)
     return std::string(std::strerror(errore)) + " (errno " + std::to_string(errore) + ")";
 }
 
-EsitoAccoda AccodaRiga(FileSistema& fs, const std::filesystem::path& file,
+EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::filesystem::path& file,
                        const FormatoRighe& formato, std::string_view riga, bool cercaPrima,
                        const std::atomic<bool>* fermata)
 {
     EsitoAccoda esito;
-    try {
-        const auto fallito = [&](const std::string& perche) {
-            esito.ok = false;
-            esito.motivo = file.string() + ": " + perche;
-            return esito;
-        };
-        Aperto f(fs);
-        std::string motivo;
-        if (apriDati(fs, file, f.fd, motivo))
-            return fallito(motivo);
-
-        // The lock on the file itself, waited for without spinning.
-        const double inizio = fs.monotono();
-        double pausa = 0.002;
-        for (;;) {
-            const int e = fs.provaBlocco(f.fd);
-            if (e == 0) {
-                f.bloccato = true;
-                break;
-            }
-            if (e != EAGAIN)
-                break; // no locks here: the lock file alone keeps writers apart
-            if (fs.monotono() - inizio > kAttesaBloccoFile)
-                return fallito("il file resta bloccato da un altro programma");
-            if (fermata && *fermata)
-                return fallito("attesa interrotta: il programma si chiude");
-            fs.dormi(pausa);
-            pausa = std::min(pausa * 2, 0.05);
-        }
-
-        std::int64_t fine = 0, inizioCoda = 0;
-        std::string coda;
-        if (const int e = fineVera(fs, f.fd, fine, coda, inizioCoda))
-            return fallito("lettura: " + DescriviErrore(e));
-        const std::int64_t fineOriginale = fine;
-        bool rigaCompletata = false;
-        if (const int e = rammenda(fs, f.fd, formato, riga, fine, coda, inizioCoda, rigaCompletata))
-            return fallito("riparazione dell'ultima riga: " + DescriviErrore(e));
-
-        std::string dati;
-        std::int64_t inizioRiga = fine;
-        if (rigaCompletata) {
-            inizioRiga = fine - static_cast<std::int64_t>(riga.size());
-        } else {
-            bool trovata = false;
-            if (cercaPrima) {
-                if (const int e = cerca(fs, f.fd, fine, riga, trovata))
-                    return fallito("lettura: " + DescriviErrore(e));
-            }
-            if (trovata && fine == fineOriginale) {
-                esito.ok = true;
-                esito.giaPresente = true;
-                return esito;
-            }
-            if (!trovata) {
-                if (fine == 0)
-                    dati = formato.intestazione;
-                inizioRiga = fine + static_cast<std::int64_t>(dati.size());
-                dati.append(riga);
-                if (const int e = scriviTuttoA(fs, f.fd, dati, fine)) {
-                    // Our partial bytes go; a failing cut is mended by the next writer.
-                    fs.tronca(f.fd, fine);
-                    return fallito("scrittura: " + DescriviErrore(e));
-                }
-            } else {
-                esito.giaPresente = true;
-            }
-        }
-        if (const int e = fs.sincronizza(f.fd))
-            return fallito("scrittura su disco: " + DescriviErrore(e));
-
-        // Read back: a line end (or the start of the file) and then the row;
-        // the header too when it was written now.
-        if (!esito.giaPresente) {
-            const bool conIntestazione = !rigaCompletata && fine == 0;
-            const std::int64_t da = conIntestazione ? 0 : inizioRiga > 0 ? inizioRiga - 1 : 0;
-            std::string atteso = conIntestazione  ? formato.intestazione
-                                 : inizioRiga > 0 ? std::string("\n")
-                                                  : std::string();
-            atteso.append(riga);
-            std::string letto;
-            if (const int e = leggiA(fs, f.fd, da, atteso.size(), letto))
-                return fallito("rilettura: " + DescriviErrore(e));
-            if (letto != atteso)
-                return fallito("la riga riletta non è quella scritta");
-        }
-        esito.ok = true;
-        return esito;
-    } catch (...) {
+    const auto fallito = [&](const std::string& perche) {
         esito.ok = false;
-        if (esito.motivo.empty())
-            esito.motivo = file.string() + ": errore inatteso";
+        esito.motivo = file.string() + ": " + perche;
         return esito;
+    };
+    Aperto f(fs);
+    std::string motivo;
+    if (apriDati(fs, file, f.fd, motivo))
+        return fallito(motivo);
+
+    // The lock on the file itself, waited for without spinning.
+    const double inizio = fs.monotono();
+    double pausa = 0.002;
+    for (;;) {
+        const int e = fs.provaBlocco(f.fd);
+        if (e == 0) {
+            f.bloccato = true;
+            break;
+        }
+        if (e != EAGAIN)
+            break; // no locks here: the lock file alone keeps writers apart
+        if (fs.monotono() - inizio > kAttesaBloccoFile)
+            return fallito("il file resta bloccato da un altro programma");
+        if (fermata && *fermata)
+            return fallito("attesa interrotta: il programma si chiude");
+        if (!blocco.ancoraNostro(motivo))
+            return fallito(motivo);
+        fs.dormi(pausa);
+        pausa = std::min(pausa * 2, 0.05);
     }
+
+    std::int64_t fine = 0, inizioCoda = 0;
+    std::string coda;
+    if (const int e = fineVera(fs, f.fd, fine, coda, inizioCoda))
+        return fallito("lettura: " + DescriviErrore(e));
+    const Rammendo r = rammendo(formato, riga, fine, coda, inizioCoda);
+
+    std::string dati = r.aggiunta;
+    if (!r.rigaCompletata) {
+        bool trovata = false;
+        if (cercaPrima) {
+            if (const int e = cerca(fs, f.fd, fine, riga, trovata))
+                return fallito("lettura: " + DescriviErrore(e));
+        }
+        if (trovata) {
+            // Already there: nothing of ours to add, not even a line end.
+            esito.ok = true;
+            esito.giaPresente = true;
+            return esito;
+        }
+        if (fine == 0)
+            dati = formato.intestazione;
+        dati.append(riga);
+    }
+
+    // A holder that paused past the stale limit may have lost the lock: the
+    // end it read is then no longer the end, and writing there would go
+    // over another's row.
+    if (!blocco.ancoraNostro(motivo))
+        return fallito(motivo);
+    if (const int e = scriviTuttoA(fs, f.fd, dati, fine)) {
+        // Our partial bytes go, while the lock is still ours; otherwise the
+        // next writer closes them off as a line of their own.
+        std::string ancora;
+        if (blocco.ancoraNostro(ancora))
+            fs.tronca(f.fd, fine);
+        return fallito("scrittura: " + DescriviErrore(e));
+    }
+    if (const int e = fs.sincronizza(f.fd))
+        return fallito("scrittura su disco: " + DescriviErrore(e));
+    if (!blocco.ancoraNostro(motivo))
+        return fallito(motivo);
+
+    // Read back: our bytes where we wrote them and nothing else after them,
+    // and before them the tail read at the start, unchanged.
+    std::string letto;
+    if (const int e = leggiA(fs, f.fd, fine, dati.size() + 1, letto))
+        return fallito("rilettura: " + DescriviErrore(e));
+    if (letto.size() > dati.size())
+        return fallito("altre righe sono arrivate mentre scrivevo");
+    if (letto != dati)
+        return fallito("la riga riletta non è quella scritta");
+    if (const int e = leggiA(fs, f.fd, inizioCoda, coda.size(), letto))
+        return fallito("rilettura: " + DescriviErrore(e));
+    if (letto != coda)
+        return fallito("le righe prima della nostra sono cambiate mentre scrivevo");
+    esito.ok = true;
+    return esito;
+}
+
+namespace {
+
+// A lock file's content, as written by this program or an older one
+// ("HOST PROCESS TIME", without the identity).
+struct Titolare {
+    std::string macchina, identita;
+    long processo = 0;
+    long long quando = 0;
+};
+
+Titolare leggiTitolare(std::string_view contenuto)
+{
+    Titolare t;
+    std::string parole[4];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < contenuto.size() && n < 4;) {
+        const std::size_t fine = contenuto.find_first_of(" \r\n", i);
+        const std::size_t j = fine == std::string_view::npos ? contenuto.size() : fine;
+        if (j > i)
+            parole[n++] = std::string(contenuto.substr(i, j - i));
+        i = j + 1;
+    }
+    t.macchina = parole[0];
+    t.processo = std::strtol(parole[1].c_str(), nullptr, 10);
+    t.quando = std::strtoll(parole[2].c_str(), nullptr, 10);
+    t.identita = parole[3];
+    return t;
+}
+
+std::string primaRiga(const std::string& s)
+{
+    return s.substr(0, s.find('\r'));
+}
+
+} // namespace
+
+std::string BloccoCartella::contenutoAdesso()
+{
+    std::string c = fs_.macchina() + " " + std::to_string(fs_.processo()) + " " +
+                    std::to_string(fs_.secondiEpoca());
+    if (const std::string id = fs_.identita(); !id.empty())
+        c += " " + id;
+    return c + "\r\n";
+}
+
+// The whole content at offset 0, and nothing after it.
+int BloccoCartella::scriviContenuto(int fd, const std::string& contenuto)
+{
+    int e = scriviTuttoA(fs_, fd, contenuto, 0);
+    if (!e)
+        e = fs_.tronca(fd, static_cast<std::int64_t>(contenuto.size()));
+    return e;
 }
 
 BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, double attesaMassima,
                                const std::atomic<bool>* fermata)
     : fs_(fs), file_(std::move(file))
 {
-    try {
-        contenuto_ = fs_.macchina() + " " + std::to_string(fs_.processo()) + " " +
-                     std::to_string(fs_.secondiEpoca()) + "\r\n";
-        const double inizio = fs_.monotono();
-        std::string visto;
-        double vistoDa = inizio;
-        double ultimoSguardo = inizio;
-        bool primaVolta = true;
-        double pausa = 0.001 + static_cast<double>(fs_.processo() % 7) * 0.0002;
-        for (;;) {
-            int fd = -1;
-            const int e = fs_.apri(file_, Apertura::CreaEsclusivo, 0664, fd);
-            if (e == 0) {
-                std::size_t scritti = 0;
-                // The content is for the teacher and the stale rule; the name is the lock.
-                fs_.scriviA(fd, contenuto_.data(), contenuto_.size(), 0, scritti);
-                fs_.chiudi(fd);
-                preso_ = true;
-                return;
-            }
-            if (e != EEXIST) {
-                motivo_ =
-                    file_.string() + ": il file di blocco non si può creare: " + DescriviErrore(e);
-                return;
-            }
-            if (fermata && *fermata) {
-                motivo_ = file_.string() + ": attesa interrotta: il programma si chiude";
-                return;
-            }
-            // Held by someone. Who, is read only now and then: on a share
-            // every look is a round trip the holder would have to wait for.
-            const double adesso = fs_.monotono();
-            if (!primaVolta && adesso - ultimoSguardo < kIntervalloSguardo) {
-                if (adesso - inizio > attesaMassima) {
-                    motivo_ = file_.string() + ": cartella bloccata da " +
-                              visto.substr(0, visto.find('\r'));
-                    return;
-                }
-                fs_.dormi(pausa);
-                pausa = std::min(pausa * 2, kPausaMassima);
-                continue;
-            }
-            ultimoSguardo = adesso;
-            InfoFile i;
-            if (fs_.infoNome(file_, i) == 0 && i.tipo != TipoFile::Regolare) {
-                motivo_ = file_.string() + ": il file di blocco " + nomeTipo(i.tipo);
-                return;
-            }
-            // Who holds it.
-            std::string presente;
-            int lf = -1;
-            if (const int el = fs_.apri(file_, Apertura::Lettura, 0, lf); el == 0) {
-                leggiA(fs_, lf, 0, 256, presente);
-                fs_.chiudi(lf);
-            } else if (el == ENOENT) {
-                // Just released, or on its way out: a share keeps a removed
-                // name until the remover's last handle on it is closed.
-                if (adesso - inizio > attesaMassima) {
-                    motivo_ = file_.string() + ": il file di blocco non se ne va";
-                    return;
-                }
-                fs_.dormi(pausa);
-                pausa = std::min(pausa * 2, kPausaMassima);
-                continue;
-            } else {
-                presente = "? (" + DescriviErrore(el) + ")";
-            }
-            const double ora = fs_.monotono();
-            bool scaduto = false;
-            bool vivoQui = false;
-            const auto spazio = presente.find(' ');
-            if (spazio != std::string::npos && presente.substr(0, spazio) == fs_.macchina()) {
-                char* dopo = nullptr;
-                const long pid = std::strtol(presente.c_str() + spazio + 1, &dopo, 10);
-                const long long quando = std::strtoll(dopo, nullptr, 10);
-                if (pid > 0 && pid != fs_.processo()) {
-                    if (!fs_.processoVivo(pid))
-                        scaduto = true;
-                    else
-                        vivoQui = quando > 0 && fs_.secondiEpoca() - quando < kVitaBloccoVivo;
-                }
-            }
-            if (primaVolta || presente != visto) {
-                visto = presente;
-                vistoDa = ora;
-                primaVolta = false;
-            } else if (ora - vistoDa >= kScadenzaBlocco && !vivoQui) {
-                scaduto = true;
-            }
-            if (scaduto) {
-                // Removed only if it is still the very lock judged stale.
-                std::string ancora;
-                if (fs_.apri(file_, Apertura::Lettura, 0, lf) == 0) {
-                    leggiA(fs_, lf, 0, 256, ancora);
-                    fs_.chiudi(lf);
-                    if (ancora == presente) {
-                        if (const int r = fs_.rimuovi(file_); r != 0 && r != ENOENT) {
-                            motivo_ = file_.string() + ": blocco scaduto (" +
-                                      presente.substr(0, presente.find('\r')) +
-                                      ") che non posso togliere: " + DescriviErrore(r);
-                            return;
-                        }
-                    }
-                }
-                // A share may keep the removed name a moment longer: the
-                // next look comes after the usual interval, never in a loop.
-                visto.clear();
-                vistoDa = ultimoSguardo = fs_.monotono();
-                if (ultimoSguardo - inizio > attesaMassima) {
-                    motivo_ = file_.string() + ": blocco scaduto (" +
-                              presente.substr(0, presente.find('\r')) + ") che non se ne va";
-                    return;
-                }
-                fs_.dormi(pausa);
-                continue;
-            }
-            if (ora - inizio > attesaMassima) {
-                motivo_ = file_.string() + ": cartella bloccata da " +
-                          presente.substr(0, presente.find('\r'));
+    const std::string io = fs_.macchina();
+    const std::string mia = fs_.identita();
+    const double inizio = fs_.monotono();
+    std::string visto;
+    double vistoDa = inizio;
+    double ultimoSguardo = inizio;
+    bool primaVolta = true;
+    double pausa = 0.001 + static_cast<double>(fs_.processo() % 7) * 0.0002;
+    const auto rinuncia = [&](const std::string& perche) {
+        motivo_ = file_.string() + ": " + perche;
+    };
+    for (;;) {
+        int fd = -1;
+        const int e = fs_.apri(file_, Apertura::CreaEsclusivo, 0664, fd);
+        if (e == 0) {
+            // The content is for the teacher and the stale rule; the name is the lock.
+            contenuto_ = contenutoAdesso();
+            scriviContenuto(fd, contenuto_);
+            fs_.chiudi(fd);
+            scrittoA_ = fs_.monotono();
+            preso_ = true;
+            return;
+        }
+        if (e != EEXIST) {
+            rinuncia("il file di blocco non si può creare: " + DescriviErrore(e));
+            return;
+        }
+        if (fermata && *fermata) {
+            rinuncia("attesa interrotta: il programma si chiude");
+            return;
+        }
+        // Held by someone. Who, is read only now and then: on a share
+        // every look is a round trip the holder would have to wait for.
+        const double adesso = fs_.monotono();
+        if (!primaVolta && adesso - ultimoSguardo < kIntervalloSguardo) {
+            if (adesso - inizio > attesaMassima) {
+                rinuncia("cartella bloccata da " + primaRiga(visto));
                 return;
             }
             fs_.dormi(pausa);
             pausa = std::min(pausa * 2, kPausaMassima);
+            continue;
         }
-    } catch (...) {
-        if (motivo_.empty())
-            motivo_ = file_.string() + ": errore inatteso";
+        ultimoSguardo = adesso;
+        InfoFile i;
+        if (fs_.infoNome(file_, i) == 0 && i.tipo != TipoFile::Regolare) {
+            rinuncia("il file di blocco " + nomeTipo(i.tipo));
+            return;
+        }
+        // Who holds it.
+        std::string presente;
+        int lf = -1;
+        if (const int el = fs_.apri(file_, Apertura::Lettura, 0, lf); el == 0) {
+            leggiA(fs_, lf, 0, 256, presente);
+            fs_.chiudi(lf);
+        } else if (el == ENOENT) {
+            // Just released, or on its way out: a share keeps a removed
+            // name until the remover's last handle on it is closed.
+            if (adesso - inizio > attesaMassima) {
+                rinuncia("il file di blocco non se ne va");
+                return;
+            }
+            fs_.dormi(pausa);
+            pausa = std::min(pausa * 2, kPausaMassima);
+            continue;
+        } else {
+            presente = "? (" + DescriviErrore(el) + ")";
+        }
+        const double ora = fs_.monotono();
+        bool scaduto = false;
+        bool vivoQui = false;
+        const Titolare t = leggiTitolare(presente);
+        if (t.macchina == io && !mia.empty() && t.identita == mia && t.processo > 0 &&
+            t.processo != fs_.processo()) {
+            if (!fs_.processoVivo(t.processo)) {
+                scaduto = true;
+            } else {
+                const long long eta = fs_.secondiEpoca() - t.quando;
+                vivoQui = t.quando > 0 && eta >= 0 && eta < kVitaBloccoVivo;
+            }
+        }
+        if (primaVolta || presente != visto) {
+            visto = presente;
+            vistoDa = ora;
+            primaVolta = false;
+        } else if (!vivoQui &&
+                   ora - vistoDa >= (presente.empty() ? kScadenzaVuoto : kScadenzaBlocco)) {
+            scaduto = true;
+        }
+        if (scaduto) {
+            if (prendiScaduto(presente))
+                return;
+            if (!motivo_.empty())
+                return;
+            // A share may keep the removed name a moment longer: the
+            // next look comes after the usual interval, never in a loop.
+            visto.clear();
+            primaVolta = true;
+            vistoDa = ultimoSguardo = fs_.monotono();
+            if (ultimoSguardo - inizio > attesaMassima) {
+                rinuncia("blocco scaduto (" + primaRiga(presente) + ") che non se ne va");
+                return;
+            }
+            fs_.dormi(pausa);
+            continue;
+        }
+        if (ora - inizio > attesaMassima) {
+            rinuncia("cartella bloccata da " + primaRiga(presente));
+            return;
+        }
+        fs_.dormi(pausa);
+        pausa = std::min(pausa * 2, kPausaMassima);
     }
+}
+
+// A lock judged stale goes, only if it is still the very lock judged:
+// removed, or, where its owner alone may remove it (a sticky folder), taken
+// over by writing our content into it under the file's own lock. True when
+// it is ours now; false with motivo_ empty to look again, or with the reason.
+bool BloccoCartella::prendiScaduto(const std::string& presente)
+{
+    int fd = -1;
+    if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
+        return false;
+    std::string ancora;
+    leggiA(fs_, fd, 0, 256, ancora);
+    fs_.chiudi(fd);
+    if (ancora != presente)
+        return false;
+    const int r = fs_.rimuovi(file_);
+    if (r == 0 || r == ENOENT)
+        return false;
+    if (r != EPERM && r != EACCES) {
+        motivo_ = file_.string() + ": blocco scaduto (" + primaRiga(presente) +
+                  ") che non posso togliere: " + DescriviErrore(r);
+        return false;
+    }
+    if (const int e = fs_.apri(file_, Apertura::Scrittura, 0, fd); e != 0) {
+        motivo_ = file_.string() + ": blocco scaduto (" + primaRiga(presente) +
+                  ") che non posso togliere né riscrivere: " + DescriviErrore(e);
+        return false;
+    }
+    bool preso = false;
+    InfoFile i;
+    if (fs_.info(fd, i) == 0 && i.tipo == TipoFile::Regolare && i.nomi == 1 &&
+        fs_.provaBlocco(fd) == 0) {
+        leggiA(fs_, fd, 0, 256, ancora);
+        if (ancora == presente) {
+            contenuto_ = contenutoAdesso();
+            preso = scriviContenuto(fd, contenuto_) == 0 && fs_.sincronizza(fd) == 0;
+        }
+        fs_.sblocca(fd);
+    }
+    fs_.chiudi(fd);
+    if (!preso)
+        return false;
+    // Where file locks stay on each machine, two waiters may take it over at
+    // once: the later content wins, and each looks again after a moment.
+    fs_.dormi(kPausaPresa);
+    std::string perche;
+    scrittoA_ = fs_.monotono();
+    preso_ = true;
+    preso_ = ancoraNostro(perche);
+    return preso_;
+}
+
+bool BloccoCartella::ancoraNostro(std::string& perche)
+{
+    if (!preso_) {
+        perche = file_.string() + ": il blocco della cartella non è nostro";
+        return false;
+    }
+    int fd = -1;
+    std::string presente;
+    const int e = fs_.apri(file_, Apertura::Lettura, 0, fd);
+    if (e == 0) {
+        leggiA(fs_, fd, 0, 256, presente);
+        fs_.chiudi(fd);
+    }
+    if (e != 0 || presente != contenuto_) {
+        preso_ = false;
+        perche = file_.string() + ": il blocco della cartella è stato preso da " +
+                 (e == 0 ? primaRiga(presente) : DescriviErrore(e)) +
+                 " mentre lo tenevo: non scrivo";
+        return false;
+    }
+    if (fs_.monotono() - scrittoA_ < kRinnovoBlocco)
+        return true;
+    // Renewed in place: a content that changes is what tells a waiter that
+    // its holder still works.
+    const std::string nuovo = contenutoAdesso();
+    int ew = fs_.apri(file_, Apertura::Scrittura, 0, fd);
+    if (ew == 0) {
+        InfoFile i;
+        ew = fs_.info(fd, i);
+        if (!ew && (i.tipo != TipoFile::Regolare || i.nomi != 1))
+            ew = EINVAL;
+        if (!ew)
+            ew = scriviContenuto(fd, nuovo);
+        fs_.chiudi(fd);
+    }
+    if (ew) {
+        preso_ = false;
+        perche =
+            file_.string() + ": il blocco della cartella non si rinnova: " + DescriviErrore(ew);
+        return false;
+    }
+    contenuto_ = nuovo;
+    scrittoA_ = fs_.monotono();
+    return true;
 }
 
 BloccoCartella::~BloccoCartella()
@@ -519,13 +656,29 @@ BloccoCartella::~BloccoCartella()
         // Taken from us as stale meanwhile? Then it is someone else's now.
         std::string presente;
         int fd = -1;
-        if (fs_.apri(file_, Apertura::Lettura, 0, fd) == 0) {
+        if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
+            return;
+        leggiA(fs_, fd, 0, 256, presente);
+        fs_.chiudi(fd);
+        if (presente != contenuto_)
+            return;
+        const int r = fs_.rimuovi(file_);
+        if (r != EPERM && r != EACCES)
+            return;
+        // Another account's file in a sticky folder: emptied, which the next
+        // writer takes for released after a moment.
+        if (fs_.apri(file_, Apertura::Scrittura, 0, fd) != 0)
+            return;
+        if (fs_.provaBlocco(fd) == 0) {
             leggiA(fs_, fd, 0, 256, presente);
-            fs_.chiudi(fd);
-            if (presente == contenuto_ || presente.empty())
-                fs_.rimuovi(file_);
+            if (presente == contenuto_)
+                fs_.tronca(fd, 0);
+            fs_.sblocca(fd);
         }
+        fs_.chiudi(fd);
     } catch (...) {
+        // A destructor on the delivery path: what is left is a stale lock,
+        // which the next writer breaks.
     }
 }
 

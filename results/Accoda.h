@@ -15,8 +15,8 @@
 
 namespace tastiella {
 
-// What a shared table looks like, to tell a row cut short by a writer that
-// died from a whole row that only lacks its line end.
+// What a shared table looks like: its header, and how a reader tells a whole
+// row from a piece of one.
 struct FormatoRighe {
     std::string intestazione; // with its line end
     bool (*rigaIntera)(std::string_view senzaFineRiga) = nullptr;
@@ -29,21 +29,31 @@ struct EsitoAccoda {
 };
 
 // The lock file beside the shared files, taken by creating it exclusively:
-// the one lock that every file system honours across machines. It holds the
-// machine, the process and the time, for the teacher and for the stale rule.
-// A lock is stale when its process is gone (same machine), or when it has
-// stayed byte for byte the same for kScadenzaBlocco seconds of our own clock
-// (another machine: clocks of a lab disagree, so its time is never compared
-// with ours). Holders keep it for milliseconds, but a share can keep one
-// much longer: an NFS server holds back the removal of a lock file that
-// another machine has open until that machine gives up its delegation,
-// ten seconds and more when the call back to it fails. So a holder of this
-// machine whose process is alive, with a time of ours less than
-// kVitaBloccoVivo seconds old, is never judged stale by the unchanged rule:
-// breaking it would let two writers in at once, and a row written at an
-// end one of them has not seen yet overwrites another. Past that age it is
-// taken for a crashed holder whose number another process got.
+// the one lock that every file system honours across machines. It holds
+// "HOST PROCESS TIME IDENTITY" (FileSistema::identita), for the teacher and
+// for the stale rule. A lock is stale:
+//  - when its process is gone, judged only where the host name and the
+//    identity are both our own (a lab cloned from one image shares host
+//    names, and a process number means nothing on another system);
+//  - when it stays byte for byte the same for kScadenzaBlocco seconds of our
+//    own clock (clocks of a lab disagree, so another system's time is never
+//    compared with ours). A holder rewrites its time every kRinnovoBlocco
+//    seconds while it holds the lock, so only a holder that stopped (a
+//    crash, a suspended laptop, a stalled network) goes stale this way;
+//  - when it is empty for kScadenzaVuoto seconds: a writer killed right
+//    after creating it, or a release where the name could not be removed.
+// A live holder of this machine, with a time of ours that is neither in the
+// future nor older than kVitaBloccoVivo seconds, is not judged by the
+// unchanged rule: a share may hold back the removal of a released lock, and
+// breaking it then would let two writers in at once.
+//
+// Whoever breaks a lock removes it; in a sticky folder, where only its owner
+// may, it takes it over by rewriting its content under the file lock. A
+// holder whose lock was broken (it paused past the limit) finds out through
+// ancoraNostro() and writes nothing.
 inline constexpr double kScadenzaBlocco = 10.0;
+inline constexpr double kRinnovoBlocco = 2.0;
+inline constexpr double kScadenzaVuoto = 1.0;
 inline constexpr std::int64_t kVitaBloccoVivo = 120;
 // How long a writer waits for the lock before it gives up for this time.
 inline constexpr double kAttesaBlocco = 15.0;
@@ -62,21 +72,33 @@ public:
     bool preso() const { return preso_; }
     const std::string& motivo() const { return motivo_; }
 
+    // Whether the lock file still holds what this holder last wrote there;
+    // when kRinnovoBlocco seconds have passed since, its time is written
+    // anew. False, with the reason, when it was taken or cannot be renewed.
+    bool ancoraNostro(std::string& perche);
+
 private:
+    std::string contenutoAdesso();
+    bool prendiScaduto(const std::string& presente);
+    int scriviContenuto(int fd, const std::string& contenuto);
+
     FileSistema& fs_;
     std::filesystem::path file_;
     std::string contenuto_;
+    double scrittoA_ = 0;
     bool preso_ = false;
     std::string motivo_;
 };
 
 // Appends one row (with its line end) to the file, creating it with the
-// header when missing; an existing empty file gets the header too. Call it
-// holding the folder's BloccoCartella. With `cercaPrima`, a row already
-// present byte for byte as a whole line is not written again: that is how a
-// delivery retried after a crash or a failed read-back stays exactly once.
-// Waiting for another program's lock on the file ends when `fermata` is set.
-EsitoAccoda AccodaRiga(FileSistema& fs, const std::filesystem::path& file,
+// header when missing; an existing empty file gets the header too. `blocco`
+// is the folder's lock, held: it is checked to be still ours right before
+// anything is written and again after. With `cercaPrima`, a row already
+// present as a whole line (with either line end) is not written again: that
+// is how a delivery retried after a crash or a failed read-back stays
+// exactly once. Waiting for another program's lock on the file ends when
+// `fermata` is set.
+EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::filesystem::path& file,
                        const FormatoRighe& formato, std::string_view riga, bool cercaPrima,
                        const std::atomic<bool>* fermata = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tastiella {
 namespace {
@@ -62,16 +63,15 @@ Salvataggio RegistraRisultato(AmbienteRisultati& a, const std::filesystem::path&
                               const EsitoEsercizio& esito, const DataOra& fine)
 {
     try {
-        const std::string rigaTesto = RigaTesto(esito, fine);
-        const std::string rigaCsv = RigaCsv(esito, fine);
+        const Risultato r = RisultatoDi(a, cartellaLavoro, esito, fine);
         std::string nome, motivo;
-        if (!ScriviNelGiornale(a, fine, rigaTesto, rigaCsv, nome, motivo)) {
+        if (!ScriviNelGiornale(a, fine, r, nome, motivo)) {
             Annota(a, "giornale non scrivibile: " + motivo);
             // Nowhere to keep it: one direct try at the course folder.
             std::string perche;
-            if (ConsegnaDiretta(a, cartellaLavoro, rigaTesto, rigaCsv, perche))
+            if (ConsegnaDiretta(a, r, perche))
                 return Salvataggio::Salvato;
-            Annota(a, "risultato perso: " + perche + " | " + rigaCsv.substr(0, rigaCsv.size() - 2));
+            AnnotaPerso(a, perche, r);
             return Salvataggio::Perso;
         }
         ConsegnaGiornale(a, cartellaLavoro);
@@ -112,13 +112,13 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     // now, or into the journal now and the rest by the Postino's thread.
     const EsitoEsercizio esito{d.NomeAlunno, d.NomeEsercizio, battuteMinuto, d.Errori, d.NumFrase};
     Salvataggio salvataggio = Salvataggio::Perso;
-    std::string rigaTesto, rigaCsv;
+    std::optional<Risultato> risultato;
     DataOra fine{};
     try {
         fine = s.orologio.adesso();
         if (s.postino) {
-            rigaTesto = RigaTesto(esito, fine);
-            rigaCsv = RigaCsv(esito, fine);
+            risultato = RisultatoDi(s.risultati ? *s.risultati : AmbienteProgramma(),
+                                    s.cartellaLavoro, esito, fine);
         } else {
             salvataggio = RegistraRisultato(s.risultati ? *s.risultati : AmbienteProgramma(),
                                             s.cartellaLavoro, esito, fine);
@@ -148,7 +148,7 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     // pupil has moved on and the labels show something else by then.
     if (!s.postino)
         return;
-    if (rigaTesto.empty() || rigaCsv.empty()) {
+    if (!risultato) {
         mostraResoconto(s.Label3_0, s.Label3_1,
                         resoconto + AvvisoSalvataggio(Salvataggio::Perso) + '\n');
         return;
@@ -156,13 +156,12 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     try {
         Etichetta& ombra = s.Label3_0;
         Etichetta& testo = s.Label3_1;
-        s.postino->Registra(rigaTesto, rigaCsv, fine,
-                            [&ombra, &testo, resoconto](Salvataggio esito) {
-                                const std::string avviso = AvvisoSalvataggio(esito);
-                                if (avviso.empty() || testo.Caption() != resoconto)
-                                    return;
-                                mostraResoconto(ombra, testo, resoconto + avviso + '\n');
-                            });
+        s.postino->Registra(*risultato, fine, [&ombra, &testo, resoconto](Salvataggio esito) {
+            const std::string avviso = AvvisoSalvataggio(esito);
+            if (avviso.empty() || testo.Caption() != resoconto)
+                return;
+            mostraResoconto(ombra, testo, resoconto + avviso + '\n');
+        });
     } catch (...) {
     }
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/FilePosix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@ InfoFile daStat(const struct stat& st)
     i.proprietario = st.st_uid;
     i.permessi = st.st_mode & 07777;
     i.modificato = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    i.nomi = static_cast<std::uint64_t>(st.st_nlink);
     return i;
 }
 
@@ -36,7 +39,30 @@ int errore()
     return errno ? errno : EIO;
 }
 
+// The process's umask, read without changing it where the kernel tells it.
+unsigned leggiUmask()
+{
+    std::ifstream stato("/proc/self/status");
+    std::string riga;
+    while (std::getline(stato, riga))
+        if (riga.rfind("Umask:", 0) == 0)
+            return static_cast<unsigned>(std::strtoul(riga.c_str() + 6, nullptr, 8)) & 0777;
+    const mode_t u = ::umask(022);
+    ::umask(u);
+    return static_cast<unsigned>(u);
+}
+
+std::string primaRiga(const char* file)
+{
+    std::ifstream f(file);
+    std::string riga;
+    std::getline(f, riga);
+    return riga;
+}
+
 } // namespace
+
+FilePosix::FilePosix() : umask_(leggiUmask()) {}
 
 int FilePosix::apri(const std::filesystem::path& file, Apertura modo, unsigned permessi, int& fd)
 {
@@ -76,9 +102,15 @@ int FilePosix::apri(const std::filesystem::path& file, Apertura modo, unsigned p
         return e;
     }
     // The umask (022 for most accounts) would keep the class's group from
-    // appending; the folder's group and default ACL still apply.
-    if (modo == Apertura::CreaEsclusivo)
-        ::fchmod(fd, static_cast<mode_t>(permessi));
+    // appending; the folder's group and default ACL still apply. A shared
+    // file is never made less open than the umask asks: in a plain 1777
+    // folder with no shared group, umask 000 is what lets a second account in.
+    if (modo == Apertura::CreaEsclusivo) {
+        unsigned modoFile = permessi;
+        if (permessi & S_IWGRP)
+            modoFile |= 0666 & ~umask_;
+        ::fchmod(fd, static_cast<mode_t>(modoFile));
+    }
     return 0;
 }
 
@@ -96,9 +128,11 @@ int FilePosix::info(int fd, InfoFile& i)
     // call is missing, what fstat says.
     struct statx sx;
     if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC,
-                STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MTIME, &sx) == 0) {
+                STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_MTIME,
+                &sx) == 0) {
         struct stat st {};
         st.st_mode = sx.stx_mode;
+        st.st_nlink = sx.stx_nlink;
         st.st_uid = sx.stx_uid;
         st.st_size = static_cast<off_t>(sx.stx_size);
         st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
@@ -269,6 +303,24 @@ std::string FilePosix::macchina()
     if (::gethostname(nome, sizeof nome - 1) != 0)
         return "?";
     return nome;
+}
+
+std::string FilePosix::identita()
+{
+    // The boot id differs between two running machines made from one image
+    // (/etc/machine-id need not); the PID namespace between containers of
+    // one kernel. Either unknown: nothing, and no holder is judged by its
+    // process number.
+    const std::string avvio = primaRiga("/proc/sys/kernel/random/boot_id");
+    char spazio[64] = {};
+    const ssize_t n = ::readlink("/proc/self/ns/pid", spazio, sizeof spazio - 1);
+    if (avvio.empty() || n <= 0)
+        return {};
+    std::string ns(spazio, static_cast<std::size_t>(n));
+    // "pid:[4026531836]": the number alone.
+    ns.erase(std::remove_if(ns.begin(), ns.end(), [](char c) { return c < '0' || c > '9'; }),
+             ns.end());
+    return avvio + "/" + ns;
 }
 
 long FilePosix::processo()

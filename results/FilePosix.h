@@ -8,6 +8,7 @@ namespace tastiella {
 
 class FilePosix : public FileSistema {
 public:
+    FilePosix();
     int apri(const std::filesystem::path& file, Apertura modo, unsigned permessi, int& fd) override;
     void chiudi(int fd) override;
     int info(int fd, InfoFile& i) override;
@@ -27,11 +28,15 @@ public:
     int sincronizzaCartella(const std::filesystem::path& cartella) override;
     int elenca(const std::filesystem::path& cartella, std::vector<std::string>& nomi) override;
     std::string macchina() override;
+    std::string identita() override;
     long processo() override;
     bool processoVivo(long pid) override;
     std::int64_t secondiEpoca() override;
     double monotono() override;
     void dormi(double secondi) override;
+
+private:
+    unsigned umask_;
 };
 
 } // namespace tastiella

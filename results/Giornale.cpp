@@ -16,17 +16,77 @@
 namespace tastiella {
 namespace {
 
-constexpr std::string_view kIntestazioneVoce = "Tastiella risultato 1\r\n";
+constexpr std::string_view kIntestazioneVoce1 = "Tastiella risultato 1\r\n";
+constexpr std::string_view kIntestazioneVoce = "Tastiella risultato 2\r\n";
+constexpr std::string_view kChiaveCorso = "corso\t";
 // An entry being written, until it is whole and flushed.
 constexpr std::string_view kEstensioneProvvisoria = ".nuovo";
 constexpr std::string_view kInterrotta = "consegna interrotta: il programma si chiude";
 
-struct Voce {
-    std::string rigaTesto, rigaCsv;
-};
+// A result file's name as a journal entry may give it: a plain name in the
+// course folder, never a way out of it.
+bool nomeFileValido(std::string_view nome)
+{
+    if (nome.empty() || nome == "." || nome == "..")
+        return false;
+    return std::all_of(nome.begin(), nome.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    });
+}
 
-// A journal entry: its header line, then the two rows, each with its line end.
-std::optional<Voce> leggiVoce(FileSistema& fs, const std::filesystem::path& file, int& errore)
+std::string testoVoce(const Risultato& r)
+{
+    std::string t(kIntestazioneVoce);
+    t.append(kChiaveCorso).append(r.corso).append(kFineRiga);
+    for (const RigaRisultato& riga : r.righe)
+        t.append(riga.file).append("\t").append(riga.riga);
+    return t;
+}
+
+// An entry's text: "Tastiella risultato 2", the course folder, then a line
+// per row, "FILE<Tab>ROW". Entries of an older game hold their header and
+// the text row and the CSV row alone.
+std::optional<Risultato> daTestoVoce(std::string_view t)
+{
+    Risultato r;
+    if (t.substr(0, kIntestazioneVoce1.size()) == kIntestazioneVoce1) {
+        t.remove_prefix(kIntestazioneVoce1.size());
+        for (const std::string_view file : {kFileTesto, kFileCsv}) {
+            const auto fine = t.find(kFineRiga);
+            if (fine == std::string_view::npos)
+                return std::nullopt;
+            r.righe.push_back({std::string(file), std::string(t.substr(0, fine + 2))});
+            t.remove_prefix(fine + 2);
+        }
+        return t.empty() ? std::optional(r) : std::nullopt;
+    }
+    if (t.substr(0, kIntestazioneVoce.size()) != kIntestazioneVoce)
+        return std::nullopt;
+    t.remove_prefix(kIntestazioneVoce.size());
+    auto fine = t.find(kFineRiga);
+    if (fine == std::string_view::npos || t.substr(0, kChiaveCorso.size()) != kChiaveCorso)
+        return std::nullopt;
+    r.corso = std::string(t.substr(kChiaveCorso.size(), fine - kChiaveCorso.size()));
+    if (r.corso.empty() || r.corso.front() != '/')
+        return std::nullopt;
+    t.remove_prefix(fine + 2);
+    while (!t.empty()) {
+        fine = t.find(kFineRiga);
+        const auto tab = t.find('\t');
+        if (fine == std::string_view::npos || tab == std::string_view::npos || tab > fine ||
+            !nomeFileValido(t.substr(0, tab)))
+            return std::nullopt;
+        r.righe.push_back(
+            {std::string(t.substr(0, tab)), std::string(t.substr(tab + 1, fine + 1 - tab))});
+        t.remove_prefix(fine + 2);
+    }
+    if (r.righe.empty())
+        return std::nullopt;
+    return r;
+}
+
+std::optional<Risultato> leggiVoce(FileSistema& fs, const std::filesystem::path& file, int& errore)
 {
     errore = 0;
     int fd = -1;
@@ -44,20 +104,7 @@ std::optional<Voce> leggiVoce(FileSistema& fs, const std::filesystem::path& file
     fs.chiudi(fd);
     if (errore)
         return std::nullopt;
-    if (tutto.compare(0, kIntestazioneVoce.size(), kIntestazioneVoce) != 0)
-        return std::nullopt;
-    std::string_view resto = std::string_view(tutto).substr(kIntestazioneVoce.size());
-    const auto fine1 = resto.find(kFineRiga);
-    if (fine1 == std::string_view::npos)
-        return std::nullopt;
-    Voce v;
-    v.rigaTesto = std::string(resto.substr(0, fine1 + 2));
-    resto.remove_prefix(fine1 + 2);
-    const auto fine2 = resto.find(kFineRiga);
-    if (fine2 == std::string_view::npos || fine2 + 2 != resto.size())
-        return std::nullopt;
-    v.rigaCsv = std::string(resto);
-    return v;
+    return daTestoVoce(tutto);
 }
 
 std::string dueCifre(int n, int larghezza)
@@ -67,44 +114,62 @@ std::string dueCifre(int n, int larghezza)
     return buf;
 }
 
+// The course folder's prefix, absolute: a relative one is the working
+// folder's, as it was when the exercise ended.
+std::string corsoAssoluto(const std::filesystem::path& cartellaLavoro, std::string prefisso)
+{
+    std::replace(prefisso.begin(), prefisso.end(), '\\', '/');
+    if (!prefisso.empty() && prefisso.front() == '/')
+        return prefisso;
+    std::error_code ec;
+    std::string base = std::filesystem::absolute(cartellaLavoro, ec).lexically_normal().string();
+    if (ec)
+        base = cartellaLavoro.string();
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    return base + prefisso;
+}
+
+// The lock file beside the result files, and the folder that holds them.
 struct Destinazione {
-    std::filesystem::path txt, csv, blocco;
+    std::filesystem::path cartella, blocco;
+    std::string corso;
 };
 
-std::optional<Destinazione>
-destinazione(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro, std::string& motivo)
+std::optional<Destinazione> destinazione(AmbienteRisultati& a, const std::string& corso,
+                                         std::string& motivo)
 {
-    const std::string prefisso = PrefissoCorso(cartellaLavoro, a.cartelle);
-    const auto txt = FileNelCorso(cartellaLavoro, prefisso, kFileTesto);
-    const auto csv = FileNelCorso(cartellaLavoro, prefisso, kFileCsv);
-    const auto blocco = FileNelCorso(cartellaLavoro, prefisso, kFileBlocco);
-    if (!txt || !csv || !blocco) {
+    const auto blocco = FileNelCorso("/", corso, kFileBlocco);
+    if (!blocco) {
         motivo = "il percorso del corso non nomina una cartella";
         return std::nullopt;
     }
-    InfoFile i;
     const auto cartella =
-        blocco->parent_path().empty() ? std::filesystem::path(".") : blocco->parent_path();
+        blocco->parent_path().empty() ? std::filesystem::path("/") : blocco->parent_path();
+    InfoFile i;
     if (const int e = a.file.infoNome(cartella, i); e == ENOENT || e == ENOTDIR) {
         motivo = "la cartella del corso " + cartella.string() + " non c'è";
         return std::nullopt;
     }
-    return Destinazione{*txt, *csv, *blocco};
+    return Destinazione{cartella, *blocco, corso};
 }
 
-// Both rows, under the folder's lock already held.
-bool consegnaRighe(AmbienteRisultati& a, const Destinazione& d, const Voce& v, bool cerca,
-                   std::string& motivo)
+// Every row, under the folder's lock already held.
+bool consegnaRighe(AmbienteRisultati& a, const Destinazione& d, BloccoCartella& blocco,
+                   const Risultato& r, bool cerca, std::string& motivo)
 {
-    const EsitoAccoda t = AccodaRiga(a.file, d.txt, FormatoTesto(), v.rigaTesto, cerca, &a.fermata);
-    if (!t.ok) {
-        motivo = t.motivo;
-        return false;
-    }
-    const EsitoAccoda c = AccodaRiga(a.file, d.csv, FormatoCsv(), v.rigaCsv, cerca, &a.fermata);
-    if (!c.ok) {
-        motivo = c.motivo;
-        return false;
+    for (const RigaRisultato& riga : r.righe) {
+        const auto file = FileNelCorso("/", d.corso, riga.file);
+        if (!file) {
+            motivo = "il percorso del corso non nomina una cartella";
+            return false;
+        }
+        const EsitoAccoda e =
+            AccodaRiga(a.file, blocco, *file, FormatoDi(riga.file), riga.riga, cerca, &a.fermata);
+        if (!e.ok) {
+            motivo = e.motivo;
+            return false;
+        }
     }
     return true;
 }
@@ -141,6 +206,20 @@ const FormatoRighe& FormatoCsv()
     return f;
 }
 
+const FormatoRighe& FormatoDi(std::string_view file)
+{
+    static const FormatoRighe sconosciuto{};
+    return file == kFileTesto ? FormatoTesto() : file == kFileCsv ? FormatoCsv() : sconosciuto;
+}
+
+Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
+                      const EsitoEsercizio& esito, const DataOra& fine)
+{
+    return Risultato{corsoAssoluto(cartellaLavoro, PrefissoCorso(cartellaLavoro, a.cartelle)),
+                     {{std::string(kFileTesto), RigaTesto(esito, fine)},
+                      {std::string(kFileCsv), RigaCsv(esito, fine)}}};
+}
+
 void Annota(AmbienteRisultati& a, const std::string& messaggio)
 {
     try {
@@ -155,9 +234,14 @@ void Annota(AmbienteRisultati& a, const std::string& messaggio)
         std::strftime(quando, sizeof quando, "%Y-%m-%d %H:%M:%S", &tm);
         const std::string riga = std::string(quando) + " [" + std::to_string(a.file.processo()) +
                                  "] " + messaggio + "\n";
+        // One generation kept: a machine whose share stays down for months
+        // does not fill the pupil's home with the same line.
+        const auto log = a.cartellaStato / std::string(kFileLog);
+        InfoFile i;
+        if (a.file.infoNome(log, i) == 0 && i.dimensione > kLogMassimo)
+            a.file.rinomina(log, a.cartellaStato / (std::string(kFileLog) + ".1"));
         int fd = -1;
-        if (a.file.apri(a.cartellaStato / std::string(kFileLog), Apertura::AggiuntaCreando, 0600,
-                        fd) != 0)
+        if (a.file.apri(log, Apertura::AggiuntaCreando, 0600, fd) != 0)
             return;
         std::size_t scritti = 0;
         a.file.accoda(fd, riga.data(), riga.size(), scritti);
@@ -166,8 +250,17 @@ void Annota(AmbienteRisultati& a, const std::string& messaggio)
     }
 }
 
-bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const std::string& rigaTesto,
-                       const std::string& rigaCsv, std::string& nome, std::string& motivo)
+void AnnotaPerso(AmbienteRisultati& a, const std::string& perche, const Risultato& r)
+{
+    std::string righe;
+    for (const RigaRisultato& riga : r.righe)
+        righe +=
+            " | " + riga.file + ": " + riga.riga.substr(0, riga.riga.find_last_not_of("\r\n") + 1);
+    Annota(a, "risultato perso: " + perche + righe);
+}
+
+bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultato& r,
+                       std::string& nome, std::string& motivo)
 {
     try {
         FileSistema& fs = a.file;
@@ -179,7 +272,7 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const std::str
             motivo = a.cartellaStato.string() + ": " + DescriviErrore(e);
             return false;
         }
-        const std::string contenuto = std::string(kIntestazioneVoce) + rigaTesto + rigaCsv;
+        const std::string contenuto = testoVoce(r);
         // Named by the moment the exercise ended, so names sort oldest first.
         const std::string base = dueCifre(fine.anno, 4) + dueCifre(fine.mese, 2) +
                                  dueCifre(fine.giorno, 2) + "-" + dueCifre(fine.ora, 2) +
@@ -273,7 +366,7 @@ void PulisciGiornale(AmbienteRisultati& a)
                 // Its name is taken: only a copy of an entry already there goes.
                 int e2 = 0;
                 const auto gia = leggiVoce(fs, finale, e2);
-                if (!gia || gia->rigaTesto != voce->rigaTesto || gia->rigaCsv != voce->rigaCsv)
+                if (!gia || gia->righe != voce->righe)
                     continue;
             }
             if (fs.rimuovi(avanzo) == 0)
@@ -300,71 +393,103 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
         if (fs.elenca(a.cartellaStato, nomi) != 0)
             return esito; // no journal yet
         std::erase_if(nomi, [](const std::string& n) {
-            return n.size() <= kEstensioneVoce.size() ||
-                   n.compare(n.size() - kEstensioneVoce.size(), kEstensioneVoce.size(),
-                             kEstensioneVoce) != 0;
+            return n.size() <= kEstensioneVoce.size() || !n.ends_with(kEstensioneVoce);
         });
-        if (nomi.empty())
-            return esito;
         std::sort(nomi.begin(), nomi.end());
-        esito.inAttesa = static_cast<int>(nomi.size());
 
-        const auto d = destinazione(a, cartellaLavoro, esito.motivo);
-        std::optional<BloccoCartella> blocco;
-        if (d) {
-            blocco.emplace(fs, d->blocco, kAttesaBlocco, &a.fermata);
-            if (!blocco->preso())
-                esito.motivo = blocco->motivo();
+        // Oldest first, in groups by the course folder each was finished for.
+        struct Voce {
+            std::string nome;
+            Risultato r;
+        };
+        std::vector<std::pair<std::string, std::vector<Voce>>> gruppi;
+        std::string corsoDiOggi;
+        for (const std::string& nome : nomi) {
+            const auto file = a.cartellaStato / nome;
+            int errore = 0;
+            auto voce = leggiVoce(fs, file, errore);
+            if (!voce && errore == ENOENT)
+                continue; // delivered meanwhile by another run of this account
+            if (!voce) {
+                // Never delivered half; kept aside for the teacher to look at.
+                fs.rinomina(file, a.cartellaStato / (nome + ".illeggibile"));
+                Annota(a, file.string() + ": voce del giornale illeggibile, messa da parte");
+                continue;
+            }
+            if (voce->corso.empty()) {
+                if (corsoDiOggi.empty())
+                    corsoDiOggi =
+                        corsoAssoluto(cartellaLavoro, PrefissoCorso(cartellaLavoro, a.cartelle));
+                voce->corso = corsoDiOggi;
+            }
+            auto g = std::find_if(gruppi.begin(), gruppi.end(),
+                                  [&](const auto& g) { return g.first == voce->corso; });
+            if (g == gruppi.end())
+                g = gruppi.insert(gruppi.end(), {voce->corso, {}});
+            g->second.push_back(Voce{nome, std::move(*voce)});
+            ++esito.inAttesa;
         }
-        if (esito.motivo.empty()) {
-            for (const std::string& nome : nomi) {
+
+        for (const auto& [corso, voci] : gruppi) {
+            std::string motivo;
+            if (a.fermata) {
+                esito.motivo = kInterrotta;
+                break;
+            }
+            const auto d = destinazione(a, corso, motivo);
+            std::optional<BloccoCartella> blocco;
+            if (d) {
+                blocco.emplace(fs, d->blocco, kAttesaBlocco, &a.fermata);
+                if (!blocco->preso())
+                    motivo = blocco->motivo();
+            }
+            int restano = static_cast<int>(voci.size());
+            for (const Voce& v : voci) {
+                if (!motivo.empty())
+                    break;
                 if (a.fermata) {
-                    esito.motivo = kInterrotta;
+                    motivo = kInterrotta;
                     break;
                 }
-                const auto file = a.cartellaStato / nome;
-                int errore = 0;
-                const auto voce = leggiVoce(fs, file, errore);
-                if (!voce && errore == ENOENT) {
-                    --esito.inAttesa; // delivered meanwhile by another run of this account
-                    continue;
-                }
-                if (!voce) {
-                    // Never delivered half; kept aside for the teacher to look at.
-                    fs.rinomina(file, a.cartellaStato / (nome + ".illeggibile"));
-                    Annota(a, file.string() + ": voce del giornale illeggibile, messa da parte");
+                const auto file = a.cartellaStato / v.nome;
+                if (!NelGiornale(a, v.nome)) {
+                    --restano; // delivered meanwhile by another run of this account
                     --esito.inAttesa;
                     continue;
                 }
                 bool primoTentativo = false;
                 {
                     const std::lock_guard<std::mutex> g(a.guardia);
-                    primoTentativo = a.maiTentate.erase(nome) > 0;
+                    primoTentativo = a.maiTentate.erase(v.nome) > 0;
                 }
-                if (!consegnaRighe(a, *d, *voce, !primoTentativo, esito.motivo))
+                if (!consegnaRighe(a, *d, *blocco, v.r, !primoTentativo, motivo))
                     break;
                 // Not flushed: an entry that comes back after a crash is
                 // found in the files and not written again.
                 fs.rimuovi(file);
                 ++esito.consegnati;
                 --esito.inAttesa;
+                --restano;
+            }
+            if (restano > 0) {
+                Annota(a, std::to_string(restano) + " risultati per " + corso +
+                              " restano nel giornale " + a.cartellaStato.string() + ": " + motivo);
+                if (esito.motivo.empty())
+                    esito.motivo = motivo;
             }
         }
-        if (esito.inAttesa > 0)
-            Annota(a, std::to_string(esito.inAttesa) + " risultati restano nel giornale " +
-                          a.cartellaStato.string() + ": " + esito.motivo);
-    } catch (...) {
+    } catch (const std::exception& e) {
         if (esito.motivo.empty())
-            esito.motivo = "errore inatteso";
+            esito.motivo = std::string("errore inatteso: ") + e.what();
+        Annota(a, "consegna interrotta: " + esito.motivo);
     }
     return esito;
 }
 
-bool ConsegnaDiretta(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
-                     const std::string& rigaTesto, const std::string& rigaCsv, std::string& motivo)
+bool ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r, std::string& motivo)
 {
     try {
-        const auto d = destinazione(a, cartellaLavoro, motivo);
+        const auto d = destinazione(a, r.corso, motivo);
         if (!d)
             return false;
         BloccoCartella blocco(a.file, d->blocco, kAttesaBlocco, &a.fermata);
@@ -372,9 +497,9 @@ bool ConsegnaDiretta(AmbienteRisultati& a, const std::filesystem::path& cartella
             motivo = blocco.motivo();
             return false;
         }
-        return consegnaRighe(a, *d, Voce{rigaTesto, rigaCsv}, false, motivo);
-    } catch (...) {
-        motivo = "errore inatteso";
+        return consegnaRighe(a, *d, blocco, r, false, motivo);
+    } catch (const std::exception& e) {
+        motivo = std::string("errore inatteso: ") + e.what();
         return false;
     }
 }

@@ -10,17 +10,21 @@
 #include "common/Servizi.h"
 #include "results/Accoda.h"
 #include "results/Percorso.h"
+#include "results/Righe.h"
 
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tastiella {
 
 inline constexpr std::string_view kFileBlocco = "DatiLett.lock";
 inline constexpr std::string_view kFileLog = "tastiella.log";
+// The log is set aside as "tastiella.log.1" (one generation) past this size.
+inline constexpr std::int64_t kLogMassimo = 1024 * 1024;
 inline constexpr std::string_view kEstensioneVoce = ".risultato";
 
 // Where results are kept and sent: the file layer, the pupil's state folder
@@ -44,8 +48,24 @@ struct AmbienteRisultati {
     std::atomic<bool> fermata{false};
 };
 
+// One finished exercise as the course folder receives it: a row for each
+// result file, and the course folder it was finished for. It travels as one
+// value from the closing step through the journal to the files.
+struct RigaRisultato {
+    std::string file; // its name in the course folder: "DatiLett.txt"
+    std::string riga; // with its line end, in the file's own bytes
+    bool operator==(const RigaRisultato&) const = default;
+};
+struct Risultato {
+    // The course folder's prefix when the exercise ended, made absolute: a
+    // kept result goes there and to no other class's folder. Empty for an
+    // entry journaled by an older game: where percorso.txt names at delivery.
+    std::string corso;
+    std::vector<RigaRisultato> righe;
+};
+
 enum class Salvataggio {
-    Salvato,    // both rows verified in the course folder
+    Salvato,    // every row verified in the course folder
     Conservato, // kept in the journal, to be delivered later
     Perso       // neither: the pupil is told to call the teacher
 };
@@ -59,15 +79,25 @@ AmbienteRisultati& AmbienteProgramma();
 // The two result tables as the append protocol sees them.
 const FormatoRighe& FormatoTesto();
 const FormatoRighe& FormatoCsv();
+// The format of a result file by its name (no header for one unknown here).
+const FormatoRighe& FormatoDi(std::string_view file);
+
+// The result of one exercise, with the course folder that percorso.txt (or
+// the system's default) names now, relative to the working folder.
+Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
+                      const EsitoEsercizio& esito, const DataOra& fine);
 
 // A line for the teacher: standard error and "tastiella.log" in the state folder.
 void Annota(AmbienteRisultati& a, const std::string& messaggio);
+// A result that could be neither kept nor delivered: its rows go to the log
+// whole, for the teacher to copy by hand.
+void AnnotaPerso(AmbienteRisultati& a, const std::string& perche, const Risultato& r);
 
 // Writes one result into the journal: created exclusively under a temporary
 // name, flushed, renamed into place and the folder flushed, so a crash never
 // leaves half a result to deliver. Gives its name, or false and why.
-bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const std::string& rigaTesto,
-                       const std::string& rigaCsv, std::string& nome, std::string& motivo);
+bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultato& r,
+                       std::string& nome, std::string& motivo);
 
 struct EsitoConsegna {
     int consegnati = 0;
@@ -75,9 +105,10 @@ struct EsitoConsegna {
     std::string motivo; // why some are still waiting
 };
 
-// Delivers what the journal holds, oldest first, under the course folder's
-// lock; stops at the first failure so the order is kept. Failures go to the
-// log.
+// Delivers what the journal holds to the course folder each result was
+// finished for, oldest first, under that folder's lock; for a folder, stops
+// at the first failure so the order is kept. Failures go to the log, with
+// the folders that cannot be reached.
 EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro);
 
 // What a crash left in the journal while an entry was being written (the
@@ -90,9 +121,8 @@ void PulisciGiornale(AmbienteRisultati& a);
 // Whether the journal still holds the result of that name.
 bool NelGiornale(AmbienteRisultati& a, const std::string& nome);
 
-// Appends the two rows straight to the course folder (when the journal
-// cannot be written), under the same protocol.
-bool ConsegnaDiretta(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
-                     const std::string& rigaTesto, const std::string& rigaCsv, std::string& motivo);
+// Appends the rows straight to the course folder (when the journal cannot
+// be written), under the same protocol.
+bool ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r, std::string& motivo);
 
 } // namespace tastiella

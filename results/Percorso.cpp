@@ -115,6 +115,13 @@ std::string PrimaRigaTesto(std::string_view byte)
         return primaRigaUtf16(byte.substr(2), false);
     if (byte.substr(0, 2) == "\xFE\xFF")
         return primaRigaUtf16(byte.substr(2), true);
+    // UTF-16 without its byte-order mark (some editors and scripts save it
+    // so): a NUL byte beside the first character, which no 8-bit text of a
+    // path ever has.
+    if (byte.size() >= 2 && byte[0] != '\0' && byte[1] == '\0')
+        return primaRigaUtf16(byte, false);
+    if (byte.size() >= 2 && byte[0] == '\0' && byte[1] != '\0')
+        return primaRigaUtf16(byte, true);
     return DecodificaPercorso(byte.substr(0, byte.find_first_of("\r\n")));
 }
 

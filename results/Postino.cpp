@@ -23,26 +23,19 @@ Postino::~Postino()
 
 void Postino::ConsegnaAllAvvio(Esito fatto)
 {
-    accoda(Lavoro{Tipo::Avvio, {}, {}, {}, std::move(fatto)});
+    accoda(Lavoro{Tipo::Avvio, {}, {}, std::move(fatto)});
 }
 
-void Postino::Registra(const std::string& rigaTesto, const std::string& rigaCsv,
-                       const DataOra& fine, Esito fatto)
+void Postino::Registra(const Risultato& r, const DataOra& fine, Esito fatto)
 {
     std::string nome, motivo;
-    bool nelGiornale = false;
-    try {
-        nelGiornale = ScriviNelGiornale(a_, fine, rigaTesto, rigaCsv, nome, motivo);
-    } catch (...) {
-        motivo = "errore inatteso nel giornale";
-    }
-    if (nelGiornale) {
-        accoda(Lavoro{Tipo::Giornale, nome, {}, {}, std::move(fatto)});
+    if (ScriviNelGiornale(a_, fine, r, nome, motivo)) {
+        accoda(Lavoro{Tipo::Giornale, nome, {}, std::move(fatto)});
         return;
     }
     Annota(a_, "giornale non scrivibile: " + motivo);
     // Nowhere to keep it: one direct try at the course folder.
-    accoda(Lavoro{Tipo::Diretta, {}, rigaTesto, rigaCsv, std::move(fatto)});
+    accoda(Lavoro{Tipo::Diretta, {}, r, std::move(fatto)});
 }
 
 bool Postino::Ferma(double attesa)
@@ -115,8 +108,7 @@ void Postino::giro(std::vector<Lavoro>& lavori)
             if (l.tipo != Tipo::Diretta)
                 continue;
             std::string perche = "il programma si è chiuso prima di provare";
-            if (!a_.fermata &&
-                ConsegnaDiretta(a_, cartellaLavoro_, l.rigaTesto, l.rigaCsv, perche)) {
+            if (!a_.fermata && ConsegnaDiretta(a_, l.risultato, perche)) {
                 rispondiA(i, Salvataggio::Salvato);
                 continue;
             }
@@ -132,9 +124,7 @@ void Postino::giro(std::vector<Lavoro>& lavori)
 
 void Postino::perso(const Lavoro& l, const std::string& perche)
 {
-    // The row goes to the log whole, for the teacher to copy by hand.
-    Annota(a_, "risultato perso: " + perche + " | " +
-                   l.rigaCsv.substr(0, l.rigaCsv.size() >= 2 ? l.rigaCsv.size() - 2 : 0));
+    AnnotaPerso(a_, perche, l.risultato);
 }
 
 // A round cut short by an error nobody expected (memory, a file call that

@@ -39,12 +39,11 @@ public:
     // result is still waiting (Conservato) or none is (Salvato).
     void ConsegnaAllAvvio(Esito fatto = nullptr);
 
-    // Journals one finished exercise's rows now, on the caller's thread, and
-    // has everything the journal holds delivered, oldest first. `fatto` gets
-    // the outcome for this result, through `inoltra`. When the journal
+    // Journals one finished exercise's result now, on the caller's thread,
+    // and has everything the journal holds delivered, oldest first. `fatto`
+    // gets the outcome for this result, through `inoltra`. When the journal
     // cannot be written, the rows get one direct try at the course folder.
-    void Registra(const std::string& rigaTesto, const std::string& rigaCsv, const DataOra& fine,
-                  Esito fatto);
+    void Registra(const Risultato& r, const DataOra& fine, Esito fatto);
 
     // Asks the delivery under way to stop at its next safe point (waiting
     // for a lock, between two results) and waits for it at most `attesa`
@@ -58,7 +57,7 @@ private:
     struct Lavoro {
         Tipo tipo;
         std::string nome; // of the journal entry
-        std::string rigaTesto, rigaCsv;
+        Risultato risultato;
         Esito fatto;
     };
 

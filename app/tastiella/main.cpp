@@ -161,8 +161,15 @@ int main(int argc, char** argv)
     const auto prepara = [&audio] { audio.preparaInSottofondo(); };
     QObject::connect(finestra.menuBar(), &QMenuBar::hovered, &finestra, prepara);
     QObject::connect(finestra.MnuModifuca(), &QMenu::aboutToShow, &finestra, prepara);
-    // Results that earlier runs could not deliver, once the window is up.
-    QTimer::singleShot(0, &finestra, [&postino] { postino.ConsegnaAllAvvio(); });
+    // Results that earlier runs could not deliver, once the window is up. One
+    // still waiting (its class's folder cannot be reached) is said at every
+    // start, so a teacher hears of it; the log says which folder and why.
+    QTimer::singleShot(0, &finestra, [&postino, &dialoghi] {
+        postino.ConsegnaAllAvvio([&dialoghi](Salvataggio s) {
+            if (s == Salvataggio::Conservato)
+                dialoghi.MsgBox(AvvisoSalvataggio(s) + " Avvisa l'insegnante.");
+        });
+    });
     const int codice = QApplication::exec();
     finestra.hide();
     // A delivery under way stops at its next safe point; whatever it had not

@@ -128,11 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     fs::remove(txt);
     fs::remove(tcsv);
     FilePosix f;
-    CONTROLLA(AccodaRiga(f, txt, FormatoTesto(), testo, false).ok);
-    CONTROLLA(AccodaRiga(f, tcsv, FormatoCsv(), csv, false).ok);
-    CONTROLLA(AccodaRiga(f, tcsv, FormatoCsv(), csv, false).ok);
+    BloccoCartella b(f, cartella() / "DatiLett.lock");
+    CONTROLLA(b.preso());
+    CONTROLLA(AccodaRiga(f, b, txt, FormatoTesto(), testo, false).ok);
+    CONTROLLA(AccodaRiga(f, b, tcsv, FormatoCsv(), csv, false).ok);
+    CONTROLLA(AccodaRiga(f, b, tcsv, FormatoCsv(), csv, false).ok);
     // Delivered again after a crash: found, not written twice.
-    CONTROLLA(AccodaRiga(f, txt, FormatoTesto(), testo, true).giaPresente);
+    CONTROLLA(AccodaRiga(f, b, txt, FormatoTesto(), testo, true).giaPresente);
     // Every first line reads as text, whatever its encoding.
     CONTROLLA(utf8Valido(PrimaRigaTesto(percorso)));
     CONTROLLA(leggi(txt) == IntestazioneTesto() + testo);

@@ -46,7 +46,8 @@ TEST(Concorrenza, AWriterWaitsForTheLockAndLooksAtTheFileOnlyThen)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         FilePosix f;
-        ::_exit(AccodaRiga(f, csv, FormatoCsv(), RigaCsv(esito(1), kQuando), false).ok ? 0 : 1);
+        BloccoCartella b(f, corso.percorso() / "DatiLett.lock");
+        ::_exit(AccodaRiga(f, b, csv, FormatoCsv(), RigaCsv(esito(1), kQuando), false).ok ? 0 : 1);
     }
 
     // A writer that ignored the lock would be done well within this time.
@@ -65,18 +66,29 @@ TEST(Concorrenza, AWriterWaitsForTheLockAndLooksAtTheFileOnlyThen)
 }
 
 // Result files made by one pupil must take the rows of the next, whatever
-// the umask of the first: group-writable.
-TEST(Concorrenza, ResultFilesAreCreatedGroupWritableWhateverTheUmask)
+// the umask of the first: group-writable, and open to all where the umask
+// asks for it (a plain 1777 folder with no shared group).
+TEST(Concorrenza, ResultFilesAreGroupWritableAndNeverLessOpenThanTheUmask)
 {
-    CartellaTemporanea corso;
-    const mode_t prima = ::umask(022);
-    FilePosix f;
-    const auto txt = corso.percorso() / "DatiLett.txt";
-    EXPECT_TRUE(AccodaRiga(f, txt, FormatoTesto(), RigaTesto(esito(1), kQuando), false).ok);
-    ::umask(prima);
-    struct stat st;
-    ASSERT_EQ(::stat(txt.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0664u);
+    const struct {
+        mode_t umask;
+        unsigned modo;
+    } casi[] = {{022, 0664}, {077, 0664}, {002, 0664}, {000, 0666}};
+    for (const auto& c : casi) {
+        CartellaTemporanea corso;
+        const mode_t prima = ::umask(c.umask);
+        FilePosix f;
+        const auto txt = corso.percorso() / "DatiLett.txt";
+        {
+            BloccoCartella b(f, corso.percorso() / "DatiLett.lock");
+            EXPECT_TRUE(
+                AccodaRiga(f, b, txt, FormatoTesto(), RigaTesto(esito(1), kQuando), false).ok);
+        }
+        ::umask(prima);
+        struct stat st;
+        ASSERT_EQ(::stat(txt.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.modo) << "umask " << std::oct << c.umask;
+    }
 }
 
 } // namespace

@@ -233,6 +233,55 @@ TEST_F(Giornale, AStaleSizeNeverOverwritesAnotherMachinesRow)
     EXPECT_EQ(csv(), righeCsv({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
 }
 
+// A holder paused past the stale limit (a suspended laptop) loses its lock
+// to another machine, which appends meanwhile: woken, it must not write at
+// the end it read before, over that row; its result waits in the journal.
+TEST_F(Giornale, AHolderWhoseLockWasTakenWhileItPausedWritesNothing)
+{
+    ASSERT_EQ(registra(1, alle(10)), Salvataggio::Salvato);
+    file.dopoBlocco = [&](const fs::path& f) {
+        if (f.filename() != "DatiLett.txt")
+            return;
+        scriviTutto(corso / "DatiLett.lock", "aula-pc02 9 0 c10e-2a/1\r\n");
+        scriviTutto(f, righeTesto({{1, alle(10)}, {5, alle(15)}}));
+    };
+    EXPECT_EQ(registra(2, alle(20)), Salvataggio::Conservato);
+    EXPECT_NE(log().find("preso da aula-pc02 9 0"), std::string::npos) << log();
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}, {5, alle(15)}}));
+    EXPECT_EQ(csv(), righeCsv({{1, alle(10)}}));
+
+    file.dopoBlocco = nullptr;
+    fs::remove(corso / "DatiLett.lock"); // released by the other machine
+    EXPECT_EQ(registra(3, alle(30)), Salvataggio::Salvato);
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}, {5, alle(15)}, {2, alle(20)}, {3, alle(30)}}));
+    EXPECT_EQ(csv(), righeCsv({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
+}
+
+// A result kept while its class's folder could not be reached belongs to
+// that folder: never delivered to the one percorso.txt names later (another
+// class's), told in the log while it waits, delivered once it is back.
+TEST_F(Giornale, AKeptResultGoesOnlyToTheFolderItWasFinishedFor)
+{
+    const auto altra = radice.percorso() / "classe4b";
+    fs::create_directories(altra);
+    fs::rename(corso, corso.string() + ".via");
+    EXPECT_EQ(registra(1, alle(10)), Salvataggio::Conservato);
+    scriviTutto(lavoro / "percorso.txt", altra.string() + "/\r\n");
+    EXPECT_EQ(registra(2, alle(20)), Salvataggio::Salvato);
+    EXPECT_EQ(leggiTutto(altra / "DatiLett.csv"), righeCsv({{2, alle(20)}}));
+    EXPECT_EQ(voci(stato).size(), 1u);
+    EXPECT_NE(log().find("1 risultati per " + corso.string() + "/ restano"), std::string::npos)
+        << log();
+    EXPECT_NE(log().find("non c'è"), std::string::npos) << log();
+
+    fs::rename(corso.string() + ".via", corso);
+    EXPECT_EQ(registra(3, alle(30)), Salvataggio::Salvato);
+    EXPECT_TRUE(voci(stato).empty());
+    EXPECT_EQ(csv(), righeCsv({{1, alle(10)}}));
+    EXPECT_EQ(txt(), righeTesto({{1, alle(10)}}));
+    EXPECT_EQ(leggiTutto(altra / "DatiLett.csv"), righeCsv({{2, alle(20)}, {3, alle(30)}}));
+}
+
 // Results kept while the folder was missing go in oldest first, with the
 // moment their exercise ended, and only once.
 TEST_F(Giornale, KeptResultsGoInOldestFirstWithTheirOwnMoment)
@@ -261,8 +310,8 @@ TEST_F(Giornale, KeptResultsGoInOldestFirstWithTheirOwnMoment)
 TEST_F(Giornale, ARetryAfterACrashAddsOnlyTheMissingRow)
 {
     std::string nome, motivo;
-    ASSERT_TRUE(ScriviNelGiornale(a, alle(10), RigaTesto(esito(1), alle(10)),
-                                  RigaCsv(esito(1), alle(10)), nome, motivo));
+    ASSERT_TRUE(
+        ScriviNelGiornale(a, alle(10), RisultatoDi(a, lavoro, esito(1), alle(10)), nome, motivo));
     scriviTutto(corso / "DatiLett.txt", righeTesto({{1, alle(10)}}));
     AmbienteRisultati dopoIlRiavvio{file, stato, a.cartelle, false};
     EXPECT_EQ(ConsegnaGiornale(dopoIlRiavvio, lavoro).consegnati, 1);
@@ -331,11 +380,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRifiuto{"Fifo", [](const fs::path& f, const fs::path&) { ::mkfifo(f.c_str(), 0666); },
                     "FIFO"},
         CasoRifiuto{"Folder", [](const fs::path& f, const fs::path&) { fs::create_directory(f); },
-                    "cartella"}),
+                    "cartella"},
+        CasoRifiuto{"HardLink",
+                    [](const fs::path& f, const fs::path& a) { fs::create_hard_link(a, f); },
+                    "collegamento fisico"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-// A last row left without its line end (a writer killed, a disk full) is
-// completed or cut back, never glued to the next row.
+// A last line left without its line end (a writer killed, a disk full, a
+// teacher's note) is closed and kept, or completed when it is the start of
+// our own row: never cut, never glued to the next row. A spreadsheet's
+// re-save with LF line ends is kept as it is.
 struct CasoRammendo {
     const char* nome;
     std::string prima; // the file before
@@ -354,14 +408,22 @@ const std::string kR1 = RigaTesto(esito(1), alle(10));
 const std::string kR2 = RigaTesto(esito(2), alle(20));
 const std::string kNostra = RigaTesto(esito(9), alle(50));
 
-TEST_P(Rammendo, CompletesOrCutsBackATornLastRow)
+std::string lf(std::string s)
+{
+    for (auto i = s.find("\r\n"); i != std::string::npos; i = s.find("\r\n", i))
+        s.erase(i, 1);
+    return s;
+}
+
+TEST_P(Rammendo, ClosesOrCompletesTheLastLineAndNeverCutsIt)
 {
     CartellaTemporanea c;
     const auto f = c.percorso() / "DatiLett.txt";
     if (GetParam().prima != "-")
         scriviTutto(f, GetParam().prima);
     FileFinto file;
-    const EsitoAccoda e = AccodaRiga(file, f, FormatoTesto(), kNostra, false);
+    BloccoCartella b(file, c.percorso() / "DatiLett.lock");
+    const EsitoAccoda e = AccodaRiga(file, b, f, FormatoTesto(), kNostra, false);
     EXPECT_TRUE(e.ok) << e.motivo;
     EXPECT_EQ(leggiTutto(f), GetParam().dopo);
 }
@@ -376,7 +438,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRammendo{"OurOwnRowCutAt40", kH + kR1 + kNostra.substr(0, 40), kH + kR1 + kNostra},
         CasoRammendo{"OurOwnRowLackingItsLineFeed", kH + kR1 + kNostra.substr(0, 92),
                      kH + kR1 + kNostra},
-        CasoRammendo{"AnotherPupilsRowCut", kH + kR1 + kR2.substr(0, 40), kH + kR1 + kNostra},
+        CasoRammendo{"AnotherPupilsRowCut", kH + kR1 + kR2.substr(0, 40),
+                     kH + kR1 + kR2.substr(0, 40) + "\r\n" + kNostra},
+        CasoRammendo{"ATeachersNoteWithoutLineEnd", kH + kR1 + "Nota: Bianchi assente",
+                     kH + kR1 + "Nota: Bianchi assente\r\n" + kNostra},
+        CasoRammendo{"ASpreadsheetsReSaveWithLf", lf(kH + kR1 + kR2), lf(kH + kR1 + kR2) + kNostra},
+        CasoRammendo{"AReSaveWithLfAndANoteWithoutLineEnd", lf(kH + kR1) + "nota",
+                     lf(kH + kR1) + "nota\r\n" + kNostra},
+        CasoRammendo{"OurOwnRowCutAfterLfRows", lf(kH + kR1) + kNostra.substr(0, 40),
+                     lf(kH + kR1) + kNostra},
+        CasoRammendo{"AHeaderReSavedWithLf", lf(kH), lf(kH) + kNostra},
         CasoRammendo{"AWholeRowLackingItsLineEnd", kH + kR1 + kR2.substr(0, 91),
                      kH + kR1 + kR2 + kNostra},
         CasoRammendo{"AWholeRowLackingItsLineFeed", kH + kR1 + kR2.substr(0, 92),
@@ -386,19 +457,25 @@ INSTANTIATE_TEST_SUITE_P(
                      kH + std::string(5000, 'x') + "\r\n" + kNostra}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-TEST(RammendoCsv, CompletesAWholeRowAndCutsAPiece)
+TEST(RammendoCsv, ClosesAWholeRowOrAPieceAndFindsARowReSavedWithLf)
 {
     CartellaTemporanea c;
     const auto f = c.percorso() / "DatiLett.csv";
     const std::string h = IntestazioneCsv(), r1 = RigaCsv(esito(1), alle(10)),
                       r2 = RigaCsv(esito(2), alle(20)), nostra = RigaCsv(esito(9), alle(50));
     FileFinto file;
-    scriviTutto(f, h + r1 + r2.substr(0, r2.size() - 2));
-    EXPECT_TRUE(AccodaRiga(file, f, FormatoCsv(), nostra, false).ok);
-    EXPECT_EQ(leggiTutto(f), h + r1 + r2 + nostra);
-    scriviTutto(f, h + r1 + r2.substr(0, 30));
-    EXPECT_TRUE(AccodaRiga(file, f, FormatoCsv(), nostra, false).ok);
-    EXPECT_EQ(leggiTutto(f), h + r1 + nostra);
+    BloccoCartella b(file, c.percorso() / "DatiLett.lock");
+    for (const std::string& pezzo :
+         {r2.substr(0, r2.size() - 2), r2.substr(0, 30), r2.substr(0, r2.size() - 3)}) {
+        scriviTutto(f, h + r1 + pezzo);
+        EXPECT_TRUE(AccodaRiga(file, b, f, FormatoCsv(), nostra, false).ok);
+        EXPECT_EQ(leggiTutto(f), h + r1 + pezzo + "\r\n" + nostra);
+    }
+    // Delivered again after a spreadsheet saved the file with LF: found.
+    scriviTutto(f, lf(h + nostra + r1));
+    const EsitoAccoda e = AccodaRiga(file, b, f, FormatoCsv(), nostra, true);
+    EXPECT_TRUE(e.ok && e.giaPresente) << e.motivo;
+    EXPECT_EQ(leggiTutto(f), lf(h + nostra + r1));
 }
 
 // The lock file beside the result files: who may break it and when.
@@ -409,12 +486,14 @@ protected:
     FileFinto file;
 };
 
+const std::string kQui = "aula-pc01 4242 1165482330 b007-1d/4026531836\r\n";
+
 TEST_F(BloccoFile, IsCreatedWithWhoHoldsItAndRemovedOnRelease)
 {
     {
         BloccoCartella b(file, blocco);
         ASSERT_TRUE(b.preso()) << b.motivo();
-        EXPECT_EQ(leggiTutto(blocco), "aula-pc01 4242 1165482330\r\n");
+        EXPECT_EQ(leggiTutto(blocco), kQui);
         struct stat st;
         ASSERT_EQ(::stat(blocco.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0664u);
@@ -422,56 +501,73 @@ TEST_F(BloccoFile, IsCreatedWithWhoHoldsItAndRemovedOnRelease)
     EXPECT_FALSE(fs::exists(blocco));
 }
 
-TEST_F(BloccoFile, OfADeadProcessOfThisMachineIsBrokenAtOnce)
+// How long a waiter takes to judge a lock it finds stale. A process number
+// is trusted only where the host name and the system's identity are both
+// ours: a lab cloned from one image shares host names, and the number of a
+// process on another machine says nothing here.
+struct CasoScaduto {
+    const char* nome;
+    std::string contenuto;
+    double daSecondi, entroSecondi;
+};
+
+void PrintTo(const CasoScaduto& c, std::ostream* os)
 {
-    scriviTutto(blocco, "aula-pc01 777 1165482000\r\n");
+    *os << c.nome;
+}
+
+class BloccoScaduto : public BloccoFile, public ::testing::WithParamInterface<CasoScaduto> {};
+
+TEST_P(BloccoScaduto, IsBrokenAfterItsRuleAndNeverBlocksForLong)
+{
+    scriviTutto(blocco, GetParam().contenuto);
+    file.processiVivi = {1, 777};
     const double inizio = file.ora;
     BloccoCartella b(file, blocco);
     EXPECT_TRUE(b.preso()) << b.motivo();
-    EXPECT_LT(file.ora - inizio, 0.1);
+    EXPECT_GE(file.ora - inizio, GetParam().daSecondi);
+    EXPECT_LT(file.ora - inizio, GetParam().entroSecondi);
+    EXPECT_EQ(leggiTutto(blocco), kQui);
 }
 
-TEST_F(BloccoFile, OfALiveProcessOrAnotherMachineIsBrokenOnlyWhenItStaysUnchanged)
-{
-    for (const char* chi : {"aula-pc01 777 1165482000\r\n", "aula-pc02 777 1165482000\r\n"}) {
-        scriviTutto(blocco, chi);
-        file.processiVivi = {777};
-        const double inizio = file.ora;
-        BloccoCartella b(file, blocco);
-        EXPECT_TRUE(b.preso()) << b.motivo();
-        EXPECT_GE(file.ora - inizio, kScadenzaBlocco);
-        EXPECT_LT(file.ora - inizio, kScadenzaBlocco + 1);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Casi, BloccoScaduto,
+    ::testing::Values(CasoScaduto{"DeadProcessOfThisSystem",
+                                  "aula-pc01 778 1165482000 b007-1d/4026531836\r\n", 0, 0.1},
+                      CasoScaduto{"SameHostNameAnotherBootDeadProcessLooksAlive",
+                                  "aula-pc01 778 1165482329 c10e-2a/4026531836\r\n",
+                                  kScadenzaBlocco, kScadenzaBlocco + 1.1},
+                      CasoScaduto{"SameHostNameAnotherPidNamespace",
+                                  "aula-pc01 778 1165482329 b007-1d/4026532999\r\n",
+                                  kScadenzaBlocco, kScadenzaBlocco + 1.1},
+                      CasoScaduto{"AnOlderGameOfTheSameHostName", "aula-pc01 778 1165482329\r\n",
+                                  kScadenzaBlocco, kScadenzaBlocco + 1.1},
+                      CasoScaduto{"AnotherMachine", "aula-pc02 777 1165482329 c10e-2a/1\r\n",
+                                  kScadenzaBlocco, kScadenzaBlocco + 1.1},
+                      CasoScaduto{"LiveProcessOfThisSystemLongAgo",
+                                  "aula-pc01 777 1165482100 b007-1d/4026531836\r\n",
+                                  kScadenzaBlocco, kScadenzaBlocco + 1.1},
+                      CasoScaduto{"ATimeInTheFutureWithProcessOne",
+                                  "aula-pc01 1 1999999999 b007-1d/4026531836\r\n", kScadenzaBlocco,
+                                  kScadenzaBlocco + 1.1},
+                      CasoScaduto{"Empty", "", kScadenzaVuoto, kScadenzaVuoto + 1.1}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
-// A live holder of this machine may be slow to let go (a share holding back
+// A live holder of this system may be slow to let go (a share holding back
 // its removal): breaking its lock would let two writers in at once. Only a
-// holder of this machine is judged by its time, and only while it is young.
-TEST_F(BloccoFile, OfALiveProcessOfThisMachineIsNotBrokenWhileYoung)
+// holder of this system is judged by its time, and only while it is young.
+TEST_F(BloccoFile, OfALiveProcessOfThisSystemIsNotBrokenWhileYoung)
 {
-    const struct {
-        const char* chi;
-        bool preso;
-    } casi[] = {
-        {"aula-pc01 777 1165482325\r\n", false}, // 5 s old, alive: still working
-        {"aula-pc01 777 1165482100\r\n", true},  // far older: its number is someone else's now
-        {"aula-pc02 777 1165482325\r\n", true},  // another machine's clock is not ours
-    };
-    for (const auto& caso : casi) {
-        scriviTutto(blocco, caso.chi);
-        file.processiVivi = {777};
-        const double inizio = file.ora;
-        {
-            BloccoCartella b(file, blocco, kAttesaBlocco);
-            EXPECT_EQ(b.preso(), caso.preso) << caso.chi << b.motivo();
-            if (!caso.preso)
-                EXPECT_NE(b.motivo().find("bloccata da aula-pc01 777"), std::string::npos)
-                    << b.motivo();
-        }
-        EXPECT_GE(file.ora - inizio, kScadenzaBlocco) << caso.chi;
-        if (!caso.preso)
-            EXPECT_EQ(leggiTutto(blocco), caso.chi);
+    scriviTutto(blocco, "aula-pc01 777 1165482325 b007-1d/4026531836\r\n");
+    file.processiVivi = {777};
+    const double inizio = file.ora;
+    {
+        BloccoCartella b(file, blocco, kAttesaBlocco);
+        EXPECT_FALSE(b.preso());
+        EXPECT_NE(b.motivo().find("bloccata da aula-pc01 777"), std::string::npos) << b.motivo();
     }
+    EXPECT_GE(file.ora - inizio, kAttesaBlocco);
+    EXPECT_EQ(leggiTutto(blocco), "aula-pc01 777 1165482325 b007-1d/4026531836\r\n");
 }
 
 TEST_F(BloccoFile, KeptBusyByOthersIsGivenUpWithTheirName)
@@ -504,14 +600,43 @@ TEST_F(BloccoFile, ThatIsALinkIsRefused)
     EXPECT_NE(b.motivo().find("collegamento"), std::string::npos) << b.motivo();
 }
 
-TEST_F(BloccoFile, TakenOverByAnotherIsNotRemovedOnRelease)
+// A holder keeps its lock alive: its time is written anew while it holds
+// it, so a waiter sees it change; one whose lock was taken learns it and
+// leaves the new holder's lock in place.
+TEST_F(BloccoFile, IsRenewedWhileHeldAndATakenOneIsLeftToItsNewHolder)
 {
     {
         BloccoCartella b(file, blocco);
         ASSERT_TRUE(b.preso());
+        std::string perche;
+        file.ora += kRinnovoBlocco;
+        file.epoca += 3;
+        EXPECT_TRUE(b.ancoraNostro(perche)) << perche;
+        EXPECT_EQ(leggiTutto(blocco), "aula-pc01 4242 1165482333 b007-1d/4026531836\r\n");
         scriviTutto(blocco, "aula-pc02 9 0\r\n");
+        EXPECT_FALSE(b.ancoraNostro(perche));
+        EXPECT_NE(perche.find("preso da aula-pc02 9 0"), std::string::npos) << perche;
     }
     EXPECT_EQ(leggiTutto(blocco), "aula-pc02 9 0\r\n");
+}
+
+// In a sticky folder only a file's owner may remove it: a stale lock of
+// another account is taken over by rewriting it, and released by emptying
+// it, which the next writer takes for free after a moment.
+TEST_F(BloccoFile, OfAnotherAccountInAStickyFolderIsTakenOverAndReleasedEmpty)
+{
+    scriviTutto(blocco, "aula-pc02 9 0\r\n");
+    file.guasti.push_back({Op::Rimuovi, "DatiLett.lock", EPERM, -1});
+    {
+        BloccoCartella b(file, blocco);
+        ASSERT_TRUE(b.preso()) << b.motivo();
+        EXPECT_EQ(leggiTutto(blocco), kQui);
+    }
+    EXPECT_EQ(leggiTutto(blocco), "");
+    const double inizio = file.ora;
+    BloccoCartella di(file, blocco);
+    EXPECT_TRUE(di.preso()) << di.motivo();
+    EXPECT_LT(file.ora - inizio, kScadenzaVuoto + 1.5);
 }
 
 // What a crash leaves while an entry is being written: tidied at start-up
@@ -544,8 +669,7 @@ TEST_P(AvanziDelGiornale, AreTidiedOnlyWhenOldAndWholeOnesAreDelivered)
     const CasoAvanzo& c = GetParam();
     const auto voce = [&](int n, DataOra q) {
         std::string nome, motivo;
-        EXPECT_TRUE(
-            ScriviNelGiornale(a, q, RigaTesto(esito(n), q), RigaCsv(esito(n), q), nome, motivo));
+        EXPECT_TRUE(ScriviNelGiornale(a, q, RisultatoDi(a, lavoro, esito(n), q), nome, motivo));
         return stato / nome;
     };
     // A finished entry and one set aside, both old: never touched.

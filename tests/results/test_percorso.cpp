@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("\xFF\xFE/\0s\0r\0v\0/\0\xE0\0/\0\r\0\n\0x\0", 22),
                     "/srv/\xC3\xA0/"},
         CasoLettura{"Utf16BigEndian", std::string("\xFE\xFF\0/\0s\0r\0v\0/\0\xE0\0/\0\r\0\n", 20),
+                    "/srv/\xC3\xA0/"},
+        // The same without the byte-order mark, as some scripts save it.
+        CasoLettura{"Utf16LittleEndianWithoutMark",
+                    std::string("/\0s\0r\0v\0/\0\xE0\0/\0\r\0\n\0", 18), "/srv/\xC3\xA0/"},
+        CasoLettura{"Utf16BigEndianWithoutMark", std::string("\0/\0s\0r\0v\0/\0\xE0\0/", 14),
                     "/srv/\xC3\xA0/"}),
     [](const auto& info) { return std::string(info.param.nome); });
 

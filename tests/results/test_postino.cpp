@@ -246,8 +246,8 @@ protected:
     {
         AmbienteRisultati prima{file, stato, a.cartelle, false};
         std::string nome, motivo;
-        ASSERT_TRUE(ScriviNelGiornale(prima, quando, RigaTesto(kEsito, quando),
-                                      RigaCsv(kEsito, quando), nome, motivo))
+        ASSERT_TRUE(ScriviNelGiornale(prima, quando, RisultatoDi(prima, lavoro, kEsito, quando),
+                                      nome, motivo))
             << motivo;
     }
     std::size_t voci() const

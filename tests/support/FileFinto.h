@@ -61,6 +61,8 @@ public:
     std::function<void(const std::filesystem::path&)> dopoBlocco;
 
     std::string nomeMacchina = "aula-pc01";
+    // The running system's identity (boot id and PID namespace).
+    std::string idSistema = "b007-1d/4026531836";
     long pid = 4242;
     std::vector<long> processiVivi;
     double ora = 1000.0;
@@ -202,6 +204,11 @@ public:
     {
         const std::lock_guard<std::recursive_mutex> g(m_);
         return nomeMacchina;
+    }
+    std::string identita() override
+    {
+        const std::lock_guard<std::recursive_mutex> g(m_);
+        return idSistema;
     }
     long processo() override
     {
