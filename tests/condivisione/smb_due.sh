@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Samba with its default settings (oplocks, level 2 oplocks and SMB2 leases
-# on, as a school's server is set up) between two machines: two user-mode
-# kernels joined by a virtual Ethernet cable (UML's "ucast" card: frames as
-# UDP packets over this machine's loopback). One kernel runs smbd and
-# mounts the share itself, the other mounts it from there; each kernel runs
-# half of the writers of every load, at the same time, through the
-# program's real recording code; then the rows are checked as the server's
-# folder holds them. Not part of ctest: it takes minutes and root.
+# on, as a school's server is set up) between machines of their own:
+# user-mode kernels joined by virtual Ethernet cables (UML's "ucast" card:
+# frames as UDP packets over this machine's loopback). One kernel runs
+# smbd; with MACCHINE=3 (the default) two more kernels mount the share from
+# it, as two pupils' machines and a server; with MACCHINE=2 the server's
+# kernel mounts it too and writes, beside one other kernel. Each writing
+# kernel runs its part of the writers of every load, all at the same time,
+# through the program's real recording code; then the rows are checked as
+# the server's folder holds them. Not part of ctest: it takes minutes and
+# root.
 #
 #   tests/condivisione/smb_due.sh [BUILD] [WRITERS PER MACHINE] [RESULTS]
 #
@@ -44,43 +47,63 @@ finisci() {
   rm -rf "$tmp"
 }
 trap finisci EXIT
-mkdir -p "$tmp/server" "$tmp/cliente" "$tmp/u1" "$tmp/u2"
-: >"$tmp/esito.txt"
-: >"$tmp/esito-cliente.txt"
+mkdir -p "$tmp/server" "$tmp/cliente1" "$tmp/cliente2"
 
-# The two ends of the cable: two free UDP ports on the loopback.
-read -r porta1 porta2 < <(python3 -c '
+# The cables: for each, two free UDP ports on the loopback, one per end.
+porte=($(python3 -c '
 import socket
-a, b = socket.socket(type=socket.SOCK_DGRAM), socket.socket(type=socket.SOCK_DGRAM)
-a.bind(("127.0.0.1", 0)); b.bind(("127.0.0.1", 0))
-print(a.getsockname()[1], b.getsockname()[1])')
+s = [socket.socket(type=socket.SOCK_DGRAM) for _ in range(4)]
+for x in s: x.bind(("127.0.0.1", 0))
+print(*[x.getsockname()[1] for x in s])'))
+cavo() { # END (0 or 1) CABLE (0 or 1) CARD: that end of the cable as CARD
+  local mia=${porte[$((2 * $2 + $1))]} altra=${porte[$((2 * $2 + 1 - $1))]}
+  echo "$3=ucast,,127.0.0.1,$mia,$altra"
+}
+if [ "${MACCHINE:-3}" = 3 ]; then
+  scrivono=cliente1,cliente2
+  server=(RUOLO=server INDIRIZZI=10.47.1.1,10.47.2.1 SERVER=10.47.1.1 "$(cavo 0 0 eth0)" "$(cavo 0 1 eth1)")
+  clienti=("RUOLO=cliente1 INDIRIZZI=10.47.1.2 SERVER=10.47.1.1 $(cavo 1 0 eth0)"
+    "RUOLO=cliente2 INDIRIZZI=10.47.2.2 SERVER=10.47.2.1 $(cavo 1 1 eth0)")
+else
+  scrivono=server,cliente1
+  server=(RUOLO=server INDIRIZZI=10.47.1.1 SERVER=10.47.1.1 "$(cavo 0 0 eth0)")
+  clienti=("RUOLO=cliente1 INDIRIZZI=10.47.1.2 SERVER=10.47.1.1 $(cavo 1 0 eth0)")
+fi
 
 # The kernel hands unknown name=value parameters to init as its environment
 # (split at spaces: the Samba lines travel in base64).
-comune=(rootfstype=hostfs rootflags=/ rw init="$qui/smb_due_dentro.sh" con0=null,fd:2 con=null
-  T="$tmp" PROGRAMMA="$programma" SCRITTORI="$scrittori" RISULTATI="$risultati"
+comune=(mem=768M rootfstype=hostfs rootflags=/ rw init="$qui/smb_due_dentro.sh" con0=null,fd:2 con=null
+  T="$tmp" SCRIVONO="$scrivono" PROGRAMMA="$programma" SCRITTORI="$scrittori" RISULTATI="$risultati"
   SAMBA_OPZIONI="$(printf '%b' "${SAMBA_OPZIONI:-}" | base64 -w0)" CIFS_OPZIONI="${CIFS_OPZIONI:-}"
   PROVE="${PROVE:-uno,due,unkernel}" ATTESA_STALLO="${ATTESA_STALLO:-90}" LIVELLO_LOG="${LIVELLO_LOG:-1}")
-TMPDIR="$tmp/u1" timeout "${TEMPO_MASSIMO:-3600}" linux mem=1024M "eth0=ucast,,127.0.0.1,$porta1,$porta2" \
-  RUOLO=server "${comune[@]}" >"$tmp/console-server.txt" 2>&1 &
+mkdir -p "$tmp/u-server"
+TMPDIR="$tmp/u-server" timeout "${TEMPO_MASSIMO:-3600}" linux "${server[@]}" "${comune[@]}" \
+  >"$tmp/console-server.txt" 2>&1 &
 ospiti+=($!)
-TMPDIR="$tmp/u2" timeout "${TEMPO_MASSIMO:-3600}" linux mem=1024M "eth0=ucast,,127.0.0.1,$porta2,$porta1" \
-  RUOLO=cliente "${comune[@]}" >"$tmp/console-cliente.txt" 2>&1 &
-ospiti+=($!)
+for c in "${clienti[@]}"; do
+  ruolo=${c%% *}
+  ruolo=${ruolo#RUOLO=}
+  mkdir -p "$tmp/u-$ruolo"
+  # shellcheck disable=SC2086 # the client's parameters, split on purpose
+  TMPDIR="$tmp/u-$ruolo" timeout "${TEMPO_MASSIMO:-3600}" linux $c "${comune[@]}" \
+    >"$tmp/console-$ruolo.txt" 2>&1 &
+  ospiti+=($!)
+done
 wait "${ospiti[@]}" || true
 ospiti=()
 
-if ! grep -q . "$tmp/esito.txt"; then
+if ! grep -q . "$tmp/esito-server.txt" 2>/dev/null; then
   echo "the server's kernel produced no result; its console:" >&2
   tail -40 "$tmp/console-server.txt" >&2
   exit 1
 fi
-cat "$tmp/esito.txt"
-echo "the other machine:"
-sed 's/^/  /' "$tmp/esito-cliente.txt"
-# Each machine's own line may find the other's latest row in one table and
+cat "$tmp/esito-server.txt"
+for c in cliente1 cliente2; do
+  [ -s "$tmp/esito-$c.txt" ] && echo "$c:" && sed 's/^/  /' "$tmp/esito-$c.txt"
+done
+# Each machine's own line may find another's latest row in one table and
 # not yet in the other: the judge is the check on the server.
-if grep -qE '^FAILED|on the server: .*FAILED' "$tmp/esito.txt"; then
+if grep -qE '^FAILED|on the server: .*FAILED' "$tmp/esito-server.txt"; then
   [ -s "$tmp/samba.txt" ] && { echo "smbd's log:" >&2; tail -40 "$tmp/samba.txt" >&2; }
   exit 1
 fi

@@ -1,26 +1,21 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Init of the two user-mode kernels started by smb_due.sh. RUOLO=server:
-# smbd on a share kept in memory, reached on its Ethernet card, mounted by
-# this kernel's own CIFS client; RUOLO=cliente: the other machine, whose
-# CIFS client mounts the same share over the virtual cable. Each runs half
-# of the writers of every load at the same time as the other (they meet
-# through files in T), then powers off; the server checks the rows as its
-# folder holds them.
-# Environment from the kernel command line: T, RUOLO, PROGRAMMA, SCRITTORI
-# (each machine's), RISULTATI, SAMBA_OPZIONI (base64 of extra [global]
-# lines), CIFS_OPZIONI, PROVE, ATTESA_STALLO, LIVELLO_LOG (see smb_due.sh).
+# Init of the user-mode kernels started by smb_due.sh. RUOLO=server runs
+# smbd on a share kept in memory, reached on its Ethernet cards; every
+# kernel named in SCRIVONO (the server among them or not) mounts the share
+# with its own CIFS client and runs its part of the writers of every load,
+# all at the same time (they meet through files in T), then powers off; the
+# server checks the rows as its folder holds them.
+# Environment from the kernel command line: T, RUOLO, SCRIVONO (roles that
+# write, comma separated), INDIRIZZI (this kernel's card addresses, one per
+# card, comma separated), SERVER (the address it mounts from), PROGRAMMA,
+# SCRITTORI (each machine's), RISULTATI, SAMBA_OPZIONI (base64 of extra
+# [global] lines), CIFS_OPZIONI, PROVE, ATTESA_STALLO, LIVELLO_LOG (see
+# smb_due.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-# carica_moduli, corri, esiste, avvia_samba, monta_cifs
+# carica_moduli, corri, esiste, esistono, avvia_samba, monta_cifs
 . "$(dirname "$0")/uml_comune.sh"
-server=10.47.0.1
-if [ "$RUOLO" = server ]; then
-  io=$server
-  esito="$T/esito.txt"
-else
-  io=10.47.0.2
-  esito="$T/esito-cliente.txt"
-fi
+esito="$T/esito-$RUOLO.txt"
 fine() {
   echo "$*" >>"$esito"
   : >"$T/$RUOLO.spento"
@@ -36,9 +31,15 @@ mount -t tmpfs tmpfs /var/lib/samba 2>/dev/null || true
 mount -t tmpfs tmpfs /var/cache/samba 2>/dev/null || true
 mount -t tmpfs tmpfs /var/log/samba 2>/dev/null || true
 ip link set lo up || fine "FAILED: no loopback"
-# The virtual cable between the two kernels: its frames travel as UDP
+# The virtual cables between the kernels: their frames travel as UDP
 # packets over this machine's loopback, nowhere else.
-ip link set eth0 up && ip addr add "$io/24" dev eth0 || fine "FAILED: no Ethernet card"
+n=0
+schede=lo
+for indirizzo in $(echo "$INDIRIZZI" | tr ',' ' '); do
+  { ip link set "eth$n" up && ip addr add "$indirizzo/24" dev "eth$n"; } || fine "FAILED: no card eth$n"
+  schede="$schede eth$n"
+  n=$((n + 1))
+done
 hostname "$RUOLO"
 
 carica_moduli hmac cmac sha512_generic ecb ctr ccm gcm ghash-generic des_generic md4 arc4 cifs nls_iso8859-1 || fine "FAILED: cannot load the cifs module"
@@ -47,67 +48,79 @@ aspetta() { # FILE SECONDS: whether FILE came within SECONDS
   for _ in $(seq "$2"); do esiste "$1" && return 0; sleep 1; done
   return 1
 }
+scrive=no
+case ",$SCRIVONO," in *",$RUOLO,"*) scrive=si ;; esac
 if [ "$RUOLO" = server ]; then
-  avvia_samba "lo eth0" "$server" || fine "FAILED: smbd did not start or does not answer on port 445"
+  avvia_samba "$schede" "$SERVER" || fine "FAILED: smbd did not start or does not answer on port 445"
   : >"$T/server.pronto"
+  echo "share: smbd $(smbd -V 2>/dev/null) in a user-mode kernel $(uname -r); writers in the kernels $SCRIVONO, each through its own CIFS mount, vers=3.0${CIFS_OPZIONI:+,$CIFS_OPZIONI}" >>"$esito"
+  [ -n "${SAMBA_OPZIONI:-}" ] && printf '%s' "$SAMBA_OPZIONI" | base64 -d | sed -e 's/^/smb.conf: /' -e '$a\' >>"$esito"
 else
   aspetta "$T/server.pronto" 600 || fine "FAILED: the server did not come up"
 fi
-# Each machine mounts the share once, on its own connection, at
-# "$T/$RUOLO": the two kernels are two client machines to smbd.
-monta_cifs "$server" "$T/$RUOLO" "ip=$server,unc=\\\\$server\\corso,user=guest,pass=,vers=3.0,cache=strict,uid=0,gid=0${CIFS_OPZIONI:+,$CIFS_OPZIONI}" >>"$esito" 2>&1 ||
-  fine "FAILED: $RUOLO could not mount the share"
-[ "$RUOLO" = server ] && echo "share: smbd $(smbd -V 2>/dev/null) in one user-mode kernel $(uname -r), its CIFS client and a second kernel's, vers=3.0${CIFS_OPZIONI:+,$CIFS_OPZIONI}" >>"$esito"
-[ "$RUOLO" = server ] && [ -n "${SAMBA_OPZIONI:-}" ] &&
-  printf '%s' "$SAMBA_OPZIONI" | base64 -d | sed -e 's/^/smb.conf: /' -e '$a\' >>"$esito"
+if [ $scrive = si ]; then
+  monta_cifs "$SERVER" "$T/$RUOLO" "ip=$SERVER,unc=\\\\$SERVER\\corso,user=guest,pass=,vers=3.0,cache=strict,uid=0,gid=0${CIFS_OPZIONI:+,$CIFS_OPZIONI}" >>"$esito" 2>&1 ||
+    fine "FAILED: $RUOLO could not mount the share"
+fi
 
 descrivi_stallo() {
-  echo "STALL: no new row for ${ATTESA_STALLO}s in $1; on the server's kernel, processes and what they wait in:"
+  echo "STALL: no new row for ${ATTESA_STALLO}s in $1; in the server's kernel, processes and what they wait in:"
   descrivi_processi 'cifs|smb2'
   echo "  smbstatus (open files, oplocks, leases):"
   smbstatus -L -s /run/samba/smb.conf 2>&1 | sed 's/^/    /' | head -40
-  echo "  requests this CIFS client still waits for:"
+  echo "  requests this kernel's CIFS client still waits for:"
   grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -40
 }
 
 # The writers' journals and working folders stay on the pupils' own disks.
 export TMPDIR=/run
+scrittori=$(echo "$SCRIVONO" | tr ',' '\n' | grep -c .)
 for prova in $(echo "${PROVE:-uno,due}" | tr ',' ' '); do
   case "$prova" in
   unkernel)
-    # For comparison: both "machines" as two mounts of the server's kernel.
+    # For comparison: two "machines" as two mounts of the server's kernel.
     [ "$RUOLO" = server ] || continue
     mkdir -p /run/m1 /run/m2
-    opzioni="ip=$server,unc=\\\\$server\\corso,user=guest,pass=,vers=3.0,nosharesock,cache=strict,uid=0,gid=0${CIFS_OPZIONI:+,$CIFS_OPZIONI}"
-    monta_cifs "$server" /run/m1 "$opzioni" >>"$esito" 2>&1 && monta_cifs "$server" /run/m2 "$opzioni" >>"$esito" 2>&1 ||
+    opzioni="ip=$SERVER,unc=\\\\$SERVER\\corso,user=guest,pass=,vers=3.0,nosharesock,cache=strict,uid=0,gid=0${CIFS_OPZIONI:+,$CIFS_OPZIONI}"
+    { monta_cifs "$SERVER" /run/m1 "$opzioni" && monta_cifs "$SERVER" /run/m2 "$opzioni"; } >>"$esito" 2>&1 ||
       { echo "FAILED: two mounts in one kernel" >>"$esito"; continue; }
     echo "$prova: two nosharesock mounts in the server's kernel, $((2 * SCRITTORI)) writers:" >>"$esito"
-    ALTRA_MACCHINA= corri "$prova" "$PROGRAMMA" carico "/run/m1/$prova,/run/m2/$prova" $((2 * SCRITTORI)) "$RISULTATI"
+    ALTRE_MACCHINE= corri "$prova" "$PROGRAMMA" carico "/run/m1/$prova,/run/m2/$prova" $((2 * SCRITTORI)) "$RISULTATI"
     echo -n "  on the server: " >>"$esito"
     "$PROGRAMMA" verifica "/run/share/$prova" $((2 * SCRITTORI)) "$RISULTATI" >>"$esito" 2>&1
     umount -l /run/m1 /run/m2 2>/dev/null
     continue
     ;;
   esac
-  # Both machines start together.
-  : >"$T/$prova.$RUOLO.pronto"
-  altra=cliente
-  [ "$RUOLO" = server ] || altra=server
-  aspetta "$T/$prova.$altra.pronto" 600 || fine "FAILED: $prova: the $altra never got ready"
+  # Every writing machine starts when all are ready.
+  [ $scrive = si ] && : >"$T/$prova.$RUOLO.pronto"
+  for altra in $(echo "$SCRIVONO" | tr ',' ' '); do
+    aspetta "$T/$prova.$altra.pronto" 600 || fine "FAILED: $prova: $altra never got ready"
+  done
   if [ "$RUOLO" = server ]; then
-    echo "$prova: $SCRITTORI writers on each of the two machines:" >>"$esito"
-    ALTRA_MACCHINA="$T/$prova.cliente.fatto" corri "$prova" "$PROGRAMMA" carico "$T/server/$prova" "$SCRITTORI" "$RISULTATI"
-    echo -n "  both machines' rows, on the server: " >>"$esito"
-    "$PROGRAMMA" verifica "/run/share/$prova" $((2 * SCRITTORI)) "$RISULTATI" >>"$esito" 2>&1
-  else
+    # The server watches its folder; its own writers, if any, run meanwhile.
+    altre=
+    for altra in $(echo "$SCRIVONO" | tr ',' ' '); do
+      [ "$altra" = server ] || altre="$altre $T/$prova.$altra.fatto"
+    done
+    echo "$prova: $SCRITTORI writers on each of the machines $SCRIVONO:" >>"$esito"
+    if [ $scrive = si ]; then
+      ALTRE_MACCHINE="$altre" corri "$prova" "$PROGRAMMA" carico "$T/server/$prova" "$SCRITTORI" "$RISULTATI"
+    else
+      ALTRE_MACCHINE="$altre" corri "$prova" true
+    fi
+    echo -n "  all machines' rows, on the server: " >>"$esito"
+    "$PROGRAMMA" verifica "/run/share/$prova" $((scrittori * SCRITTORI)) "$RISULTATI" >>"$esito" 2>&1
+  elif [ $scrive = si ]; then
     echo "$prova:" >>"$esito"
-    CARICO_PRIMO=$SCRITTORI "$PROGRAMMA" carico "$T/cliente/$prova" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1 &
+    posto=$(echo "$SCRIVONO" | tr ',' '\n' | grep -n -xF "$RUOLO" | cut -d: -f1)
+    CARICO_PRIMO=$(((posto - 1) * SCRITTORI)) "$PROGRAMMA" carico "$T/$RUOLO/$prova" "$SCRITTORI" "$RISULTATI" >>"$esito" 2>&1 &
     lavoro=$!
     # The server sees a stall in its folder; this kernel's side of it.
     while kill -0 "$lavoro" 2>/dev/null; do
       sleep 3
       if esiste "$T/$prova.stallo"; then
-        echo "STALL seen by the server; on the client's kernel, processes and what they wait in:" >>"$esito"
+        echo "STALL seen by the server; in this kernel, processes and what they wait in:" >>"$esito"
         descrivi_processi 'cifs|smb2' >>"$esito" 2>&1
         echo "  requests this CIFS client still waits for:" >>"$esito"
         grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -40 >>"$esito"
@@ -117,10 +130,14 @@ for prova in $(echo "${PROVE:-uno,due}" | tr ',' ' '); do
       fi
     done
     wait "$lavoro" 2>/dev/null
-    : >"$T/$prova.cliente.fatto"
+    : >"$T/$prova.$RUOLO.fatto"
   fi
 done
-# The server's share stays up until the other machine is done with it.
-[ "$RUOLO" = server ] && aspetta "$T/cliente.spento" 300
-umount -l "$T/$RUOLO" 2>/dev/null
+# The server's share stays up until the other machines are done with it.
+if [ "$RUOLO" = server ]; then
+  for altra in $(echo "$SCRIVONO" | tr ',' ' '); do
+    [ "$altra" = server ] || aspetta "$T/$altra.spento" 300
+  done
+fi
+[ $scrive = si ] && umount -l "$T/$RUOLO" 2>/dev/null
 fine "done"

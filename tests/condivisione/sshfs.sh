@@ -20,11 +20,13 @@
 # stopping 12 s (a suspended laptop) while it holds the lock, after it has
 # found the end of a file: the other machine takes the lock as stale after
 # 10 s and writes; the sleeper must not write at the end it found.
-# Each has a control that breaks the rule and must find lost or damaged
+# Each has a control that breaks the rules and must find lost or damaged
 # rows, or the share cannot show what the run is meant to catch (the script
 # fails when a control is clean): "controllo-macchine", where every process
-# names its machine by the same identity (as if by host name alone), and
-# "controllo-pausa", where the holder never sees that its lock was taken.
+# names its machine by the same identity (as if by host name alone) and a
+# holder never sees that its lock was taken (the check before and after each
+# write would otherwise keep the rows of a broken lock whole), and
+# "controllo-pausa", where the paused holder never sees it.
 # PROVE picks runs (uno, due, tre: one writer group on two mounts with and
 # without fcntl locks, killed writers; and the four above; all by default),
 # RIPETI how many times each two-machine run is repeated (2).
@@ -144,8 +146,8 @@ pausa=(--pausa-titolare 12)
 for giro in $(seq "${RIPETI:-2}"); do
   prova macchine && echo "two machines named aula ($giro):" &&
     due_macchine "macchine$giro" vero "$scrittori" $((risultati / 5))
-  prova controllo-macchine && echo "control, two machines named aula, one identity for both ($giro):" &&
-    due_macchine "controllo-macchine$giro" controllo "$scrittori" $((risultati / 5)) --stessa-identita
+  prova controllo-macchine && echo "control, two machines named aula, one identity for both, holders blind ($giro):" &&
+    due_macchine "controllo-macchine$giro" controllo "$scrittori" $((risultati / 5)) --stessa-identita --senza-verifica
   prova pausa && echo "two machines named aula, a holder paused 12 s ($giro):" &&
     due_macchine "pausa$giro" vero "$scrittori" 40 "${pausa[@]}"
   prova controllo-pausa && echo "control, a holder paused 12 s that never sees its lock taken ($giro):" &&

@@ -40,14 +40,19 @@ esiste() {
   ls -a "$(dirname "$1")" 2>/dev/null | grep -qxF "$(basename "$1")"
 }
 
+# esistono FILE...: whether all of them exist now.
+esistono() {
+  for f in "$@"; do esiste "$f" || return 1; done
+}
+
 # corri NAME COMMAND...: runs one load, watching its text table grow in the
 # folder the server keeps (looking through a stalled mount would stall the
 # watch too). A table that stays the same size for ATTESA_STALLO seconds is
 # a stall: descrivi_stallo NAME (each init has its own, built on
 # descrivi_processi) says what every process waits for, the load is killed
 # and "$T/NAME.stallo" tells the other machine, if any, to do the same.
-# With ALTRA_MACCHINA=FILE the watch goes on until that file says the other
-# machine's load is over too.
+# With ALTRE_MACCHINE="FILE..." the watch goes on until those files say the
+# other machines' loads are over too.
 corri() {
   nome=$1
   shift
@@ -55,7 +60,7 @@ corri() {
   lavoro=$!
   ultima=-1
   ferma=0
-  while kill -0 "$lavoro" 2>/dev/null || { [ -n "${ALTRA_MACCHINA:-}" ] && ! esiste "$ALTRA_MACCHINA"; }; do
+  while kill -0 "$lavoro" 2>/dev/null || ! esistono ${ALTRE_MACCHINE:-}; do
     sleep 5
     adesso=$(stat -c %s "/run/share/$nome/DatiLett.txt" 2>/dev/null || echo 0)
     if [ "$adesso" != "$ultima" ]; then
@@ -70,10 +75,8 @@ corri() {
       pkill -KILL -P "$lavoro" 2>/dev/null
       kill -KILL "$lavoro" 2>/dev/null
       echo "FAILED: $nome stalled" >>"$esito"
-      # The other machine's report of its own processes, then its end.
-      if [ -n "${ALTRA_MACCHINA:-}" ]; then
-        for _ in $(seq 60); do esiste "$ALTRA_MACCHINA" && break; sleep 2; done
-      fi
+      # The other machines' reports of their own processes, then their end.
+      for _ in $(seq 60); do esistono ${ALTRE_MACCHINE:-} && break; sleep 2; done
       break
     fi
   done

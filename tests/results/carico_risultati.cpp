@@ -25,9 +25,10 @@
 //                       two; RESULTS + 1 by default: one pause, half way);
 //                       one writer only, so that others write while it
 //                       sleeps, as the fault needs;
-//   --senza-verifica    control for the pause: every read of the lock file
-//                       by a writer that holds it answers what it wrote
-//                       there, so it never sees its lock taken;
+//   --senza-verifica    control: a writer that holds the lock never sees it
+//                       taken: every read of the lock file answers what it
+//                       wrote there, and its renewals go to a file of its
+//                       own;
 //   --stessa-identita   control for machines that share a host name: every
 //                       process names its machine by the same identity, as a
 //                       program that trusts the host name alone.
@@ -90,13 +91,25 @@ bool eDati(const fs::path& file)
 // The real file layer with the scenario's faults, for one writer process.
 class Guasti : public FilePosix {
 public:
-    Guasti(const Scenario& s, int scrittore) : s_(s), scrittore_(scrittore) {}
+    // `finto`: a file of this writer's own, what it opens in place of the
+    // lock file while it is blind.
+    Guasti(const Scenario& s, int scrittore, fs::path finto)
+        : s_(s), scrittore_(scrittore), finto_(std::move(finto))
+    {
+    }
 
     int apri(const fs::path& file, Apertura modo, unsigned permessi, int& fd) override
     {
         if (s_.senzaBlocchi && modo == Apertura::CreaEsclusivo && eBlocco(file))
             modo = Apertura::AggiuntaCreando;
-        const int e = FilePosix::apri(file, modo, permessi, fd);
+        // Blind: whatever is at the lock's name now, this holder reads and
+        // renews what it wrote there itself.
+        const bool cieco =
+            s_.senzaVerifica && tengo_ && eBlocco(file) && modo != Apertura::CreaEsclusivo;
+        if (cieco)
+            std::ofstream(finto_, std::ios::binary | std::ios::app);
+        const int e = FilePosix::apri(cieco ? finto_ : file, cieco ? Apertura::Scrittura : modo,
+                                      permessi, fd);
         if (e == 0 && eBlocco(file)) {
             blocchi_.insert(fd);
             if (modo == Apertura::CreaEsclusivo) {
@@ -170,7 +183,10 @@ public:
         if (!s_.senzaFcntl && !s_.senzaBlocchi)
             FilePosix::sblocca(fd);
     }
-    // PRIMA-DEL-MERGE identita
+    std::string identita() override
+    {
+        return s_.stessaIdentita ? "una-per-tutte" : FilePosix::identita();
+    }
 
 private:
     // The end of a data file is known, and the writer goes on to write
@@ -187,6 +203,7 @@ private:
 
     const Scenario& s_;
     const int scrittore_;
+    const fs::path finto_;
     std::set<int> blocchi_;       // descriptors on the lock file
     std::set<int> datiSenzaFine_; // on a data file, its end not yet found
     int fineTrovata_ = -1;        // one whose end is now found, nothing written yet
@@ -222,7 +239,7 @@ fs::path lavoroDi(const fs::path& base, int s, const fs::path& corso)
     char c;
     while (::read(via, &c, 1) < 0 && errno == EINTR) {
     }
-    Guasti f(scenario, s);
+    Guasti f(scenario, s, base / ("blocco-finto-" + std::to_string(s)));
     AmbienteRisultati a = ambiente(f, base, s);
     const fs::path lavoro = lavoroDi(base, s, corso);
     int persi = 0;
