@@ -89,7 +89,17 @@ for c in "${clienti[@]}"; do
     >"$tmp/console-$ruolo.txt" 2>&1 &
   ospiti+=($!)
 done
-wait "${ospiti[@]}" || true
+# A client stuck in the share cannot power off: once the server is done,
+# the others get a minute, then are stopped (timeout passes the signal on).
+wait "${ospiti[0]}" || true
+for _ in $(seq 60); do
+  vivi=0
+  for p in "${ospiti[@]:1}"; do kill -0 "$p" 2>/dev/null && vivi=1; done
+  [ $vivi = 0 ] && break
+  sleep 1
+done
+for p in "${ospiti[@]:1}"; do kill -TERM "$p" 2>/dev/null || true; done
+wait || true
 ospiti=()
 
 if ! grep -q . "$tmp/esito-server.txt" 2>/dev/null; then

@@ -111,6 +111,8 @@ for prova in $(echo "${PROVE:-uno,due}" | tr ',' ' '); do
     fi
     echo -n "  all machines' rows, on the server: " >>"$esito"
     "$PROGRAMMA" verifica "/run/share/$prova" $((scrittori * SCRITTORI)) "$RISULTATI" >>"$esito" 2>&1
+    # The stalled machines are gone: no later run can start.
+    esiste "$T/$prova.stallo" && fine "no more runs after the stall"
   elif [ $scrive = si ]; then
     echo "$prova:" >>"$esito"
     posto=$(echo "$SCRIVONO" | tr ',' '\n' | grep -n -xF "$RUOLO" | cut -d: -f1)
@@ -126,7 +128,10 @@ for prova in $(echo "${PROVE:-uno,due}" | tr ',' ' '); do
         grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -40 >>"$esito"
         pkill -KILL -P "$lavoro" 2>/dev/null
         kill -KILL "$lavoro" 2>/dev/null
-        break
+        # Writers stuck in the CIFS client cannot die, nor the mount go:
+        # this machine is done.
+        : >"$T/$prova.$RUOLO.fatto"
+        fine "FAILED: $prova stalled"
       fi
     done
     wait "$lavoro" 2>/dev/null
@@ -136,7 +141,7 @@ done
 # The server's share stays up until the other machines are done with it.
 if [ "$RUOLO" = server ]; then
   for altra in $(echo "$SCRIVONO" | tr ',' ' '); do
-    [ "$altra" = server ] || aspetta "$T/$altra.spento" 300
+    [ "$altra" = server ] || aspetta "$T/$altra.spento" 120
   done
 fi
 [ $scrive = si ] && umount -l "$T/$RUOLO" 2>/dev/null
