@@ -17,8 +17,8 @@
 # number in the lock file means nothing on the other machine, so only what
 # names the running system beyond its host name keeps one from breaking
 # the other's live lock. "pausa" does the same with the first writer
-# stopping 12 s (a suspended laptop) while it holds the lock, after it has
-# found the end of a file: the other machine takes the lock as stale after
+# stopping 12 s (a suspended laptop) once, early, while it holds the lock,
+# after it has found the end of a file: the other machine takes the lock as stale after
 # 10 s and writes; the sleeper must not write at the end it found.
 # Each has a control that breaks the rules and must find lost or damaged
 # rows, or the share cannot show what the run is meant to catch (the script
@@ -126,10 +126,16 @@ macchina() {
 due_macchine() {
   local nome=$1 tipo=$2 w=$(($3 / 2)) r=$4
   shift 4
+  # Both machines' writers start when this file comes.
+  export CARICO_VIA="$tmp/$nome.via"
   macchina aula 300 "$programma" carico "$tmp/a/$nome" "$w" "$r" "$@" >"$tmp/$nome-a.txt" 2>&1 &
   local a=$!
   CARICO_PRIMO=$w macchina aula 7000 "$programma" carico "$tmp/b/$nome" "$w" "$r" "$@" >"$tmp/$nome-b.txt" 2>&1 &
-  wait "$a" $! || true
+  local b=$!
+  sleep 1
+  : >"$CARICO_VIA"
+  wait "$a" "$b" || true
+  unset CARICO_VIA
   # Each machine's line may find the other's latest row in one table and
   # not yet in the other: the judge is the check on the server.
   grep -h "kept\|results/s" "$tmp/$nome-a.txt" "$tmp/$nome-b.txt" | sed 's/^/  one machine: /'

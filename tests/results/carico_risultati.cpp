@@ -15,16 +15,15 @@
 //                       as if nothing kept writers apart: a check that a
 //                       share can tear rows at all, so that a run that finds
 //                       none there means something;
-//   --pausa-titolare SECONDS[,EVERY]
-//                       writer 0 stops for SECONDS (real time: a suspended
-//                       laptop) while it holds the lock, after it has found
-//                       the end of a data file and before it goes on to
-//                       write there (before it looks at its lock again, or
-//                       before the write where nothing looks), on every
-//                       EVERY-th of its appends (each result is
-//                       two; RESULTS + 1 by default: one pause, half way);
-//                       one writer only, so that others write while it
-//                       sleeps, as the fault needs;
+//   --pausa-titolare SECONDS[,AT]
+//                       writer 0 stops once for SECONDS (real time: a
+//                       suspended laptop) while it holds the lock, after it
+//                       has found the end of a data file and before it goes
+//                       on to write there (before it looks at its lock
+//                       again, or before the write where nothing looks), at
+//                       its AT-th append (each result is two; 5 by
+//                       default, early, while the others still write); one
+//                       writer only, so that others write while it sleeps;
 //   --senza-verifica    control: a writer that holds the lock never sees it
 //                       taken: every read of the lock file answers what it
 //                       wrote there, and its renewals go to a file of its
@@ -34,7 +33,8 @@
 //                       program that trusts the host name alone.
 // Two machines with one host name are made by the caller: each runs its own
 // "carico" in a PID and UTS namespace of its own (tests/condivisione);
-// CARICO_PRIMO numbers the second one's writers after the first's.
+// CARICO_PRIMO numbers the second one's writers after the first's, and
+// CARICO_VIA names a file whose coming starts the writers of both at once.
 // "uccidi": each round starts 4 writers and kills each at a random moment;
 // at the end every journal is delivered. Either way the files must hold one
 // header, whole rows only, no row twice, the same results in both, and for
@@ -73,7 +73,7 @@ struct Scenario {
     bool senzaFcntl = false;
     bool senzaBlocchi = false;
     double pausa = 0; // seconds
-    int ogni = 0;     // appends between two pauses
+    int quando = 0;   // at which of writer 0's appends, from 1
     bool senzaVerifica = false;
     bool stessaIdentita = false;
 };
@@ -197,7 +197,7 @@ private:
         if (fineTrovata_ < 0)
             return;
         fineTrovata_ = -1;
-        if (s_.pausa > 0 && scrittore_ == 0 && ++accodate_ % s_.ogni == 0)
+        if (s_.pausa > 0 && scrittore_ == 0 && ++accodate_ == s_.quando)
             FilePosix::dormi(s_.pausa);
     }
 
@@ -386,6 +386,9 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati,
         figli.push_back(pid);
     }
     ::close(via[0]);
+    if (const char* partenza = std::getenv("CARICO_VIA"))
+        for (int i = 0; i < 6000 && !fs::exists(partenza); ++i)
+            ::usleep(10000);
     const auto inizio = std::chrono::steady_clock::now();
     ::close(via[1]); // all writers start now
     int falliti = 0;
@@ -443,7 +446,7 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati,
         come += " without fcntl locks";
     if (scenario.pausa > 0)
         come += ", a holder paused " + std::to_string(static_cast<int>(scenario.pausa)) +
-                " s every " + std::to_string(scenario.ogni) + " of its appends";
+                " s at its append " + std::to_string(scenario.quando);
     if (scenario.senzaVerifica)
         come += ", holders blind to a lock taken from them";
     if (scenario.stessaIdentita)
@@ -547,9 +550,9 @@ int main(int argc, char** argv)
                 const std::string& v = a[++i];
                 scenario.pausa = std::atof(v.c_str());
                 const auto virgola = v.find(',');
-                scenario.ogni = virgola == std::string::npos ? risultati + 1
-                                                             : std::atoi(v.c_str() + virgola + 1);
-                if (scenario.pausa <= 0 || scenario.ogni <= 0)
+                scenario.quando =
+                    virgola == std::string::npos ? 5 : std::atoi(v.c_str() + virgola + 1);
+                if (scenario.pausa <= 0 || scenario.quando <= 0)
                     return uso(argv[0]);
             } else
                 return uso(argv[0]);
