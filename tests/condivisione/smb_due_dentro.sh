@@ -13,7 +13,8 @@
 # [global] lines), CIFS_OPZIONI, PROVE, ATTESA_STALLO, LIVELLO_LOG (see
 # smb_due.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-# carica_moduli, corri, esiste, esistono, avvia_samba, monta_cifs
+# avvia_ospite, samba_in_memoria, carica_moduli, corri, esiste, esistono,
+# avvia_samba, monta_cifs, descrivi_cifs
 . "$(dirname "$0")/uml_comune.sh"
 esito="$T/esito-$RUOLO.txt"
 fine() {
@@ -22,14 +23,9 @@ fine() {
   [ "$RUOLO" = server ] && cat /run/samba/log.* >"$T/samba.txt" 2>/dev/null
   python3 -c 'import ctypes; ctypes.CDLL(None).reboot(0x4321fedc)'
 }
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t devtmpfs dev /dev 2>/dev/null || true
 # Everything written inside stays inside: /run and the share are in memory.
-mount -t tmpfs -o size=512m tmpfs /run
-mount -t tmpfs tmpfs /var/lib/samba 2>/dev/null || true
-mount -t tmpfs tmpfs /var/cache/samba 2>/dev/null || true
-mount -t tmpfs tmpfs /var/log/samba 2>/dev/null || true
+avvia_ospite
+samba_in_memoria
 ip link set lo up || fine "FAILED: no loopback"
 # The virtual cables between the kernels: their frames travel as UDP
 # packets over this machine's loopback, nowhere else.
@@ -65,11 +61,7 @@ fi
 
 descrivi_stallo() {
   echo "STALL: no new row for ${ATTESA_STALLO}s in $1; in the server's kernel, processes and what they wait in:"
-  descrivi_processi 'cifs|smb2'
-  echo "  smbstatus (open files, oplocks, leases):"
-  smbstatus -L -s /run/samba/smb.conf 2>&1 | sed 's/^/    /' | head -40
-  echo "  requests this kernel's CIFS client still waits for:"
-  grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -40
+  descrivi_cifs
 }
 
 # The writers' journals and working folders stay on the pupils' own disks.
@@ -123,9 +115,7 @@ for prova in $(echo "${PROVE:-uno,due}" | tr ',' ' '); do
       sleep 3
       if esiste "$T/$prova.stallo"; then
         echo "STALL seen by the server; in this kernel, processes and what they wait in:" >>"$esito"
-        descrivi_processi 'cifs|smb2' >>"$esito" 2>&1
-        echo "  requests this CIFS client still waits for:" >>"$esito"
-        grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -40 >>"$esito"
+        descrivi_cifs >>"$esito" 2>&1
         pkill -KILL -P "$lavoro" 2>/dev/null
         kill -KILL "$lavoro" 2>/dev/null
         # Writers stuck in the CIFS client cannot die, nor the mount go:

@@ -7,7 +7,8 @@
 # SAMBA_OPZIONI (base64 of extra [global] lines), CIFS_OPZIONI, PROVE,
 # ATTESA_STALLO (see smb_uml.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-# carica_moduli, corri
+# avvia_ospite, samba_in_memoria, carica_moduli, corri, avvia_samba,
+# monta_cifs, descrivi_cifs
 . "$(dirname "$0")/uml_comune.sh"
 esito="$T/esito.txt"
 fine() {
@@ -15,14 +16,9 @@ fine() {
   cat /run/samba/log.* >"$T/samba.txt" 2>/dev/null
   python3 -c 'import ctypes; ctypes.CDLL(None).reboot(0x4321fedc)'
 }
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t devtmpfs dev /dev 2>/dev/null || true
 # Everything written inside stays inside: /run and the share are in memory.
-mount -t tmpfs -o size=512m tmpfs /run
-mount -t tmpfs tmpfs /var/lib/samba 2>/dev/null || true
-mount -t tmpfs tmpfs /var/cache/samba 2>/dev/null || true
-mount -t tmpfs tmpfs /var/log/samba 2>/dev/null || true
+avvia_ospite
+samba_in_memoria
 ip link set lo up || fine "FAILED: no loopback"
 
 # The CIFS client and what it needs, in the order modules.dep gives; and
@@ -42,12 +38,7 @@ monta "$T/c" "$opzioni,nobrl" || fine "FAILED: nobrl mount"
 # What every process waits in, when a run stops adding rows.
 descrivi_stallo() {
   echo "STALL: no new row for ${ATTESA_STALLO}s in $1; processes and what they wait in:"
-  # The CIFS client's receive thread and the oplock break worker.
-  descrivi_processi 'cifs|smb2'
-  echo "  smbstatus (open files, oplocks, leases):"
-  smbstatus -L -s /run/samba/smb.conf 2>&1 | sed 's/^/    /' | head -40
-  echo "  requests the CIFS client still waits for:"
-  grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -60
+  descrivi_cifs
 }
 prova() { case ",${PROVE:-uno,due,tre,quattro,cinque,fat}," in *",$1,"*) return 0 ;; esac; return 1; }
 

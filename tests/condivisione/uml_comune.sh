@@ -3,6 +3,22 @@
 # Shared by the inits of the user-mode kernels (smb_uml_dentro.sh,
 # smb_due_dentro.sh, nfs_uml_dentro.sh), which source it.
 
+# avvia_ospite: the kernel's own file systems, and /run in memory: what a
+# guest writes stays inside it, none of this machine's files change.
+avvia_ospite() {
+  mount -t proc proc /proc
+  mount -t sysfs sys /sys
+  mount -t devtmpfs dev /dev 2>/dev/null || true
+  mount -t tmpfs -o size=512m tmpfs /run
+}
+
+# samba_in_memoria: Samba's own state folders in memory too.
+samba_in_memoria() {
+  for d in /var/lib/samba /var/cache/samba /var/log/samba; do
+    mount -t tmpfs tmpfs "$d" 2>/dev/null || true
+  done
+}
+
 # carica_moduli NAME...: loads the user-mode kernel's modules of those names
 # and what they depend on, in the order modules.dep gives (the guest has no
 # modprobe of its own configuration; finit_module is called directly).
@@ -157,4 +173,18 @@ server, dove, opzioni = sys.argv[1:4]
 if libc.mount(("//" + server + "/corso").encode(), dove.encode(), b"cifs", 0, opzioni.encode()) != 0:
     raise SystemExit("mount " + dove + ": " + os.strerror(ctypes.get_errno()))
 PY
+}
+
+# descrivi_cifs: what every process of this kernel waits in (with the CIFS
+# client's receive thread and its oplock break worker), then smbd's open
+# files, oplocks and leases when smbd runs here, then the requests this
+# kernel's CIFS client still waits an answer for.
+descrivi_cifs() {
+  descrivi_processi 'cifs|smb2'
+  if [ -e /run/samba/smb.conf ]; then
+    echo "  smbstatus (open files, oplocks, leases):"
+    smbstatus -L -s /run/samba/smb.conf 2>&1 | sed 's/^/    /' | head -40
+  fi
+  echo "  requests this CIFS client still waits for:"
+  grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -60
 }
