@@ -18,8 +18,9 @@
 # names the running system beyond its host name keeps one from breaking
 # the other's live lock. "pausa" does the same with the first writer
 # stopping 12 s (a suspended laptop) once, early, while it holds the lock,
-# after it has found the end of a file: the other machine takes the lock as stale after
-# 10 s and writes; the sleeper must not write at the end it found.
+# after it has found the end of a file: the other machine takes the lock
+# as stale after 10 s and writes; the sleeper must not write at the end it
+# found.
 # Each has a control that breaks the rules and must find lost or damaged
 # rows, or the share cannot show what the run is meant to catch (the script
 # fails when a control is clean): "controllo-macchine", where every process
