@@ -24,8 +24,21 @@
 # are killed. LIVELLO_LOG is smbd's log level (1). The kernels are cut off
 # after TEMPO_MASSIMO seconds (3600).
 #
-# What it showed (Debian 12: Samba 4.17, the 6.1 CIFS client): see the
-# lines at the end of this file.
+# What it showed (Debian 12: Samba 4.17.12, the 6.1 CIFS client, 8 writers
+# of 60 results on each writing machine): with Samba's defaults the
+# machines stall, and not because one kernel held both mounts. A server and
+# two client kernels stalled in both boots tried, in their first run: on
+# both clients, writers wait in open(2) for the answer to an SMB2 CREATE
+# (the client's list of requests: com 5, state 2), while smbd holds no open
+# file ("smbstatus -L": no locked files) and all its processes sit idle;
+# with MACCHINE=2 both runs stalled, once in each kernel. An open that smbd
+# deferred for a lease break and that nothing wakes again. The same load
+# finished whole, 960 of 960 rows in each of two runs, with any one of:
+# "smb2 leases = no" on the server (oplocks still on), "oplocks = no" with
+# its kin on the server, or the clients mounting with "nolease" (server
+# left as it is). So a school's Samba server needs "smb2 leases = no" in
+# [global] (or its pupils' machines "nolease" in their CIFS mounts): the
+# game cannot ask for an open without a lease, the kernel's client does.
 #
 # Needs: user-mode-linux, samba, python3 (tools/installa-dipendenze.sh
 # --condivisione). Prints one line per run and machine.
