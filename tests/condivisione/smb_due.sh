@@ -38,7 +38,7 @@
 # its kin on the server, or the clients mounting with "nolease" (server
 # left as it is). So a school's Samba server needs "smb2 leases = no" in
 # [global] (or its pupils' machines "nolease" in their CIFS mounts): the
-# game cannot ask for an open without a lease, the kernel's client does.
+# lease is asked for by the kernel's CIFS client, not by the game's open.
 #
 # Needs: user-mode-linux, samba, python3 (tools/installa-dipendenze.sh
 # --condivisione). Prints one line per run and machine.
