@@ -4,6 +4,7 @@
 // run (owned by main); tests make a fresh one per case.
 #pragma once
 
+#include "common/ContaTasti.h"
 #include "common/Servizi.h"
 #include "common/Superficie.h"
 
@@ -44,6 +45,7 @@ struct Dichiarazioni {
     int Errori = 0;
     int Battute = 0;
     double Secondi = 0;
+    ContaTasti Tasti; // the keys of the exercise in play, letter by letter
     std::array<std::string, kSlotFrasiUsate> FrasiUsate{};
     std::array<Colore, kMaxLettere + 1> ColoriLettere{};
     std::int16_t SuonoAttivo = 0; // 0 off, -1 on; any non-zero counts as on

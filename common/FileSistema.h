@@ -7,6 +7,7 @@
 // without privileges or special file systems.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,25 @@ inline int scriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int
             return EIO;
         dati.remove_prefix(scritti);
         pos += static_cast<std::int64_t>(scritti);
+    }
+    return 0;
+}
+
+// Up to n bytes from pos, going on after short reads; fewer only at the end
+// of the file. 0 or the error.
+inline int leggiFinoA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, std::string& out)
+{
+    out.clear();
+    std::string buf(std::min<std::size_t>(n, 64 * 1024), '\0');
+    while (out.size() < n) {
+        std::size_t letti = 0;
+        const std::size_t chiesti = std::min(buf.size(), n - out.size());
+        if (const int e = fs.leggiA(fd, buf.data(), chiesti, pos, letti))
+            return e;
+        if (letti == 0)
+            break;
+        out.append(buf.data(), letti);
+        pos += static_cast<std::int64_t>(letti);
     }
     return 0;
 }

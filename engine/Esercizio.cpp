@@ -48,6 +48,7 @@ void Esercizio::Form_Activate()
     d.Errori = 0;
     d.NumFrase = 0;
     d.Battute = 0;
+    d.Tasti = {};
     mostrati_ = {};
     sb.Text(3, testoAvvioSecondi());
     sb.Text(4, testoAvvioErrori());
@@ -96,6 +97,10 @@ void Esercizio::OUTPct_KeyPress(int KeyAscii)
     const int atteso = primoCodiceCp1252(d.Residuo);
     const bool giusto = KeyAscii >= 0 && KeyAscii <= 255 && atteso >= 0 &&
                         maiuscolaCp1252(KeyAscii) == maiuscolaCp1252(atteso);
+    // The place is the phrase and how much of it is left: a letter is asked
+    // for once there, however many keys it takes.
+    d.Tasti.Tasto(atteso, d.NumFrase * 1000L + static_cast<long>(lunghezzaCaratteri(d.Residuo)),
+                  KeyAscii, giusto);
     if (giusto) {
         const auto lunghezza = static_cast<long>(lunghezzaCaratteri(d.FraseScelta));
         const long posizione = lunghezza - static_cast<long>(lunghezzaCaratteri(d.Residuo)) + 1;

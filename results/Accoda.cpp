@@ -53,14 +53,8 @@ namespace {
 // How far back from the end the last line end is looked for: far longer
 // than any row.
 constexpr std::int64_t kCoda = 4096;
+// How much one read asks for while the end is looked for.
 constexpr std::size_t kPezzo = 64 * 1024;
-// Between two tries at the folder's lock file, at most; and how often its
-// holder is looked at for the stale rule.
-constexpr double kPausaMassima = 0.02;
-constexpr double kIntervalloSguardo = 1.0;
-// After taking over a stale lock by rewriting it, how long to wait before
-// looking whether another waiter did the same.
-constexpr double kPausaPresa = 0.2;
 // How long the fcntl lock of a data file is waited for (a teacher's program
 // may hold it while it reads).
 constexpr double kAttesaBloccoFile = 5.0;
@@ -92,24 +86,6 @@ private:
     FileSistema& fs_;
 };
 
-// Up to n bytes from pos; fewer only at the end of the file.
-int leggiA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, std::string& out)
-{
-    out.clear();
-    std::string buf(std::min(n, kPezzo), '\0');
-    while (out.size() < n) {
-        std::size_t letti = 0;
-        const std::size_t chiesti = std::min(buf.size(), n - out.size());
-        if (const int e = fs.leggiA(fd, buf.data(), chiesti, pos, letti))
-            return e;
-        if (letti == 0)
-            break;
-        out.append(buf.data(), letti);
-        pos += static_cast<std::int64_t>(letti);
-    }
-    return 0;
-}
-
 // The true end of the file and its last bytes (at most kCoda of them).
 int fineVera(FileSistema& fs, int fd, std::int64_t& fine, std::string& coda,
              std::int64_t& inizioCoda)
@@ -125,7 +101,7 @@ int fineVera(FileSistema& fs, int fd, std::int64_t& fine, std::string& coda,
         coda.clear();
         inizioCoda = da;
         for (;;) {
-            if (const int e = leggiA(fs, fd, pos, kPezzo, letto))
+            if (const int e = leggiFinoA(fs, fd, pos, kPezzo, letto))
                 return e;
             if (letto.empty())
                 break;
@@ -197,7 +173,7 @@ int cerca(FileSistema& fs, int fd, std::int64_t fine, std::string_view riga, boo
 {
     trovata = false;
     std::string tutto;
-    if (const int e = leggiA(fs, fd, 0, static_cast<std::size_t>(fine), tutto))
+    if (const int e = leggiFinoA(fs, fd, 0, static_cast<std::size_t>(fine), tutto))
         return e;
     const std::string_view corpo = riga.substr(0, riga.size() - kFineRiga.size());
     for (std::size_t pos = tutto.find(corpo); pos != std::string::npos;
@@ -210,20 +186,6 @@ int cerca(FileSistema& fs, int fd, std::int64_t fine, std::string_view riga, boo
         }
     }
     return 0;
-}
-
-std::string nomeTipo(TipoFile t)
-{
-    switch (t) {
-    case TipoFile::Cartella:
-        return "è una cartella";
-    case TipoFile::Collegamento:
-        return "è un collegamento simbolico";
-    case TipoFile::Fifo:
-        return "è una FIFO";
-    default:
-        return "non è un file regolare";
-    }
 }
 
 // Opens the data file for reading and writing, creating it (0664) when
@@ -248,7 +210,7 @@ int apriDati(FileSistema& fs, const std::filesystem::path& file, int& fd, std::s
             return e2;
         }
         if (i.tipo != TipoFile::Regolare) {
-            motivo = nomeTipo(i.tipo);
+            motivo = DescriviTipo(i.tipo);
             return EINVAL;
         }
         // Another name for the same file (a hard link planted to another
@@ -265,7 +227,7 @@ int apriDati(FileSistema& fs, const std::filesystem::path& file, int& fd, std::s
     if (e == ELOOP || (conosciuto && i.tipo == TipoFile::Collegamento))
         motivo = "è un collegamento simbolico, non lo seguo";
     else if (e == EISDIR || (conosciuto && i.tipo != TipoFile::Regolare))
-        motivo = conosciuto ? nomeTipo(i.tipo) : "è una cartella";
+        motivo = conosciuto ? DescriviTipo(i.tipo) : "è una cartella";
     else if ((e == EACCES || e == EPERM) && conosciuto)
         motivo = "scrittura non permessa (proprietario uid " + std::to_string(i.proprietario) +
                  ", permessi " + ottale(i.permessi) + ")";
@@ -275,13 +237,6 @@ int apriDati(FileSistema& fs, const std::filesystem::path& file, int& fd, std::s
 }
 
 } // namespace
-
-std::string DescriviErrore(int errore)
-{
-    // glibc's strerror hands out constant texts, and a buffer of each
-    // thread's own for unknown numbers: safe on the delivery thread too.
-    return std::string(std::strerror(errore)) + " (errno " + std::to_string(errore) + ")";
-}
 
 EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::filesystem::path& file,
                        const FormatoRighe& formato, std::string_view riga, bool cercaPrima,
@@ -364,322 +319,18 @@ EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::files
     // Read back: our bytes where we wrote them and nothing else after them,
     // and before them the tail read at the start, unchanged.
     std::string letto;
-    if (const int e = leggiA(fs, f.fd, fine, dati.size() + 1, letto))
+    if (const int e = leggiFinoA(fs, f.fd, fine, dati.size() + 1, letto))
         return fallito("rilettura: " + DescriviErrore(e));
     if (letto.size() > dati.size())
         return fallito("altre righe sono arrivate mentre scrivevo");
     if (letto != dati)
         return fallito("la riga riletta non è quella scritta");
-    if (const int e = leggiA(fs, f.fd, inizioCoda, coda.size(), letto))
+    if (const int e = leggiFinoA(fs, f.fd, inizioCoda, coda.size(), letto))
         return fallito("rilettura: " + DescriviErrore(e));
     if (letto != coda)
         return fallito("le righe prima della nostra sono cambiate mentre scrivevo");
     esito.ok = true;
     return esito;
-}
-
-namespace {
-
-// A lock file's content, as written by this program or an older one
-// ("HOST PROCESS TIME", without the identity).
-struct Titolare {
-    std::string macchina, identita;
-    long processo = 0;
-    long long quando = 0;
-};
-
-Titolare leggiTitolare(std::string_view contenuto)
-{
-    Titolare t;
-    std::string parole[4];
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < contenuto.size() && n < 4;) {
-        const std::size_t fine = contenuto.find_first_of(" \r\n", i);
-        const std::size_t j = fine == std::string_view::npos ? contenuto.size() : fine;
-        if (j > i)
-            parole[n++] = std::string(contenuto.substr(i, j - i));
-        i = j + 1;
-    }
-    t.macchina = parole[0];
-    t.processo = std::strtol(parole[1].c_str(), nullptr, 10);
-    t.quando = std::strtoll(parole[2].c_str(), nullptr, 10);
-    t.identita = parole[3];
-    return t;
-}
-
-std::string primaRiga(const std::string& s)
-{
-    return s.substr(0, s.find('\r'));
-}
-
-} // namespace
-
-std::string BloccoCartella::contenutoAdesso()
-{
-    std::string c = fs_.macchina() + " " + std::to_string(fs_.processo()) + " " +
-                    std::to_string(fs_.secondiEpoca());
-    if (const std::string id = fs_.identita(); !id.empty())
-        c += " " + id;
-    return c + "\r\n";
-}
-
-// The whole content at offset 0, and nothing after it.
-int BloccoCartella::scriviContenuto(int fd, const std::string& contenuto)
-{
-    int e = scriviTuttoA(fs_, fd, contenuto, 0);
-    if (!e)
-        e = fs_.tronca(fd, static_cast<std::int64_t>(contenuto.size()));
-    return e;
-}
-
-BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, double attesaMassima,
-                               const std::atomic<bool>* fermata)
-    : fs_(fs), file_(std::move(file))
-{
-    const std::string io = fs_.macchina();
-    const std::string mia = fs_.identita();
-    const double inizio = fs_.monotono();
-    std::string visto;
-    double vistoDa = inizio;
-    double ultimoSguardo = inizio;
-    bool primaVolta = true;
-    double pausa = 0.001 + static_cast<double>(fs_.processo() % 7) * 0.0002;
-    const auto rinuncia = [&](const std::string& perche) {
-        motivo_ = file_.string() + ": " + perche;
-    };
-    for (;;) {
-        int fd = -1;
-        const int e = fs_.apri(file_, Apertura::CreaEsclusivo, 0664, fd);
-        if (e == 0) {
-            // The content is for the teacher and the stale rule; the name is the lock.
-            contenuto_ = contenutoAdesso();
-            scriviContenuto(fd, contenuto_);
-            fs_.chiudi(fd);
-            scrittoA_ = fs_.monotono();
-            preso_ = true;
-            return;
-        }
-        if (e != EEXIST) {
-            rinuncia("il file di blocco non si può creare: " + DescriviErrore(e));
-            return;
-        }
-        if (fermata && *fermata) {
-            rinuncia("attesa interrotta: il programma si chiude");
-            return;
-        }
-        // Held by someone. Who, is read only now and then: on a share
-        // every look is a round trip the holder would have to wait for.
-        const double adesso = fs_.monotono();
-        if (!primaVolta && adesso - ultimoSguardo < kIntervalloSguardo) {
-            if (adesso - inizio > attesaMassima) {
-                rinuncia("cartella bloccata da " + primaRiga(visto));
-                return;
-            }
-            fs_.dormi(pausa);
-            pausa = std::min(pausa * 2, kPausaMassima);
-            continue;
-        }
-        ultimoSguardo = adesso;
-        InfoFile i;
-        if (fs_.infoNome(file_, i) == 0 && i.tipo != TipoFile::Regolare) {
-            rinuncia("il file di blocco " + nomeTipo(i.tipo));
-            return;
-        }
-        // Who holds it.
-        std::string presente;
-        int lf = -1;
-        if (const int el = fs_.apri(file_, Apertura::Lettura, 0, lf); el == 0) {
-            leggiA(fs_, lf, 0, 256, presente);
-            fs_.chiudi(lf);
-        } else if (el == ENOENT) {
-            // Just released, or on its way out: a share keeps a removed
-            // name until the remover's last handle on it is closed.
-            if (adesso - inizio > attesaMassima) {
-                rinuncia("il file di blocco non se ne va");
-                return;
-            }
-            fs_.dormi(pausa);
-            pausa = std::min(pausa * 2, kPausaMassima);
-            continue;
-        } else {
-            presente = "? (" + DescriviErrore(el) + ")";
-        }
-        const double ora = fs_.monotono();
-        bool scaduto = false;
-        bool vivoQui = false;
-        const Titolare t = leggiTitolare(presente);
-        if (t.macchina == io && !mia.empty() && t.identita == mia && t.processo > 0 &&
-            t.processo != fs_.processo()) {
-            if (!fs_.processoVivo(t.processo)) {
-                scaduto = true;
-            } else {
-                const long long eta = fs_.secondiEpoca() - t.quando;
-                vivoQui = t.quando > 0 && eta >= 0 && eta < kVitaBloccoVivo;
-            }
-        }
-        if (primaVolta || presente != visto) {
-            visto = presente;
-            vistoDa = ora;
-            primaVolta = false;
-        } else if (!vivoQui &&
-                   ora - vistoDa >= (presente.empty() ? kScadenzaVuoto : kScadenzaBlocco)) {
-            scaduto = true;
-        }
-        if (scaduto) {
-            if (prendiScaduto(presente))
-                return;
-            if (!motivo_.empty())
-                return;
-            // A share may keep the removed name a moment longer: the
-            // next look comes after the usual interval, never in a loop.
-            visto.clear();
-            primaVolta = true;
-            vistoDa = ultimoSguardo = fs_.monotono();
-            if (ultimoSguardo - inizio > attesaMassima) {
-                rinuncia("blocco scaduto (" + primaRiga(presente) + ") che non se ne va");
-                return;
-            }
-            fs_.dormi(pausa);
-            continue;
-        }
-        if (ora - inizio > attesaMassima) {
-            rinuncia("cartella bloccata da " + primaRiga(presente));
-            return;
-        }
-        fs_.dormi(pausa);
-        pausa = std::min(pausa * 2, kPausaMassima);
-    }
-}
-
-// A lock judged stale goes, only if it is still the very lock judged:
-// removed, or, where its owner alone may remove it (a sticky folder), taken
-// over by writing our content into it under the file's own lock. True when
-// it is ours now; false with motivo_ empty to look again, or with the reason.
-bool BloccoCartella::prendiScaduto(const std::string& presente)
-{
-    int fd = -1;
-    if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
-        return false;
-    std::string ancora;
-    leggiA(fs_, fd, 0, 256, ancora);
-    fs_.chiudi(fd);
-    if (ancora != presente)
-        return false;
-    const int r = fs_.rimuovi(file_);
-    if (r == 0 || r == ENOENT)
-        return false;
-    if (r != EPERM && r != EACCES) {
-        motivo_ = file_.string() + ": blocco scaduto (" + primaRiga(presente) +
-                  ") che non posso togliere: " + DescriviErrore(r);
-        return false;
-    }
-    if (const int e = fs_.apri(file_, Apertura::Scrittura, 0, fd); e != 0) {
-        motivo_ = file_.string() + ": blocco scaduto (" + primaRiga(presente) +
-                  ") che non posso togliere né riscrivere: " + DescriviErrore(e);
-        return false;
-    }
-    bool preso = false;
-    InfoFile i;
-    if (fs_.info(fd, i) == 0 && i.tipo == TipoFile::Regolare && i.nomi == 1 &&
-        fs_.provaBlocco(fd) == 0) {
-        leggiA(fs_, fd, 0, 256, ancora);
-        if (ancora == presente) {
-            contenuto_ = contenutoAdesso();
-            preso = scriviContenuto(fd, contenuto_) == 0 && fs_.sincronizza(fd) == 0;
-        }
-        fs_.sblocca(fd);
-    }
-    fs_.chiudi(fd);
-    if (!preso)
-        return false;
-    // Where file locks stay on each machine, two waiters may take it over at
-    // once: the later content wins, and each looks again after a moment.
-    fs_.dormi(kPausaPresa);
-    std::string perche;
-    scrittoA_ = fs_.monotono();
-    preso_ = true;
-    preso_ = ancoraNostro(perche);
-    return preso_;
-}
-
-bool BloccoCartella::ancoraNostro(std::string& perche)
-{
-    if (!preso_) {
-        perche = file_.string() + ": il blocco della cartella non è nostro";
-        return false;
-    }
-    int fd = -1;
-    std::string presente;
-    const int e = fs_.apri(file_, Apertura::Lettura, 0, fd);
-    if (e == 0) {
-        leggiA(fs_, fd, 0, 256, presente);
-        fs_.chiudi(fd);
-    }
-    if (e != 0 || presente != contenuto_) {
-        preso_ = false;
-        perche = file_.string() + ": il blocco della cartella è stato preso da " +
-                 (e == 0 ? primaRiga(presente) : DescriviErrore(e)) +
-                 " mentre lo tenevo: non scrivo";
-        return false;
-    }
-    if (fs_.monotono() - scrittoA_ < kRinnovoBlocco)
-        return true;
-    // Renewed in place: a content that changes is what tells a waiter that
-    // its holder still works.
-    const std::string nuovo = contenutoAdesso();
-    int ew = fs_.apri(file_, Apertura::Scrittura, 0, fd);
-    if (ew == 0) {
-        InfoFile i;
-        ew = fs_.info(fd, i);
-        if (!ew && (i.tipo != TipoFile::Regolare || i.nomi != 1))
-            ew = EINVAL;
-        if (!ew)
-            ew = scriviContenuto(fd, nuovo);
-        fs_.chiudi(fd);
-    }
-    if (ew) {
-        preso_ = false;
-        perche =
-            file_.string() + ": il blocco della cartella non si rinnova: " + DescriviErrore(ew);
-        return false;
-    }
-    contenuto_ = nuovo;
-    scrittoA_ = fs_.monotono();
-    return true;
-}
-
-BloccoCartella::~BloccoCartella()
-{
-    if (!preso_)
-        return;
-    try {
-        // Taken from us as stale meanwhile? Then it is someone else's now.
-        std::string presente;
-        int fd = -1;
-        if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
-            return;
-        leggiA(fs_, fd, 0, 256, presente);
-        fs_.chiudi(fd);
-        if (presente != contenuto_)
-            return;
-        const int r = fs_.rimuovi(file_);
-        if (r != EPERM && r != EACCES)
-            return;
-        // Another account's file in a sticky folder: emptied, which the next
-        // writer takes for released after a moment.
-        if (fs_.apri(file_, Apertura::Scrittura, 0, fd) != 0)
-            return;
-        if (fs_.provaBlocco(fd) == 0) {
-            leggiA(fs_, fd, 0, 256, presente);
-            if (presente == contenuto_)
-                fs_.tronca(fd, 0);
-            fs_.sblocca(fd);
-        }
-        fs_.chiudi(fd);
-    } catch (...) {
-        // A destructor on the delivery path: what is left is a stale lock,
-        // which the next writer breaks.
-    }
 }
 
 namespace {

@@ -110,7 +110,8 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
 
     // 3. Record the result, with the moment the exercise ended: all of it
     // now, or into the journal now and the rest by the Postino's thread.
-    const EsitoEsercizio esito{d.NomeAlunno, d.NomeEsercizio, battuteMinuto, d.Errori, d.NumFrase};
+    const EsitoEsercizio esito{d.NomeAlunno, d.NomeEsercizio, battuteMinuto, d.Errori,
+                               d.NumFrase,   d.Battute,       d.Secondi,     d.Tasti};
     Salvataggio salvataggio = Salvataggio::Perso;
     std::optional<Risultato> risultato;
     DataOra fine{};

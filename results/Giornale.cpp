@@ -39,7 +39,7 @@ std::string testoVoce(const Risultato& r)
 {
     std::string t(kIntestazioneVoce);
     t.append(kChiaveCorso).append(r.corso).append(kFineRiga);
-    for (const RigaRisultato& riga : r.righe)
+    for (const RigaPerFile& riga : r.righe)
         t.append(riga.file).append("\t").append(riga.riga);
     return t;
 }
@@ -158,7 +158,7 @@ std::optional<Destinazione> destinazione(AmbienteRisultati& a, const std::string
 bool consegnaRighe(AmbienteRisultati& a, const Destinazione& d, BloccoCartella& blocco,
                    const Risultato& r, bool cerca, std::string& motivo)
 {
-    for (const RigaRisultato& riga : r.righe) {
+    for (const RigaPerFile& riga : r.righe) {
         const auto file = FileNelCorso("/", d.corso, riga.file);
         if (!file) {
             motivo = "il percorso del corso non nomina una cartella";
@@ -209,7 +209,11 @@ const FormatoRighe& FormatoCsv()
 const FormatoRighe& FormatoDi(std::string_view file)
 {
     static const FormatoRighe sconosciuto{};
-    return file == kFileTesto ? FormatoTesto() : file == kFileCsv ? FormatoCsv() : sconosciuto;
+    static const FormatoRighe tasti{IntestazioneTasti(), nullptr};
+    return file == kFileTesto   ? FormatoTesto()
+           : file == kFileCsv   ? FormatoCsv()
+           : file == kFileTasti ? tasti
+                                : sconosciuto;
 }
 
 Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
@@ -217,7 +221,8 @@ Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartell
 {
     return Risultato{corsoAssoluto(cartellaLavoro, PrefissoCorso(cartellaLavoro, a.cartelle)),
                      {{std::string(kFileTesto), RigaTesto(esito, fine)},
-                      {std::string(kFileCsv), RigaCsv(esito, fine)}}};
+                      {std::string(kFileCsv), RigaCsv(esito, fine)},
+                      {std::string(kFileTasti), RigaTasti(esito, fine)}}};
 }
 
 void Annota(AmbienteRisultati& a, const std::string& messaggio)
@@ -253,7 +258,7 @@ void Annota(AmbienteRisultati& a, const std::string& messaggio)
 void AnnotaPerso(AmbienteRisultati& a, const std::string& perche, const Risultato& r)
 {
     std::string righe;
-    for (const RigaRisultato& riga : r.righe)
+    for (const RigaPerFile& riga : r.righe)
         righe +=
             " | " + riga.file + ": " + riga.riga.substr(0, riga.riga.find_last_not_of("\r\n") + 1);
     Annota(a, "risultato perso: " + perche + righe);

@@ -51,17 +51,17 @@ struct AmbienteRisultati {
 // One finished exercise as the course folder receives it: a row for each
 // result file, and the course folder it was finished for. It travels as one
 // value from the closing step through the journal to the files.
-struct RigaRisultato {
+struct RigaPerFile {
     std::string file; // its name in the course folder: "DatiLett.txt"
     std::string riga; // with its line end, in the file's own bytes
-    bool operator==(const RigaRisultato&) const = default;
+    bool operator==(const RigaPerFile&) const = default;
 };
 struct Risultato {
     // The course folder's prefix when the exercise ended, made absolute: a
     // kept result goes there and to no other class's folder. Empty for an
     // entry journaled by an older game: where percorso.txt names at delivery.
     std::string corso;
-    std::vector<RigaRisultato> righe;
+    std::vector<RigaPerFile> righe;
 };
 
 enum class Salvataggio {

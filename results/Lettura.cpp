@@ -179,8 +179,81 @@ bool EIntestazione(std::string_view linea, FormatoRisultati formato)
 {
     static const std::string testo = lineaSenzaFine(IntestazioneTesto());
     static const std::string csv = lineaSenzaFine(IntestazioneCsv());
+    static const std::string tasti = lineaSenzaFine(IntestazioneTasti());
     return senzaSpaziFinali(senzaBom(linea)) ==
-           senzaSpaziFinali(formato == FormatoRisultati::Testo ? testo : csv);
+           senzaSpaziFinali(formato == FormatoRisultati::Testo ? testo
+                            : formato == FormatoRisultati::Csv ? csv
+                                                               : tasti);
+}
+
+std::optional<int> CodiceTasto(std::string_view nome)
+{
+    static const std::pair<std::string_view, int> nomi[] = {
+        {"BS", 8}, {"Tab", 9}, {"Invio", 13}, {"Esc", 27}, {"_", ' '}};
+    for (const auto& [n, codice] : nomi)
+        if (nome == n)
+            return codice;
+    if (nome.size() == 1)
+        return static_cast<unsigned char>(nome[0]);
+    if (nome.size() > 1 && nome[0] == '#')
+        return numero(nome.substr(1));
+    return std::nullopt;
+}
+
+std::optional<RigaRisultato> LeggiRigaTasti(std::string_view record)
+{
+    bool primoQuotato = false;
+    const auto campi = campiCsv(senzaBom(record), primoQuotato);
+    if (!campi || campi->size() != std::size(kIntestazioniTasti))
+        return std::nullopt;
+    const auto& f = *campi;
+    RigaRisultato r;
+    TastiLetti t;
+    const auto secondi = numero(f[3]);
+    const auto battute = numero(f[4]);
+    if (!completaRiga(r, f[1], "0", f[5], f[2], f[6], false) || !secondi || !battute)
+        return std::nullopt;
+    t.secondi = *secondi;
+    t.battute = *battute;
+    // "a:12/1 s:8/2": a letter, the places that asked for it, the wrong keys there.
+    for (std::string_view voci = f[7]; !voci.empty();) {
+        const auto spazio = std::min(voci.find(' '), voci.size());
+        const std::string_view voce = voci.substr(0, spazio);
+        voci.remove_prefix(std::min(spazio + 1, voci.size()));
+        const auto duePunti = voce.rfind(':');
+        const auto barra = voce.rfind('/');
+        if (duePunti == std::string_view::npos || barra == std::string_view::npos ||
+            barra < duePunti)
+            return std::nullopt;
+        const auto lettera = CodiceTasto(voce.substr(0, duePunti));
+        const auto chiesta = numero(voce.substr(duePunti + 1, barra - duePunti - 1));
+        const auto sbagliata = numero(voce.substr(barra + 1));
+        if (!lettera || !chiesta || !sbagliata)
+            return std::nullopt;
+        auto& l = t.lettere[*lettera];
+        l.chiesta = *chiesta;
+        l.sbagliata = *sbagliata;
+    }
+    // "a>s:3": a letter, a key typed in its place, how often.
+    for (std::string_view voci = f[8]; !voci.empty();) {
+        const auto spazio = std::min(voci.find(' '), voci.size());
+        const std::string_view voce = voci.substr(0, spazio);
+        voci.remove_prefix(std::min(spazio + 1, voci.size()));
+        const auto maggiore = voce.find('>', 1);
+        const auto duePunti = voce.rfind(':');
+        if (maggiore == std::string_view::npos || duePunti == std::string_view::npos ||
+            duePunti < maggiore)
+            return std::nullopt;
+        const auto lettera = CodiceTasto(voce.substr(0, maggiore));
+        const auto tasto = CodiceTasto(voce.substr(maggiore + 1, duePunti - maggiore - 1));
+        const auto volte = numero(voce.substr(duePunti + 1));
+        if (!lettera || !tasto || !volte)
+            return std::nullopt;
+        t.lettere[*lettera].tasti[*tasto] = *volte;
+    }
+    r.nome = nomeLetto(f[0]);
+    r.tasti = std::move(t);
+    return r;
 }
 
 std::optional<RigaRisultato> LeggiRigaTesto(std::string_view linea)
@@ -332,6 +405,7 @@ Letti LettoreRisultati::leggi()
         return s;
     };
 
+    const auto leggiRecord = formato_ == FormatoRisultati::Tasti ? LeggiRigaTasti : LeggiRigaCsv;
     std::size_t consumato = 0;
     for (std::size_t k = 0; k < linee.size();) {
         const auto numero = lineeLette_ + k + 1;
@@ -343,12 +417,12 @@ Letti LettoreRisultati::leggi()
         } else if (formato_ == FormatoRisultati::Testo) {
             r = LeggiRigaTesto(linea);
         } else {
-            r = LeggiRigaCsv(linea);
+            r = leggiRecord(linea);
             // An odd number of quotes leaves a field open: its line end is
             // part of the name, if the lines after it close the record.
             if (!r && std::count(linea.begin(), linea.end(), '"') % 2 == 1) {
                 for (std::size_t n = 2; n <= kMassimoLineeRecord && k + n - 1 < linee.size(); ++n) {
-                    r = LeggiRigaCsv(testo(k, k + n - 1));
+                    r = leggiRecord(testo(k, k + n - 1));
                     if (r) {
                         usate = n;
                         break;

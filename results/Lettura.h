@@ -7,10 +7,12 @@
 // reads only what was appended since.
 #pragma once
 
+#include "common/ContaTasti.h"
 #include "common/Servizi.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,16 @@
 
 namespace tastiella {
 
-enum class FormatoRisultati { Testo, Csv };
+enum class FormatoRisultati { Testo, Csv, Tasti };
+
+// What "DatiTasti.csv" tells of an exercise beyond the other two tables.
+struct TastiLetti {
+    int secondi = 0;
+    int battute = 0;
+    // By the Windows-1252 code of the letter asked for; its keys are the
+    // ones the row names (the few most frequent).
+    std::map<int, ContaTasti::Lettera> lettere;
+};
 
 // One row as read. Texts are UTF-8.
 struct RigaRisultato {
@@ -29,7 +40,8 @@ struct RigaRisultato {
     int errori = 0;
     int frasi = 0; // "Avanzamento": phrases played
     DataOra quando;
-    std::uint64_t riga = 0; // line number in the file, from 1
+    std::uint64_t riga = 0;          // line number in the file, from 1
+    std::optional<TastiLetti> tasti; // a row of "DatiTasti.csv" (battuteMinuto is then 0)
 };
 
 // One line of the table, without its line end, made into a row; nothing
@@ -37,6 +49,11 @@ struct RigaRisultato {
 std::optional<RigaRisultato> LeggiRigaTesto(std::string_view linea);
 // One CSV record (its line ends inside quotes kept), the same way.
 std::optional<RigaRisultato> LeggiRigaCsv(std::string_view record);
+// One record of "DatiTasti.csv", the same way.
+std::optional<RigaRisultato> LeggiRigaTasti(std::string_view record);
+// A key's name in "DatiTasti.csv" ("a", "_", "Esc", "#59") as its code;
+// nothing for a name that is none.
+std::optional<int> CodiceTasto(std::string_view nome);
 
 // Whether the line is the table's header, which is skipped without a word.
 bool EIntestazione(std::string_view linea, FormatoRisultati formato);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rows of the two result tables, as the bytes that go into the files:
+// The rows of the result tables, as the bytes that go into the files:
 // Windows-1252, carriage return and line feed at the end of every row.
 #pragma once
 
+#include "common/ContaTasti.h"
 #include "common/Servizi.h"
 
 #include <optional>
@@ -13,6 +14,8 @@ namespace tastiella {
 
 inline constexpr std::string_view kFileTesto = "DatiLett.txt";
 inline constexpr std::string_view kFileCsv = "DatiLett.csv";
+// The keys of each exercise, letter by letter, beside the two tables.
+inline constexpr std::string_view kFileTasti = "DatiTasti.csv";
 
 inline constexpr std::string_view kFineRiga = "\r\n";
 inline constexpr char kSeparatoreCsv = ';';
@@ -55,6 +58,10 @@ struct EsitoEsercizio {
     int battuteMinuto = 0;
     int Errori = 0;
     int NumFrase = 0;
+    // For "DatiTasti.csv".
+    int Battute = 0;
+    double Secondi = 0;
+    ContaTasti Tasti{};
 };
 
 // Cut or filled with spaces at the end to exactly n bytes.
@@ -88,6 +95,22 @@ std::string spazi(std::string byte);
 // was lost. Used to mend a file whose last row was cut short.
 bool rigaInteraTesto(std::string_view senzaFineRiga);
 bool rigaInteraCsv(std::string_view senzaFineRiga);
+
+// "DatiTasti.csv", in the style of "DatiLett.csv": the pupil, the exercise
+// and the moment of its row there, then the whole seconds of the exercise
+// clock, the right keys, the wrong ones, the phrases played; "Lettere",
+// each letter asked for as "a:12/1" (asked 12 times, a wrong key once in
+// its place), a space as "_"; "Confusioni", for each letter the
+// kConfusioniPerLettera keys most often typed in its place, as "a>s:3".
+// Keys without a letter of their own are named "Esc", "BS", "Invio",
+// "Tab" or "#" and their code. Wrong keys between phrases are in Errori
+// and in no letter.
+inline constexpr std::string_view kIntestazioniTasti[] = {"Nome alunno", "Esercizio", "Data",
+                                                          "Secondi",     "Battute",   "Errori",
+                                                          "Frasi",       "Lettere",   "Confusioni"};
+inline constexpr std::size_t kConfusioniPerLettera = 3;
+std::string IntestazioneTasti();
+std::string RigaTasti(const EsitoEsercizio& esito, const DataOra& quando);
 
 // A Windows-1252 field made safe for the table: quoted (inner quotes doubled)
 // when it holds ";", a double quote or a line end.

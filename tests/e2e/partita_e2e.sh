@@ -188,8 +188,32 @@ battute_max=$(( velocita * (durata_ms * 105 / 100 + 500) / 60000 + 1 ))
 [ "$errori" -gt 0 ] || fallito "typing the alphabet must have made errors"
 echo "session 1: rate $velocita keys/min, $errori errors: rows well formed"
 
+# The third table: the same pupil, exercise and moment, the judging's own
+# counts, and letter by letter what the alphabet typed against the phrases
+# made of it.
+tasti_csv="$lavoro/corso/DatiTasti.csv"
+fine=$((SECONDS + 20))
+while [ "$(wc -l < "$tasti_csv" 2>/dev/null || echo 0)" -lt 2 ] && [ $SECONDS -lt $fine ]; do sleep 0.1; done
+[ "$(wc -l < "$tasti_csv")" -eq 2 ] || fallito "DatiTasti.csv should hold 2 lines: $(cat -A "$tasti_csv")"
+[ "$(head -n1 "$tasti_csv")" = $'Nome alunno;Esercizio;Data;Secondi;Battute;Errori;Frasi;Lettere;Confusioni\r' ] ||
+  fallito "keys header: $(head -n1 "$tasti_csv" | cat -A)"
+IFS=';' read -r t_nome t_eserc t_data t_sec t_bat t_err t_frasi t_lettere t_conf <<<"$(sed -n 2p "$tasti_csv")"
+[ "$t_nome" = "$nome_1252" ] && [ "$t_eserc" = ' Tastiella Liv1' ] && [ "$t_data" = "$c_data" ] ||
+  fallito "keys row names another result: $(sed -n 2p "$tasti_csv" | cat -A)"
+[ "$t_err" = "$errori" ] && [ "$t_frasi" = 4 ] || fallito "keys row: errors $t_err (table $errori), phrases $t_frasi"
+[ "$t_bat" -ge 28 ] && [ "$t_sec" -ge 1 ] || fallito "keys row: $t_bat keys in $t_sec s"
+chieste=0 sbagliate=0
+for voce in $t_lettere; do
+  [[ "$voce" =~ ^[a-z_]:([0-9]+)/([0-9]+)$ ]] || fallito "letter entry '$voce'"
+  chieste=$((chieste + BASH_REMATCH[1])) sbagliate=$((sbagliate + BASH_REMATCH[2]))
+done
+[ "$chieste" -ge "$t_bat" ] && [ "$chieste" -le $((t_bat + 1)) ] || fallito "letters asked $chieste for $t_bat right keys"
+[ "$sbagliate" -le "$t_err" ] && [ "$sbagliate" -gt 0 ] || fallito "wrong keys by letter $sbagliate, errors $t_err"
+[[ "${t_conf%$'\r'}" =~ ^([a-z_]\>[^:\ ]+:[0-9]+\ ?)+$ ]] || fallito "confusions '$t_conf'"
+echo "session 1: keys row well formed ($chieste letters asked, $sbagliate wrong in place)"
+
 # ---- Session 2: ESC during the first pause writes nothing ---------------
-rm -f "$txt" "$csv"
+rm -f "$txt" "$csv" "$tasti_csv"
 premi_start_e_nome "$nome"
 aspetta_esercizio
 xdotool key Escape

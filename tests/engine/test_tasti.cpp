@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 namespace tastiella::test {
 namespace {
 
@@ -137,6 +141,86 @@ TEST(GiudizioTasto, TastiInAttesaGiudicatiDentroUnTastoGiusto)
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(b.d.ColoriLettere[static_cast<std::size_t>(k)], QBColor(1)) << k;
 }
+
+} // namespace
+} // namespace tastiella::test
+
+namespace tastiella::test {
+namespace {
+
+// The keys of an exercise counted letter by letter beside the judging: each
+// place of the phrase asks its letter once, a wrong key is counted in the
+// place of the letter expected (folded to a small letter, as the judging
+// folds it), a key with no letter expected goes apart; the totals are the
+// judging's own.
+struct CasoConta {
+    const char* nome;
+    std::vector<int> tasti; // typed against "la sa"
+    // Letter: asked, wrong, and the wrong keys.
+    std::map<int, std::tuple<int, int, std::map<int, int>>> lettere;
+    int fuoriFrase;
+    int inAttesa; // 1 when the letter now expected was asked and not typed yet
+};
+
+void PrintTo(const CasoConta& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ContaLettere : public testing::TestWithParam<CasoConta> {};
+
+TEST_P(ContaLettere, CountsEachPlaceOnceAndEveryWrongKeyWhereTheJudgingCountsIt)
+{
+    const CasoConta& c = GetParam();
+    Banco b;
+    b.d.FraseScelta = b.d.Residuo = "la sa";
+    b.d.FraseInCorso = true;
+    for (int t : c.tasti)
+        b.es.OUTPct_KeyPress(t);
+
+    std::map<int, std::tuple<int, int, std::map<int, int>>> viste;
+    int chieste = 0, sbagliate = 0;
+    for (const auto& [lettera, l] : b.d.Tasti.lettere) {
+        viste[lettera] = {l.chiesta, l.sbagliata, l.tasti};
+        chieste += l.chiesta;
+        sbagliate += l.sbagliata;
+    }
+    EXPECT_EQ(viste, c.lettere);
+    EXPECT_EQ(b.d.Tasti.fuoriFrase, c.fuoriFrase);
+    EXPECT_EQ(sbagliate + b.d.Tasti.fuoriFrase, b.d.Errori);
+    // Every place asked was typed right but the one still waiting.
+    EXPECT_EQ(chieste - c.inAttesa, b.d.Battute);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequenze, ContaLettere,
+    testing::Values(
+        CasoConta{"allRight",
+                  {'l', 'a', ' ', 's', 'a'},
+                  {{'l', {1, 0, {}}}, {'a', {2, 0, {}}}, {' ', {1, 0, {}}}, {'s', {1, 0, {}}}},
+                  0,
+                  0},
+        CasoConta{"oneWrongKey",
+                  {'l', 'x', 'a', ' '},
+                  {{'l', {1, 0, {}}}, {'a', {1, 1, {{'x', 1}}}}, {' ', {1, 0, {}}}},
+                  0,
+                  0},
+        CasoConta{"theSameWrongKeyTwiceAndACapital",
+                  {'l', 's', 'S', 'd', 'a'},
+                  {{'l', {1, 0, {}}}, {'a', {1, 3, {{'s', 2}, {'d', 1}}}}},
+                  0,
+                  0},
+        CasoConta{"escInThePlaceOfALetter",
+                  {'l', 27},
+                  {{'l', {1, 0, {}}}, {'a', {1, 1, {{27, 1}}}}},
+                  0,
+                  1},
+        CasoConta{"theLastLetterThenAKeyBetweenPhrases",
+                  {'l', 'a', ' ', 's', 'a', 'a', 27},
+                  {{'l', {1, 0, {}}}, {'a', {2, 0, {}}}, {' ', {1, 0, {}}}, {'s', {1, 0, {}}}},
+                  2,
+                  0}),
+    [](const testing::TestParamInfo<CasoConta>& i) { return std::string(i.param.nome); });
 
 } // namespace
 } // namespace tastiella::test

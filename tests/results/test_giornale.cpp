@@ -59,6 +59,7 @@ protected:
     }
     std::string txt() const { return leggiTutto(corso / "DatiLett.txt"); }
     std::string csv() const { return leggiTutto(corso / "DatiLett.csv"); }
+    std::string tasti() const { return leggiTutto(corso / "DatiTasti.csv"); }
     std::string log() const { return leggiTutto(stato / "tastiella.log"); }
     static std::string righeTesto(std::initializer_list<std::pair<int, DataOra>> r)
     {
@@ -72,6 +73,13 @@ protected:
         std::string s = IntestazioneCsv();
         for (const auto& [n, q] : r)
             s += RigaCsv(esito(n), q);
+        return s;
+    }
+    static std::string righeTasti(std::initializer_list<std::pair<int, DataOra>> r)
+    {
+        std::string s = IntestazioneTasti();
+        for (const auto& [n, q] : r)
+            s += RigaTasti(esito(n), q);
         return s;
     }
 
@@ -159,6 +167,7 @@ TEST_P(GuastiConsegna, KeepTheResultAndDeliverItOnceLater)
     EXPECT_TRUE(voci(stato).empty());
     EXPECT_EQ(txt(), righeTesto({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
     EXPECT_EQ(csv(), righeCsv({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
+    EXPECT_EQ(tasti(), righeTasti({{1, alle(10)}, {2, alle(20)}, {3, alle(30)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                          IntestazioneCsv().size() + 60});
                                  },
                                  "DatiLett.csv: scrittura: No space"},
+                      CasoGuasto{"DiskFullOnTheThirdFileAfterTheTwoWentIn",
+                                 [](Giornale&, FileFinto& f) {
+                                     f.guasti.push_back({Op::Scrivi, "DatiTasti.csv", ENOSPC, -1,
+                                                         IntestazioneTasti().size() + 60});
+                                 },
+                                 "DatiTasti.csv: scrittura: No space"},
                       CasoGuasto{"IoErrorOnFlushAfterTheRowWasWritten",
                                  [](Giornale&, FileFinto& f) {
                                      f.guasti.push_back({Op::Sincronizza, "DatiLett.txt", EIO});

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Chiusura.h"
+#include "results/Lettura.h"
 #include "results/Righe.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,52 @@ TEST(Intestazioni, AreTheExactBytesOfBothTables)
     EXPECT_EQ(IntestazioneCsv(), "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n");
     EXPECT_EQ(IntestazioneTesto().find("Errori"), 56u);
     EXPECT_EQ(IntestazioneTesto().size(), 93u);
+}
+
+// The third table, byte for byte: the letters in code order (the space
+// first, as "_"), at most three keys per letter most often first, keys
+// without a letter by name, whole seconds.
+TEST(RigaTasti, IsTheExactBytesOfAFixtureExercise)
+{
+    EXPECT_EQ(IntestazioneTasti(),
+              "Nome alunno;Esercizio;Data;Secondi;Battute;Errori;Frasi;Lettere;Confusioni\r\n");
+    ContaTasti t;
+    long posto = 0;
+    const auto tasti = [&](int lettera, std::initializer_list<int> sbagliati) {
+        ++posto;
+        for (int k : sbagliati)
+            t.Tasto(lettera, posto, k, false);
+        t.Tasto(lettera, posto, lettera, true);
+    };
+    tasti('l', {27});
+    tasti('a', {'s', 'S', 'd', 'f', 'q'});
+    tasti(' ', {});
+    tasti('a', {'s', ';'});
+    t.Tasto(-1, 0, 'x', false);
+    EsitoEsercizio e{"=Rossi Mario", " Tastiella Liv3", 44, 9, 4, 4, 83.75, t};
+    EXPECT_EQ(RigaTasti(e, k7Marzo2006),
+              "'=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;"
+              "_:1/0 a:2/7 l:1/1;a>s:3 a>#59:1 a>d:1 l>Esc:1\r\n");
+
+    // Read back as the register reads it: the figures, and the letters with
+    // the keys the row names.
+    const std::string riga = RigaTasti(e, k7Marzo2006);
+    const auto letta = LeggiRigaTasti(riga.substr(0, riga.size() - 2));
+    ASSERT_TRUE(letta && letta->tasti);
+    EXPECT_EQ(letta->nome, "=Rossi Mario");
+    EXPECT_EQ(letta->livello, 3);
+    EXPECT_EQ(letta->errori, 9);
+    EXPECT_EQ(letta->frasi, 4);
+    EXPECT_EQ(letta->tasti->secondi, 83);
+    EXPECT_EQ(letta->tasti->battute, 4);
+    auto attese = t.lettere;
+    attese['a'].tasti.erase('f'); // beyond the three the row names
+    attese['a'].tasti.erase('q');
+    EXPECT_EQ(letta->tasti->lettere, attese);
+    for (const char* rotta :
+         {"x;y", "=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;a:2;",
+          "=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;a:2/1;a>:1"})
+        EXPECT_FALSE(LeggiRigaTasti(rotta)) << rotta;
 }
 
 struct CasoRiga {

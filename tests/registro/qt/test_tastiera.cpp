@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The keyboard of wrong keys, drawn as a teacher sees it and as a page
+// prints it in black and white.
+#include "registro/qt/Tastiera.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using namespace tastiella;
+
+class TestTastiera : public QObject {
+    Q_OBJECT
+private slots:
+    void unTastoSbagliatoSiVedeAncheInBiancoENero();
+    void iConteggiDiUnTastoSuRichiesta();
+};
+
+namespace {
+
+RiepilogoTasti riepilogo()
+{
+    RiepilogoTasti r;
+    r.lettere['a'] = {10, 5, {{'s', 4}, {'d', 1}}};
+    r.lettere['l'] = {8, 0, {}};
+    return r;
+}
+
+const QRectF kDove(0, 0, 650, 250);
+
+// The centre of a key found by its description: the mean of the points of
+// a fine grid that fall on it.
+QPointF centro(const QString& inizio)
+{
+    QPointF somma;
+    int n = 0;
+    for (int y = 1; y < 250; y += 2)
+        for (int x = 1; x < 650; x += 2)
+            if (TastieraErrori::descrizioneTasto(kDove, QPointF(x, y), riepilogo())
+                    .startsWith(inizio + QLatin1Char(':'))) {
+                somma += QPointF(x, y);
+                ++n;
+            }
+    return n ? somma / n : QPointF();
+}
+
+} // namespace
+
+// A key with wrong keys in its place is darker than one without, and keeps
+// a pattern and its share once the colours are gone.
+void TestTastiera::unTastoSbagliatoSiVedeAncheInBiancoENero()
+{
+    QImage colori(kDove.size().toSize(), QImage::Format_RGB32);
+    colori.fill(Qt::white);
+    {
+        QPainter p(&colori);
+        TastieraErrori::disegna(p, kDove, riepilogo());
+    }
+    const QImage grigi = colori.convertToFormat(QImage::Format_Grayscale8);
+    // Mean grey over the middle of a key, 0 black to 255 white.
+    const auto grigio = [&](const QPointF& c) {
+        long somma = 0, n = 0;
+        for (int dy = -15; dy <= 15; ++dy)
+            for (int dx = -15; dx <= 15; ++dx, ++n)
+                somma += qGray(grigi.pixel(c.toPoint() + QPoint(dx, dy)));
+        return somma / n;
+    };
+    const QPointF a = centro(QStringLiteral("a")), l = centro(QStringLiteral("l"));
+    QVERIFY(!a.isNull() && !l.isNull());
+    QVERIFY2(grigio(a) + 40 < grigio(l),
+             qPrintable(QStringLiteral("a %1, l %2").arg(grigio(a)).arg(grigio(l))));
+    QVERIFY(colori.pixelColor(a.toPoint() + QPoint(0, -15)).red() >
+            colori.pixelColor(a.toPoint() + QPoint(0, -15)).green());
+}
+
+void TestTastiera::iConteggiDiUnTastoSuRichiesta()
+{
+    QCOMPARE(TastieraErrori::descrizioneTasto(kDove, centro(QStringLiteral("a")), riepilogo()),
+             QStringLiteral("a: chiesta 10 volte, 5 errori (50%). Al suo posto: d 1, s 4"));
+    QCOMPARE(TastieraErrori::descrizioneTasto(kDove, centro(QStringLiteral("z")), riepilogo()),
+             QStringLiteral("z: mai chiesta"));
+    TastieraErrori t;
+    t.imposta(riepilogo(), QStringLiteral("Rossi Mario"));
+    QCOMPARE(t.accessibleDescription(),
+             QStringLiteral("Lettere più difficili per Rossi Mario: a: 5 errori su 10 (50%)"));
+}
+
+QTEST_MAIN(TestTastiera)
+#include "test_tastiera.moc"
