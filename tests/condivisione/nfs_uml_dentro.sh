@@ -6,19 +6,16 @@
 # Environment from the kernel command line: T, PROGRAMMA, SCRITTORI,
 # RISULTATI, NFS_VERS, NFS_OPZIONI, PROVE, ATTESA_STALLO (see nfs_uml.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-# carica_moduli, corri
+# avvia_ospite, carica_moduli, corri
 . "$(dirname "$0")/uml_comune.sh"
 esito="$T/esito.txt"
 fine() {
   echo "$*" >>"$esito"
   python3 -c 'import ctypes; ctypes.CDLL(None).reboot(0x4321fedc)'
 }
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t devtmpfs dev /dev 2>/dev/null || true
 # Everything written inside stays inside: /run, the NFS state and the
 # exported folder are in memory, none of this machine's files change.
-mount -t tmpfs -o size=512m tmpfs /run
+avvia_ospite
 mount -t tmpfs tmpfs /var/lib/nfs
 mkdir -p /var/lib/nfs/sm /var/lib/nfs/sm.bak /var/lib/nfs/v4recovery /var/lib/nfs/rpc_pipefs /run/rpcbind
 : >/var/lib/nfs/etab

@@ -29,7 +29,10 @@
 # this CIFS client, not in the recording protocol, which never waits on
 # the server without a bound of its own (the game's delivery thread is
 # stuck in the same open, and the window is not). Without oplocks no open
-# is ever deferred for a break, and the same runs finish.
+# is ever deferred for a break, and the same runs finish. It is not an
+# artefact of one kernel holding both mounts: smb_due.sh, with smbd in one
+# user-mode kernel and the writers in two others, stalls the same way (see
+# there), and "smb2 leases = no" alone is enough to avoid it.
 #
 # The boot is cut off after TEMPO_MASSIMO seconds (5400): on a loaded
 # machine the user-mode kernel is slow, one run over two mounts took 1000 s.

@@ -7,7 +7,8 @@
 # SAMBA_OPZIONI (base64 of extra [global] lines), CIFS_OPZIONI, PROVE,
 # ATTESA_STALLO (see smb_uml.sh).
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
-# carica_moduli, corri
+# avvia_ospite, samba_in_memoria, carica_moduli, corri, avvia_samba,
+# monta_cifs, descrivi_cifs
 . "$(dirname "$0")/uml_comune.sh"
 esito="$T/esito.txt"
 fine() {
@@ -15,14 +16,9 @@ fine() {
   cat /run/samba/log.* >"$T/samba.txt" 2>/dev/null
   python3 -c 'import ctypes; ctypes.CDLL(None).reboot(0x4321fedc)'
 }
-mount -t proc proc /proc
-mount -t sysfs sys /sys
-mount -t devtmpfs dev /dev 2>/dev/null || true
 # Everything written inside stays inside: /run and the share are in memory.
-mount -t tmpfs -o size=512m tmpfs /run
-mount -t tmpfs tmpfs /var/lib/samba 2>/dev/null || true
-mount -t tmpfs tmpfs /var/cache/samba 2>/dev/null || true
-mount -t tmpfs tmpfs /var/log/samba 2>/dev/null || true
+avvia_ospite
+samba_in_memoria
 ip link set lo up || fine "FAILED: no loopback"
 
 # The CIFS client and what it needs, in the order modules.dep gives; and
@@ -30,54 +26,10 @@ ip link set lo up || fine "FAILED: no loopback"
 # derivation, encryption).
 carica_moduli hmac cmac sha512_generic ecb ctr ccm gcm ghash-generic des_generic md4 arc4 cifs vfat nls_cp437 nls_iso8859-1 || fine "FAILED: cannot load the cifs module"
 
-mkdir -p /run/samba/private /run/samba/lock /run/samba/state /run/samba/cache /run/samba/pid /run/share
-chmod 0777 /run/share
-cat >/run/samba/smb.conf <<CONF
-[global]
-  workgroup = AULA
-  server role = standalone server
-  map to guest = Bad User
-  interfaces = lo
-  bind interfaces only = yes
-  private dir = /run/samba/private
-  lock directory = /run/samba/lock
-  state directory = /run/samba/state
-  cache directory = /run/samba/cache
-  pid directory = /run/samba/pid
-  ncalrpc dir = /run/samba/ncalrpc
-  log file = /run/samba/log.%m
-  load printers = no
-  disable spoolss = yes
-  server min protocol = SMB2_10
-  log level = 3
-$(printf '%s' "${SAMBA_OPZIONI:-}" | base64 -d 2>/dev/null)
-[corso]
-  path = /run/share
-  read only = no
-  guest ok = yes
-  force user = root
-CONF
-smbd -s /run/samba/smb.conf -D || fine "FAILED: smbd did not start"
-python3 - <<'PY' || fine "FAILED: smbd does not answer on port 445"
-import socket, time
-for _ in range(200):
-    try:
-        socket.create_connection(("127.0.0.1", 445), 1).close()
-        raise SystemExit(0)
-    except OSError:
-        time.sleep(0.1)
-raise SystemExit(1)
-PY
+avvia_samba lo 127.0.0.1 || fine "FAILED: smbd did not start or does not answer on port 445"
 
 # Two machines (each mount its own connection) and one whose locks stay local.
-monta() {
-  python3 - "$1" "$2" <<'PY'
-import ctypes, os, sys
-libc = ctypes.CDLL(None, use_errno=True)
-if libc.mount(b"//127.0.0.1/corso", sys.argv[1].encode(), b"cifs", 0, sys.argv[2].encode()) != 0:
-    raise SystemExit("mount " + sys.argv[1] + ": " + os.strerror(ctypes.get_errno()))
-PY
-}
+monta() { monta_cifs 127.0.0.1 "$@"; }
 opzioni="ip=127.0.0.1,unc=\\\\127.0.0.1\\corso,user=guest,pass=,vers=3.0,nosharesock,cache=strict,uid=0,gid=0${CIFS_OPZIONI:+,$CIFS_OPZIONI}"
 monta "$T/a" "$opzioni" || fine "FAILED: first mount"
 monta "$T/b" "$opzioni" || fine "FAILED: second mount"
@@ -86,12 +38,7 @@ monta "$T/c" "$opzioni,nobrl" || fine "FAILED: nobrl mount"
 # What every process waits in, when a run stops adding rows.
 descrivi_stallo() {
   echo "STALL: no new row for ${ATTESA_STALLO}s in $1; processes and what they wait in:"
-  # The CIFS client's receive thread and the oplock break worker.
-  descrivi_processi 'cifs|smb2'
-  echo "  smbstatus (open files, oplocks, leases):"
-  smbstatus -L -s /run/samba/smb.conf 2>&1 | sed 's/^/    /' | head -40
-  echo "  requests the CIFS client still waits for:"
-  grep -E 'ConnectionId|MIDs|State:|Mid|Cmd' /proc/fs/cifs/DebugData 2>/dev/null | sed 's/^/    /' | head -60
+  descrivi_cifs
 }
 prova() { case ",${PROVE:-uno,due,tre,quattro,cinque,fat}," in *",$1,"*) return 0 ;; esac; return 1; }
 

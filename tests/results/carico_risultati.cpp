@@ -2,23 +2,45 @@
 // Many pupils finishing at once, through the program's own recording code,
 // each in its own process with its own journal; then every row is checked.
 //
-//   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [--senza-fcntl|--senza-blocchi]
+//   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [OPTION...]
 //   carico_risultati uccidi CORSO ROUNDS     (CARICO_UCCIDI_US: longest wait)
 //   carico_risultati verifica CORSO WRITERS RESULTS [FIRST]
 //
 // "carico": WRITERS processes record RESULTS results each; with several
 // course paths (the same share mounted twice: two machines) the writers
-// take them in turn; "--senza-fcntl" makes the lock on the data files a
-// no-op, as on a share where locks stay on each machine; "--senza-blocchi"
-// also lets every writer past the folder's lock file, as if nothing kept
-// writers apart: a check that a share can tear rows at all, so that a run
-// that finds none there means something.
+// take them in turn. Options change the writers' file layer:
+//   --senza-fcntl       the lock on the data files is a no-op, as on a share
+//                       where locks stay on each machine;
+//   --senza-blocchi     also every writer gets past the folder's lock file,
+//                       as if nothing kept writers apart: a check that a
+//                       share can tear rows at all, so that a run that finds
+//                       none there means something;
+//   --pausa-titolare SECONDS[,AT]
+//                       writer 0 stops once for SECONDS (real time: a
+//                       suspended laptop) while it holds the lock, after it
+//                       has found the end of a data file and before it goes
+//                       on to write there (before it looks at its lock
+//                       again, or before the write where nothing looks), at
+//                       its AT-th append (each result is two; 5 by
+//                       default, early, while the others still write); one
+//                       writer only, so that others write while it sleeps;
+//   --senza-verifica    control: a writer that holds the lock never sees it
+//                       taken: every read of the lock file answers what it
+//                       wrote there, and its renewals go to a file of its
+//                       own;
+//   --stessa-identita   control for machines that share a host name: every
+//                       process names its machine by the same identity, as a
+//                       program that trusts the host name alone.
+// Two machines with one host name are made by the caller: each runs its own
+// "carico" in a PID and UTS namespace of its own (tests/condivisione);
+// CARICO_PRIMO numbers the second one's writers after the first's, and
+// CARICO_VIA names a file whose coming starts the writers of both at once.
 // "uccidi": each round starts 4 writers and kills each at a random moment;
 // at the end every journal is delivered. Either way the files must hold one
 // header, whole rows only, no row twice, the same results in both, and for
 // each writer an unbroken run of its results from the first.
 // "verifica" checks a folder written by other means (an older build, writers
-// FIRST.. of other accounts) the same way.
+// FIRST.. of other accounts, another machine) the same way.
 // Prints a line of figures; exits 0 when everything holds.
 #include "results/Chiusura.h"
 #include "results/FilePosix.h"
@@ -46,25 +68,149 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The lock on the data files answers yes and does nothing.
-class SenzaFcntl : public FilePosix {
-public:
-    int provaBlocco(int) override { return 0; }
-    void sblocca(int) override {}
+// How the writers' file layer departs from the real one (see the options).
+struct Scenario {
+    bool senzaFcntl = false;
+    bool senzaBlocchi = false;
+    double pausa = 0; // seconds
+    int quando = 0;   // at which of writer 0's appends, from 1
+    bool senzaVerifica = false;
+    bool stessaIdentita = false;
 };
 
-// Nor does the folder's lock file: its exclusive create always succeeds.
-class SenzaBlocchi : public SenzaFcntl {
+bool eBlocco(const fs::path& file)
+{
+    return file.filename() == kFileBlocco;
+}
+
+bool eDati(const fs::path& file)
+{
+    return file.filename() == kFileTesto || file.filename() == kFileCsv;
+}
+
+// The real file layer with the scenario's faults, for one writer process.
+class Guasti : public FilePosix {
 public:
+    // `finto`: a file of this writer's own, what it opens in place of the
+    // lock file while it is blind.
+    Guasti(const Scenario& s, int scrittore, fs::path finto)
+        : s_(s), scrittore_(scrittore), finto_(std::move(finto))
+    {
+    }
+
     int apri(const fs::path& file, Apertura modo, unsigned permessi, int& fd) override
     {
-        if (modo == Apertura::CreaEsclusivo && file.filename() == kFileBlocco)
+        if (s_.senzaBlocchi && modo == Apertura::CreaEsclusivo && eBlocco(file))
             modo = Apertura::AggiuntaCreando;
-        return SenzaFcntl::apri(file, modo, permessi, fd);
+        // Blind: whatever is at the lock's name now, this holder reads and
+        // renews what it wrote there itself.
+        const bool cieco =
+            s_.senzaVerifica && tengo_ && eBlocco(file) && modo != Apertura::CreaEsclusivo;
+        if (cieco)
+            std::ofstream(finto_, std::ios::binary | std::ios::app);
+        const int e = FilePosix::apri(cieco ? finto_ : file, cieco ? Apertura::Scrittura : modo,
+                                      permessi, fd);
+        if (e == 0 && eBlocco(file)) {
+            blocchi_.insert(fd);
+            if (modo == Apertura::CreaEsclusivo) {
+                mio_.clear();
+                tengo_ = true;
+            }
+        } else if (e == 0 && eDati(file)) {
+            datiSenzaFine_.insert(fd);
+        }
+        return e;
     }
-};
+    void chiudi(int fd) override
+    {
+        blocchi_.erase(fd);
+        datiSenzaFine_.erase(fd);
+        if (fd == fineTrovata_)
+            fineTrovata_ = -1;
+        FilePosix::chiudi(fd);
+    }
+    int leggiA(int fd, char* dati, std::size_t n, std::int64_t posizione,
+               std::size_t& letti) override
+    {
+        if (blocchi_.count(fd)) {
+            prossimaScrittura();
+            if (s_.senzaVerifica && tengo_) {
+                const auto da = std::min(static_cast<std::size_t>(posizione), mio_.size());
+                letti = std::min(n, mio_.size() - da);
+                mio_.copy(dati, letti, da);
+                return 0;
+            }
+        }
+        const int e = FilePosix::leggiA(fd, dati, n, posizione, letti);
+        if (e == 0 && letti == 0 && datiSenzaFine_.erase(fd))
+            fineTrovata_ = fd;
+        return e;
+    }
+    int scriviA(int fd, const char* dati, std::size_t n, std::int64_t posizione,
+                std::size_t& scritti) override
+    {
+        if (!blocchi_.count(fd))
+            prossimaScrittura();
+        const int e = FilePosix::scriviA(fd, dati, n, posizione, scritti);
+        if (e == 0 && blocchi_.count(fd)) {
+            const auto da = static_cast<std::size_t>(posizione);
+            if (mio_.size() < da + scritti)
+                mio_.resize(da + scritti);
+            mio_.replace(da, scritti, dati, scritti);
+        }
+        return e;
+    }
+    int tronca(int fd, std::int64_t dimensione) override
+    {
+        const int e = FilePosix::tronca(fd, dimensione);
+        if (e == 0 && blocchi_.count(fd))
+            mio_.resize(static_cast<std::size_t>(dimensione));
+        return e;
+    }
+    int rimuovi(const fs::path& file) override
+    {
+        const int e = FilePosix::rimuovi(file);
+        if (e == 0 && eBlocco(file))
+            tengo_ = false;
+        return e;
+    }
+    int provaBlocco(int fd) override
+    {
+        return s_.senzaFcntl || s_.senzaBlocchi ? 0 : FilePosix::provaBlocco(fd);
+    }
+    void sblocca(int fd) override
+    {
+        if (!s_.senzaFcntl && !s_.senzaBlocchi)
+            FilePosix::sblocca(fd);
+    }
+    std::string identita() override
+    {
+        return s_.stessaIdentita ? "una-per-tutte" : FilePosix::identita();
+    }
 
-enum class Blocchi { Tutti, SenzaFcntl, Nessuno };
+private:
+    // The end of a data file is known, and the writer goes on to write
+    // there: the pause comes now, before it looks at its lock once more (or,
+    // where nothing looks, before the write itself).
+    void prossimaScrittura()
+    {
+        if (fineTrovata_ < 0)
+            return;
+        fineTrovata_ = -1;
+        if (s_.pausa > 0 && scrittore_ == 0 && ++accodate_ == s_.quando)
+            FilePosix::dormi(s_.pausa);
+    }
+
+    const Scenario& s_;
+    const int scrittore_;
+    const fs::path finto_;
+    std::set<int> blocchi_;       // descriptors on the lock file
+    std::set<int> datiSenzaFine_; // on a data file, its end not yet found
+    int fineTrovata_ = -1;        // one whose end is now found, nothing written yet
+    std::string mio_;             // what this process wrote into the lock file
+    bool tengo_ = false;          // from its exclusive create to its removal
+    long accodate_ = 0;
+};
 
 EsitoEsercizio esito(int scrittore, int r)
 {
@@ -88,17 +234,12 @@ fs::path lavoroDi(const fs::path& base, int s, const fs::path& corso)
 }
 
 [[noreturn]] void scrittore(const fs::path& base, const fs::path& corso, int s, int risultati,
-                            Blocchi blocchi, int via)
+                            const Scenario& scenario, int via)
 {
     char c;
     while (::read(via, &c, 1) < 0 && errno == EINTR) {
     }
-    FilePosix posix;
-    SenzaFcntl senzaFcntl;
-    SenzaBlocchi nessuno;
-    FileSistema& f = blocchi == Blocchi::Nessuno      ? static_cast<FileSistema&>(nessuno)
-                     : blocchi == Blocchi::SenzaFcntl ? static_cast<FileSistema&>(senzaFcntl)
-                                                      : posix;
+    Guasti f(scenario, s, base / ("blocco-finto-" + std::to_string(s)));
     AmbienteRisultati a = ambiente(f, base, s);
     const fs::path lavoro = lavoroDi(base, s, corso);
     int persi = 0;
@@ -164,9 +305,14 @@ bool controllaFile(const fs::path& file, const FormatoRighe& formato,
     return ok;
 }
 
+struct Conti {
+    long righe = 0; // rows of these writers, whole, in the text table
+    long persi = 0; // with `tutti`: results missing from either table
+};
+
 // Everything that must hold, for writers 0..scrittori-1. With `tutti`, each
 // must have all its results; otherwise an unbroken run from the first.
-bool verifica(const fs::path& corso, int scrittori, int risultati, bool tutti, long& righe,
+bool verifica(const fs::path& corso, int scrittori, int risultati, bool tutti, Conti& conti,
               int primo = 0)
 {
     std::map<int, std::multiset<int>> testo, csv;
@@ -177,10 +323,13 @@ bool verifica(const fs::path& corso, int scrittori, int risultati, bool tutti, l
         errori += "the two tables tell different stories\n";
         ok = false;
     }
-    righe = 0;
+    conti = {};
     for (int s = primo; s < primo + scrittori; ++s) {
         const auto& v = testo[s];
-        righe += static_cast<long>(v.size());
+        conti.righe += static_cast<long>(v.size());
+        if (tutti)
+            for (int r = 0; r < risultati; ++r)
+                conti.persi += !v.count(r) || !csv[s].count(r);
         const int attesi = tutti ? risultati : static_cast<int>(v.size());
         std::multiset<int> serie;
         for (int r = 0; r < attesi; ++r)
@@ -215,7 +364,8 @@ fs::path cartellaDiLavoro()
     return modello;
 }
 
-int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, Blocchi blocchi)
+int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati,
+           const Scenario& scenario)
 {
     const fs::path base = cartellaDiLavoro();
     fs::create_directories(percorsi[0]);
@@ -231,11 +381,14 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(via[1]);
-            scrittore(base, percorsi[s % percorsi.size()], s, risultati, blocchi, via[0]);
+            scrittore(base, percorsi[s % percorsi.size()], s, risultati, scenario, via[0]);
         }
         figli.push_back(pid);
     }
     ::close(via[0]);
+    if (const char* partenza = std::getenv("CARICO_VIA"))
+        for (int i = 0; i < 6000 && !fs::exists(partenza); ++i)
+            ::usleep(10000);
     const auto inizio = std::chrono::steady_clock::now();
     ::close(via[1]); // all writers start now
     int falliti = 0;
@@ -268,7 +421,7 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
     // start of each pupil's game does; CARICO_RIPARA (a command: free space,
     // put the folder back) runs first.
     int consegnati = 0;
-    if (blocchi == Blocchi::Nessuno) {
+    if (scenario.senzaBlocchi) {
         // Left behind by writers that never took it in earnest.
         std::error_code ec;
         fs::remove(percorsi[0] / kFileBlocco, ec);
@@ -284,16 +437,25 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati, 
         }
         std::printf("afterwards: %d results delivered from the journals\n", consegnati);
     }
-    long righe = 0;
-    const bool ok = verifica(percorsi[0], scrittori, risultati, true, righe, primo);
+    Conti conti;
+    const bool ok = verifica(percorsi[0], scrittori, risultati, true, conti, primo);
+    std::string come;
+    if (scenario.senzaBlocchi)
+        come += " without any lock";
+    else if (scenario.senzaFcntl)
+        come += " without fcntl locks";
+    if (scenario.pausa > 0)
+        come += ", a holder paused " + std::to_string(static_cast<int>(scenario.pausa)) +
+                " s at its append " + std::to_string(scenario.quando);
+    if (scenario.senzaVerifica)
+        come += ", holders blind to a lock taken from them";
+    if (scenario.stessaIdentita)
+        come += ", one machine identity for all";
     std::printf("%d writers x %d results on %zu mount(s)%s: %ld of %d rows in both files, "
-                "%d writers saw a failure, %.2f s, %.0f results/s: %s\n",
-                scrittori, risultati, percorsi.size(),
-                blocchi == Blocchi::Nessuno      ? " without any lock"
-                : blocchi == Blocchi::SenzaFcntl ? " without fcntl locks"
-                                                 : "",
-                righe, scrittori * risultati, falliti, secondi, scrittori * risultati / secondi,
-                ok ? "OK" : "FAILED");
+                "%ld lost, %d writers saw a failure, %.2f s, %.0f results/s: %s\n",
+                scrittori, risultati, percorsi.size(), come.c_str(), conti.righe,
+                scrittori * risultati, conti.persi, falliti, secondi,
+                scrittori * risultati / secondi, ok ? "OK" : "FAILED");
     std::error_code ec;
     fs::remove_all(base, ec);
     return ok && (falliti == 0 || consegnati > 0) ? 0 : 1;
@@ -321,7 +483,7 @@ int uccidi(const fs::path& corso, int giri)
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::close(via[1]);
-                scrittore(base, corso, s, kRisultati, Blocchi::Tutti, via[0]);
+                scrittore(base, corso, s, kRisultati, Scenario{}, via[0]);
             }
             figli.push_back(pid);
         }
@@ -345,14 +507,26 @@ int uccidi(const fs::path& corso, int giri)
         AmbienteRisultati a = ambiente(f, base, s);
         consegnati += ConsegnaGiornale(a, lavoroDi(base, s, corso)).consegnati;
     }
-    long righe = 0;
-    const bool ok = verifica(corso, giri * kPerGiro, 0, false, righe);
+    Conti conti;
+    const bool ok = verifica(corso, giri * kPerGiro, 0, false, conti);
     std::printf("%d writers killed at random moments; %d results delivered from the journals "
                 "afterwards; %ld rows in both files: %s\n",
-                uccisi, consegnati, righe, ok ? "OK" : "FAILED");
+                uccisi, consegnati, conti.righe, ok ? "OK" : "FAILED");
     std::error_code ec;
     fs::remove_all(base, ec);
     return ok ? 0 : 1;
+}
+
+int uso(const char* programma)
+{
+    std::fprintf(stderr,
+                 "usage: %s carico CORSO[,CORSO2] WRITERS RESULTS [--senza-fcntl|--senza-blocchi]\n"
+                 "         [--pausa-titolare SECONDS[,EVERY]] [--senza-verifica] "
+                 "[--stessa-identita]\n"
+                 "       %s uccidi CORSO ROUNDS\n"
+                 "       %s verifica CORSO WRITERS RESULTS [FIRST]\n",
+                 programma, programma, programma);
+    return 2;
 }
 
 } // namespace
@@ -360,26 +534,41 @@ int uccidi(const fs::path& corso, int giri)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> a(argv + 1, argv + argc);
-    if (a.size() >= 4 && a[0] == "carico")
-        return carico(corsi(a[1]), std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
-                      a.size() <= 4               ? Blocchi::Tutti
-                      : a[4] == "--senza-fcntl"   ? Blocchi::SenzaFcntl
-                      : a[4] == "--senza-blocchi" ? Blocchi::Nessuno
-                                                  : Blocchi::Tutti);
+    if (a.size() >= 4 && a[0] == "carico") {
+        const int risultati = std::atoi(a[3].c_str());
+        Scenario scenario;
+        for (std::size_t i = 4; i < a.size(); ++i) {
+            if (a[i] == "--senza-fcntl")
+                scenario.senzaFcntl = true;
+            else if (a[i] == "--senza-blocchi")
+                scenario.senzaBlocchi = true;
+            else if (a[i] == "--senza-verifica")
+                scenario.senzaVerifica = true;
+            else if (a[i] == "--stessa-identita")
+                scenario.stessaIdentita = true;
+            else if (a[i] == "--pausa-titolare" && i + 1 < a.size()) {
+                const std::string& v = a[++i];
+                scenario.pausa = std::atof(v.c_str());
+                const auto virgola = v.find(',');
+                scenario.quando =
+                    virgola == std::string::npos ? 5 : std::atoi(v.c_str() + virgola + 1);
+                if (scenario.pausa <= 0 || scenario.quando <= 0)
+                    return uso(argv[0]);
+            } else
+                return uso(argv[0]);
+        }
+        return carico(corsi(a[1]), std::atoi(a[2].c_str()), risultati, scenario);
+    }
     if (a.size() >= 4 && a[0] == "verifica") {
-        long righe = 0;
+        Conti conti;
         const int scrittori = std::atoi(a[2].c_str()), risultati = std::atoi(a[3].c_str());
-        const bool ok = verifica(a[1], scrittori, risultati, true, righe,
+        const bool ok = verifica(a[1], scrittori, risultati, true, conti,
                                  a.size() > 4 ? std::atoi(a[4].c_str()) : 0);
-        std::printf("%ld of %d rows whole and once in both files: %s\n", righe,
-                    scrittori * risultati, ok ? "OK" : "FAILED");
+        std::printf("%ld of %d rows whole and once in both files, %ld lost: %s\n", conti.righe,
+                    scrittori * risultati, conti.persi, ok ? "OK" : "FAILED");
         return ok ? 0 : 1;
     }
     if (a.size() == 3 && a[0] == "uccidi")
         return uccidi(a[1], std::atoi(a[2].c_str()));
-    std::fprintf(stderr,
-                 "usage: %s carico CORSO[,CORSO2] WRITERS RESULTS [--senza-fcntl|--senza-blocchi]\n"
-                 "       %s uccidi CORSO ROUNDS\n",
-                 argv[0], argv[0]);
-    return 2;
+    return uso(argv[0]);
 }
