@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the plan of the tree: the folders form floors
 #   common < phrases < results, engine < mainwindow, registro < app
-# and an include may go down or sideways, never up. A logic folder (no qt/
+# and an include may go down or sideways, never up; the two programs' own
+# floors (mainwindow for the game, registro for the register) never include
+# each other. A logic folder (no qt/
 # or platform/ in its path) includes no Qt, SDL or ALSA header, nor a header
 # of a qt/ folder or of platform/, which would bring one in. platform/
 # includes common/ only; a qt/ folder may include its own logic folder, what
@@ -65,6 +67,8 @@ find "${cartelle[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) 
       if (cima == "app") next
       if (logica && versoQt) { segnala("a logic folder includes a window header"); next }
       if (piano(verso) > piano(cima)) segnala("an include climbs from " cima " to " verso)
+      else if (piano(verso) == 3 && piano(cima) == 3 && verso != cima)
+        segnala("the two programs include each other: " cima " to " verso)
     }
     END { exit errori > 0 }
   ' || stato=1
