@@ -30,7 +30,7 @@ prove=(
   xvfb xauth xdotool x11-utils x11-xserver-utils libx11-dev
   at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 python3-gi
   clang clang-format libclang-rt-14-dev
-  dpkg-dev debhelper lintian
+  dpkg-dev debhelper lintian man-db file
 )
 condivisione=(
   user-mode-linux samba cifs-utils dosfstools python3 sshfs fuse3 openssh-server openssh-client

@@ -25,8 +25,7 @@ TEST(Guida, OpensWithEveryPartAndEveryPicture)
     const QString testo = guida->document()->toPlainText();
     for (const char* parte : {"Preparare il laboratorio", "tastiella-prepara-classe",
                               "Un nuovo anno scolastico", "Registro-unioni.txt",
-                              "Spostare un alunno", "Copie di sicurezza",
-                              "risultati non salvati"})
+                              "Spostare un alunno", "Copie di sicurezza", "risultati non salvati"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(parte))) << parte;
 
     QStringList immagini;
@@ -39,8 +38,7 @@ TEST(Guida, OpensWithEveryPartAndEveryPicture)
         const QVariant risorsa =
             guida->document()->resource(QTextDocument::ImageResource, QUrl(nome));
         const QImage immagine = risorsa.value<QImage>();
-        EXPECT_FALSE(immagine.isNull() && risorsa.value<QPixmap>().isNull())
-            << nome.toStdString();
+        EXPECT_FALSE(immagine.isNull() && risorsa.value<QPixmap>().isNull()) << nome.toStdString();
     }
 }
 
