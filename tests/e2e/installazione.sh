@@ -152,7 +152,7 @@ else
     usr/share/icons/hicolor/256x256/apps/tastiella-registro.png usr/share/doc/tastiella-registro/copyright; do
     grep -q " \./$f\$" <<<"$contenuto" || fallito "tastiella-registro lacks /$f"
   done
-  ! grep -qE ' \./usr/(bin/tastiella|share/tastiella/)' <<<"$contenuto" ||
+  ! grep -qE ' \./usr/(bin/tastiella|share/tastiella/.*)$' <<<"$contenuto" ||
     fallito "the register's package carries the game"
   for deb in "$gioco" "$registro"; do
     [ "$(dpkg-deb -f "$deb" Version)" = "$versione" ] ||
