@@ -179,8 +179,10 @@ else
   dpkg --root="$radice" --force-depends --force-not-root --force-script-chrootless \
     --log=/dev/null -i "$gioco" "$registro" >"$tmp/dpkg.log" 2>&1 ||
     fallito "dpkg could not install into a clean root: $(cat "$tmp/dpkg.log")"
-  [ "$(dpkg --root="$radice" -W -f='${Status}' tastiella)" = "install ok installed" ] ||
-    fallito "tastiella is not installed in the clean root"
+  for p in tastiella tastiella-registro; do
+    [ "$(dpkg-query --root="$radice" -W -f='${Status}' "$p")" = "install ok installed" ] ||
+      fallito "$p is not installed in the clean root: $(cat "$tmp/dpkg.log")"
+  done
   programma=$radice/usr/bin/tastiella
 fi
 
