@@ -86,7 +86,8 @@ done
 
 # A second run changes nothing and says so.
 uscita=$(prepara 2>&1) || fallito "the second run failed: $uscita"
-grep -q "nomina già" <<<"$uscita" || fallito "the second run did not find percorso.txt in place: $uscita"
+grep -q "nomina già" <<<"$uscita" && grep -q "già di root" <<<"$uscita" ||
+  fallito "the second run did not find the folder and percorso.txt in place: $uscita"
 [ "$(stato)" = "$prima" ] || fallito "the second run changed the folder: $(stato)"
 [ "$(wc -l <"$classe/DatiLett.csv")" -eq 7 ] || fallito "the second run touched the results"
 [ -z "$(find "$classe" -name '.tastiella-prova-*')" ] || fallito "the check left its file behind"
