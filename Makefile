@@ -40,7 +40,7 @@ run: deps-gioco
 # The tests run during the build unless DEB_BUILD_OPTIONS=nocheck.
 PACCHETTO ?= build-pacchetto
 pacchetto: deps
-	tools/costruisci-pacchetto.sh $(PACCHETTO)
+	JOBS=$(JOBS) tools/costruisci-pacchetto.sh $(PACCHETTO)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
