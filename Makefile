@@ -4,15 +4,20 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run pacchetto test test-asan fuzz bench format check-format check-layout clean
+.PHONY: all deps deps-gioco configure build run pacchetto test test-asan fuzz bench format check-format check-layout clean
 
 all: build
 
-deps:
+# What building and running the game needs; `deps` adds what the tests and
+# tools need.
+deps-gioco:
 	@tools/installa-dipendenze.sh
 
+deps:
+	@tools/installa-dipendenze.sh --tutto
+
 configure: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DTASTIELLA_TESTS=ON -DTASTIELLA_BENCH=ON $(CMAKE_FLAGS)
 
 # Everything: the game, its documents, the tests and the benchmarks.
 build: configure
@@ -21,19 +26,21 @@ build: configure
 # Builds the game alone (with its sounds and tune: no tests, no benchmarks)
 # and starts it in a ready working folder whose percorso.txt names an
 # existing course folder, so a finished exercise leaves its rows there.
-run: configure
+# Configured without tests and benchmarks, which need more packages; a later
+# `make test` in the same folder turns them on again.
+run: deps-gioco
+	cmake -S . -B $(BUILD) -DTASTIELLA_TESTS=OFF -DTASTIELLA_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS) --target tastiella
 	tools/prepara-cartella.sh $(BUILD)/partita
 	cd $(BUILD)/partita && exec ../tastiella
 
-# The Debian package, built apart with what gets installed only:
-# $(PACCHETTO)/tastiella_<version>_<arch>.deb.
+# The Debian source package and its binary packages, built from debian/ in
+# a copy of the tracked files: $(PACCHETTO)/tastiella_<version>.dsc and
+# .tar.xz, tastiella_<version>_<arch>.deb and tastiella-registro_*.deb.
+# The tests run during the build unless DEB_BUILD_OPTIONS=nocheck.
 PACCHETTO ?= build-pacchetto
 pacchetto: deps
-	cmake -S . -B $(PACCHETTO) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DTASTIELLA_TESTS=OFF -DTASTIELLA_BENCH=OFF
-	cmake --build $(PACCHETTO) -j$(JOBS)
-	cd $(PACCHETTO) && cpack -G DEB
+	JOBS=$(JOBS) tools/costruisci-pacchetto.sh $(PACCHETTO)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -4,26 +4,43 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <string_view>
 #include <utility>
 
 namespace tastiella {
 
 namespace {
-constexpr std::array<const char*, 2> kVariabili = {"QT_XCB_NO_MITSHM", "QT_NO_GLIB"};
+struct Variabile {
+    const char* nome;
+    const char* valore;
+};
+constexpr std::array<Variabile, 3> kVariabili = {
+    {{"QT_XCB_NO_MITSHM", "1"}, {"QT_NO_GLIB", "1"}, {"QT_QPA_PLATFORM", "xcb"}}};
+
+bool impostata(const char* nome)
+{
+    return !qEnvironmentVariableIsEmpty(nome);
 }
+} // namespace
 
 AmbienteGrafico::AmbienteGrafico()
 {
-    for (std::size_t i = 0; i < kVariabili.size(); ++i)
-        if (!qEnvironmentVariableIsSet(kVariabili[i]))
-            impostate_[i] = qputenv(kVariabili[i], QByteArrayLiteral("1"));
+    // XWayland only on a Wayland session that has it.
+    const bool suXWayland = impostata("WAYLAND_DISPLAY") && impostata("DISPLAY");
+    for (std::size_t i = 0; i < kVariabili.size(); ++i) {
+        const auto& v = kVariabili[i];
+        if (std::string_view(v.nome) == "QT_QPA_PLATFORM" && !suXWayland)
+            continue;
+        if (!qEnvironmentVariableIsSet(v.nome))
+            impostate_[i] = qputenv(v.nome, QByteArray(v.valore));
+    }
 }
 
 void AmbienteGrafico::applicazioneCreata()
 {
     for (std::size_t i = 0; i < kVariabili.size(); ++i)
         if (std::exchange(impostate_[i], false))
-            qunsetenv(kVariabili[i]);
+            qunsetenv(kVariabili[i].nome);
 }
 
 } // namespace tastiella

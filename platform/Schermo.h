@@ -7,7 +7,7 @@
 
 namespace tastiella {
 
-// Two choices of the toolkit's, read from the environment when the
+// Three choices of the toolkit's, read from the environment when the
 // application is made:
 //
 // - Frames go through the X connection's socket rather than a shared-memory
@@ -21,6 +21,9 @@ namespace tastiella {
 //   uses nothing that needs GLib's loop, which adds bookkeeping of its own
 //   to every wake: at 60 frames a second, and at four clock ticks a second
 //   while the letters rest.
+// - On a Wayland session with XWayland (WAYLAND_DISPLAY and DISPLAY both
+//   set), the X platform (QT_QPA_PLATFORM=xcb): the exercise window is placed
+//   exactly over the main window, which a Wayland client may not do.
 //
 // A variable the user has set is left as it is. Made before the
 // QApplication; once the application exists, applicazioneCreata() takes the
@@ -32,7 +35,7 @@ public:
     void applicazioneCreata();
 
 private:
-    std::array<bool, 2> impostate_{};
+    std::array<bool, 3> impostate_{};
 };
 
 } // namespace tastiella

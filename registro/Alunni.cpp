@@ -2,6 +2,7 @@
 #include "registro/Alunni.h"
 
 #include "common/Testo.h"
+#include "results/Righe.h"
 
 #include <cerrno>
 #include <cstring>
@@ -107,7 +108,7 @@ std::string senzaTab(std::string_view s)
 
 std::string ChiaveAlunno(std::string_view nome)
 {
-    return ripulito(nome, piega);
+    return ripulito(traslitteraNome(nome), piega);
 }
 
 std::string NomeVisibile(std::string_view nome)

@@ -3,7 +3,14 @@
 
 #include "common/Testo.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace tastiella {
 namespace {
@@ -17,13 +24,57 @@ std::string senzaFineRiga(std::string byte)
     return byte;
 }
 
-// Characters Windows-1252 cannot hold, written with the letters they are
-// made of; a hyphen that is not the ASCII one becomes that one.
-std::string_view traslitterazione(char32_t c)
+// The transliterators in the order they apply: the BGN romanisation for
+// Cyrillic (what Italian schools' Russian and Ukrainian names are written
+// with), every other script to Latin, Latin letters with marks to plain
+// ones, and marks left alone dropped.
+constexpr const char* kTraslitterazione =
+    "Russian-Latin/BGN; Any-Latin; Latin-ASCII; [:Nonspacing Mark:] Remove";
+
+// Made once, on the first name that needs it (that takes milliseconds), and
+// used by one thread at a time: the game records on a thread of its own.
+// Null when ICU's data is missing: then every such character is "?".
+std::u32string traslitterato(const std::u32string& corsa)
 {
-    if (c == 0x2010 || c == 0x2011)
-        return "-";
-    return letteraBase(c);
+    static std::mutex guardia;
+    static std::unique_ptr<icu::Transliterator> traslitteratore = [] {
+        UErrorCode esito = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8(kTraslitterazione), UTRANS_FORWARD, esito));
+        return U_SUCCESS(esito) ? std::move(t) : nullptr;
+    }();
+    icu::UnicodeString testo = icu::UnicodeString::fromUTF32(
+        reinterpret_cast<const UChar32*>(corsa.data()), static_cast<std::int32_t>(corsa.size()));
+    // Letters typed as a base and its marks are first put together: what
+    // the code page then holds stays as it is.
+    UErrorCode esitoNfc = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(esitoNfc);
+    if (U_SUCCESS(esitoNfc)) {
+        icu::UnicodeString composto = nfc->normalize(testo, esitoNfc);
+        if (U_SUCCESS(esitoNfc))
+            testo = composto;
+    }
+    bool tuttoNelCodice = true;
+    for (std::int32_t i = 0; i < testo.length(); i = testo.moveIndex32(i, 1))
+        tuttoNelCodice =
+            tuttoNelCodice && cp1252DaUnicode(static_cast<char32_t>(testo.char32At(i))) >= 0;
+    if (!tuttoNelCodice && !traslitteratore)
+        return std::u32string(corsa.size(), U'?');
+    if (!tuttoNelCodice) {
+        const std::lock_guard<std::mutex> blocco(guardia);
+        traslitteratore->transliterate(testo);
+    }
+    std::u32string uscita(static_cast<std::size_t>(testo.countChar32()), U'\0');
+    UErrorCode esito = U_ZERO_ERROR;
+    testo.toUTF32(reinterpret_cast<UChar32*>(uscita.data()),
+                  static_cast<std::int32_t>(uscita.size()), esito);
+    return U_SUCCESS(esito) ? uscita : std::u32string(corsa.size(), U'?');
+}
+
+// C1 controls and the Unicode line separators count as controls.
+bool controllo(char32_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
 // One character of UTF-8 at the start of the text: its code and length, or
@@ -81,29 +132,80 @@ bool dataOra(std::string_view s)
 
 } // namespace
 
-std::string nomeCp1252(std::string_view utf8)
+std::string traslitteraNome(std::string_view utf8)
 {
     std::string out;
+    std::u32string corsa;
+    // A whole run at once: some scripts are written by context (a Greek
+    // final sigma, Korean syllables), and a letter with a mark the code page
+    // lacks may be followed by more marks.
+    const auto svuota = [&] {
+        if (corsa.empty())
+            return;
+        for (const char32_t c : traslitterato(corsa)) {
+            if (cp1252DaUnicode(c) >= 0 && !controllo(c))
+                codifica(c, out);
+            else
+                out += '?';
+        }
+        corsa.clear();
+    };
+    // Where the last character passed as it was starts, and which it is.
+    std::size_t inizioUltima = 0;
+    char32_t ultima = 0;
     while (!utf8.empty()) {
         char32_t c = 0;
         const std::size_t n = decodifica(utf8, c);
         if (n == 0) {
-            out += '?';
+            svuota();
+            out += utf8.front();
+            ultima = 0;
             utf8.remove_prefix(1);
             continue;
         }
+        const bool marchio = c >= 0x300 && c <= 0x36F;
+        if (!marchio && (controllo(c) || cp1252DaUnicode(c) >= 0)) {
+            svuota();
+            inizioUltima = out.size();
+            ultima = controllo(c) ? 0 : c;
+            out.append(utf8.substr(0, n));
+        } else {
+            // A mark joins the letter before it: together they may be a
+            // letter of the code page ("o" + U+0300 is "ò") or not ("e" +
+            // U+0303).
+            if (marchio && corsa.empty() && ultima != 0) {
+                corsa += ultima;
+                out.resize(inizioUltima);
+            }
+            ultima = 0;
+            corsa += c;
+        }
         utf8.remove_prefix(n);
-        // C1 controls and the Unicode line separators count as controls.
+    }
+    svuota();
+    return out;
+}
+
+std::string nomeCp1252(std::string_view utf8)
+{
+    const std::string latino = traslitteraNome(utf8);
+    std::string_view resto = latino;
+    std::string out;
+    while (!resto.empty()) {
+        char32_t c = 0;
+        const std::size_t n = decodifica(resto, c);
+        if (n == 0) {
+            out += '?';
+            resto.remove_prefix(1);
+            continue;
+        }
+        resto.remove_prefix(n);
         if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
             out += '\x1B';
             continue;
         }
-        if (const int b = cp1252DaUnicode(c); b >= 0) {
-            out += static_cast<char>(b);
-            continue;
-        }
-        const auto t = traslitterazione(c);
-        out += t.empty() ? std::string_view("?") : t;
+        const int b = cp1252DaUnicode(c);
+        out += b >= 0 ? static_cast<char>(b) : '?';
     }
     return out;
 }

@@ -81,10 +81,18 @@ std::string RigaTesto(const EsitoEsercizio& esito, const DataOra& quando);
 std::string IntestazioneCsv();
 std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
 
-// A pupil's name as Windows-1252 bytes for both tables: characters the code
-// page lacks become their base letters ("Ștefănescu" -> "Stefanescu"), and
-// only what has none becomes "?". Tab and control characters are kept here,
-// for campoNomeCsv to see; spazi() turns them into spaces.
+// A pupil's name (UTF-8) with every run of characters Windows-1252 lacks
+// written in Latin letters the code page has, by ICU's transliterators:
+// letters with other marks become their base letters ("Nguyễn" ->
+// "Nguyen", "Ștefănescu" -> "Stefanescu"), Cyrillic takes the BGN
+// romanisation ("Жуков" -> "Zhukov"), any other script its Latin form
+// ("Αλέξανδρος" -> "Alexandros"); only what none of them can write becomes
+// "?". Characters of the code page, controls and invalid bytes pass as they
+// are. The register folds names through the same rule.
+std::string traslitteraNome(std::string_view utf8);
+// A pupil's name as Windows-1252 bytes for both tables, transliterated as
+// above. Tab and control characters are kept here, for campoNomeCsv to see;
+// spazi() turns them into spaces.
 std::string nomeCp1252(std::string_view utf8);
 // Control characters (Tab, CR, LF, ESC, ...) turned into spaces: a Tab would
 // split the column of a tab-separated import, ESC would run as a terminal

@@ -16,9 +16,11 @@
 #include "platform/Schermo.h"
 #include "platform/Stile.h"
 #include "results/Chiusura.h"
+#include "results/Giornale.h"
 #include "results/Postino.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -30,43 +32,75 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
-// --help and --version answer on the terminal and end the run before any
-// window or sound device is opened. Anything else is left to the toolkit.
-bool rispondiAllaRigaDiComando(int argc, char** argv)
+
+constexpr const char* kAiuto =
+    "Uso: tastiella [-h | --help | -v | --version]\n"
+    "Esercizio alla tastiera per principianti.\n"
+    "\n"
+    "La prima riga di percorso.txt nella cartella da cui si avvia (o di\n"
+    "/etc/tastiella/percorso.txt) nomina la cartella del corso: lì ogni\n"
+    "esercizio finito lascia una riga in DatiLett.txt e DatiLett.csv.\n"
+    "\n"
+    "  -h, --help     mostra questo aiuto ed esce\n"
+    "  -v, --version  mostra la versione ed esce\n"
+    "\n"
+    "Guida completa: man tastiella\n";
+
+constexpr const char* kVersione = "tastiella " TASTIELLA_VERSIONE "\n"
+                                  "Licenza GPLv3+: GNU GPL versione 3 o successiva "
+                                  "<https://gnu.org/licenses/gpl.html>.\n"
+                                  "Questo è software libero: siete liberi di modificarlo e "
+                                  "ridistribuirlo.\n"
+                                  "Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.\n";
+
+// The command line, read before any window or sound device is opened: --help
+// and --version answer on the terminal and end the run, anything unknown is
+// told and ends it with 2. The toolkit's own options that a desktop or a
+// user may pass (-platform, -display, -style, -reverse) are let through to
+// it. Gives the exit code when the run ends here.
+std::optional<int> rispondiAllaRigaDiComando(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs("Uso: tastiella [-h | --help | -v | --version]\n"
-                       "Esercizio alla tastiera per principianti.\n"
-                       "\n"
-                       "La prima riga di percorso.txt nella cartella da cui si avvia (o di\n"
-                       "/etc/tastiella/percorso.txt) nomina la cartella del corso: lì ogni\n"
-                       "esercizio finito lascia una riga in DatiLett.txt e DatiLett.csv.\n"
-                       "\n"
-                       "  -h, --help     mostra questo aiuto ed esce\n"
-                       "  -v, --version  mostra la versione ed esce\n"
-                       "\n"
-                       "Guida completa: man tastiella\n",
-                       stdout);
-            return true;
-        }
-        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-            std::fputs("tastiella " TASTIELLA_VERSIONE "\n"
-                       "Licenza GPLv3+: GNU GPL versione 3 o successiva "
-                       "<https://gnu.org/licenses/gpl.html>.\n"
-                       "Questo è software libero: siete liberi di modificarlo e "
-                       "ridistribuirlo.\n"
-                       "Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.\n",
-                       stdout);
-            return true;
-        }
+    QStringList argomenti;
+    for (int i = 0; i < argc; ++i)
+        argomenti << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    // "-platform xcb" as the toolkit writes it, not as six short options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption aiuto(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versione(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({aiuto, versione});
+    for (const char* nome : {"platform", "display", "style"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(nome), {}, QStringLiteral("x")));
+    parser.addOption(QCommandLineOption(QStringLiteral("reverse")));
+    if (!parser.parse(argomenti)) {
+        const QStringList ignote = parser.unknownOptionNames();
+        const QString motivo =
+            ignote.isEmpty() ? parser.errorText()
+                             : QStringLiteral("opzione sconosciuta «%1»").arg(ignote.constFirst());
+        std::fprintf(stderr, "tastiella: %s\nProva «tastiella --help».\n",
+                     motivo.toLocal8Bit().constData());
+        return 2;
     }
-    return false;
+    if (parser.isSet(aiuto)) {
+        std::fputs(kAiuto, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (parser.isSet(versione)) {
+        std::fputs(kVersione, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "tastiella: argomento inatteso «%s»\nProva «tastiella --help».\n",
+                     parser.positionalArguments().constFirst().toLocal8Bit().constData());
+        return 2;
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -74,8 +108,8 @@ int main(int argc, char** argv)
 {
     using namespace tastiella;
 
-    if (rispondiAllaRigaDiComando(argc, argv))
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    if (const auto codice = rispondiAllaRigaDiComando(argc, argv))
+        return *codice;
 
     AmbienteGrafico ambiente;
     QApplication app(argc, argv);
@@ -135,7 +169,21 @@ int main(int argc, char** argv)
         .dialoghi = dialoghi,
         .Mci33 = *Mci33,
         .cartellaLavoro = cartellaLavoro,
-        .ApriMixer = [&] { ApriMixer(d, mixer, dialoghi); },
+        .ApriMixer =
+            [&] {
+                ApriMixer(d, mixer, dialoghi);
+                // The knob does nothing then: the log tells the teacher why.
+                if (d.EsitoMixer != 0)
+                    Annota(AmbienteProgramma(),
+                           "Non trovo il mixer: il dispositivo ALSA \"default\" non si apre "
+                           "(codice " +
+                               std::to_string(d.EsitoMixer) +
+                               "); la manopola del volume non ha effetto.");
+                else if (!d.VolumeTrovato)
+                    Annota(AmbienteProgramma(),
+                           "Il dispositivo ALSA \"default\" non ha un controllo del volume: "
+                           "la manopola del volume non ha effetto.");
+            },
         .Knob2_PositionChanged =
             [&](std::int16_t posizione) { Knob2_PositionChanged(d, mixer, posizione); },
         .creaEsercizio = [&](frmMain& f) -> std::unique_ptr<FinestraEsercizio> {

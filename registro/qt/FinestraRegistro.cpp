@@ -3,6 +3,7 @@
 
 #include "registro/Esporta.h"
 #include "registro/qt/Grafici.h"
+#include "registro/qt/Guida.h"
 #include "registro/qt/ModelliRegistro.h"
 #include "registro/qt/Stampa.h"
 #include "results/Righe.h"
@@ -160,6 +161,8 @@ void FinestraRegistro::costruisciMenu()
         aggiungi(alunni, QStringLiteral("&Separa l'alunno…"), &FinestraRegistro::separa);
 
     auto* aiuto = menuBar()->addMenu(QStringLiteral("Aiu&to"));
+    aggiungi(
+        aiuto, QStringLiteral("&Guida"), [this] { MostraGuida(this); }, QKeySequence(Qt::Key_F1));
     aggiungi(aiuto, QStringLiteral("&Informazioni sul Registro di Tastiella"),
              &FinestraRegistro::informazioni);
     azioneScheda_->setEnabled(false);

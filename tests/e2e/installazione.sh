@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installation as a school would do it: `cmake --install` into a fresh prefix
-# puts the game and the register, the sounds and pictures, the menu entries,
-# the icons, the AppStream metadata, the manual pages and the Debian documents in their
-# standard places, and the freedesktop validators accept them without a
-# hint; `--help` and `--version` answer without opening a window; `cpack -G
-# DEB` makes a package with the same files that lintian --pedantic accepts;
-# the version is the same everywhere it is written; the installed program
-# starts from any folder (an empty one here, where it creates percorso.txt)
-# and Esc ends it.
+# Installation as a school would do it. `cmake --install` into a fresh
+# prefix puts the game, the register and the class-folder command, the
+# sounds and pictures, the menu entries, the icons, the AppStream metadata
+# and the manual pages (English, and Italian under it/) in their standard
+# places, and the freedesktop validators accept them without a hint;
+# `--help` and `--version` answer without opening a window, an unknown
+# option ends with 2; the version is the same everywhere it is written.
+# Then the Debian source package and its binary packages are built from
+# debian/ (tests left to the suite itself: nocheck), lintian --pedantic
+# accepts every one of them, each holds its own files, apt would install
+# them here, and they are unpacked into a clean root, from which the
+# packaged program starts from any folder (an empty one here, where it
+# creates percorso.txt) and Esc ends it.
+# A sanitizer build skips the package: the same sources, built again
+# without the sanitizers, would only repeat the ordinary build's check.
 set -euo pipefail
 build=${1:?usage: installazione.sh BUILD_DIR}
 source "$(dirname "$0")/comune.sh"
@@ -26,19 +32,39 @@ attesi=(
   share/applications/$ID.desktop
   share/icons/hicolor/scalable/apps/tastiella.svg
   share/metainfo/$ID.metainfo.xml
-  share/man/man6/tastiella.6.gz
-  share/doc/tastiella/copyright
-  share/doc/tastiella/changelog.gz
-  share/doc/tastiella/LEGGIMI.md
+  share/man/man6/tastiella.6
+  share/man/it/man6/tastiella.6
+  sbin/tastiella-prepara-classe
+  share/man/man8/tastiella-prepara-classe.8
+  share/man/it/man8/tastiella-prepara-classe.8
   bin/tastiella-registro
   share/applications/it.tastiella.Registro.desktop
   share/icons/hicolor/scalable/apps/tastiella-registro.svg
   share/metainfo/it.tastiella.Registro.metainfo.xml
-  share/man/man1/tastiella-registro.1.gz
+  share/man/man1/tastiella-registro.1
+  share/man/it/man1/tastiella-registro.1
 )
+for lato in 16 22 24 32 48 64 128 256; do
+  attesi+=("share/icons/hicolor/${lato}x$lato/apps/tastiella.png"
+    "share/icons/hicolor/${lato}x$lato/apps/tastiella-registro.png")
+done
 for f in "${attesi[@]}"; do
   [ -s "$tmp/prefix/$f" ] || fallito "cmake --install did not install $f"
 done
+for lato in 16 256; do
+  dimensioni=$(file "$tmp/prefix/share/icons/hicolor/${lato}x$lato/apps/tastiella-registro.png")
+  grep -q "$lato x $lato" <<<"$dimensioni" || fallito "icon of the wrong size: $dimensioni"
+done
+# Every manual page reads without a warning of man's own.
+for pagina in "$tmp"/prefix/share/man/man*/* "$tmp"/prefix/share/man/it/man*/*; do
+  avvisi=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$pagina" 2>&1 >/dev/null) ||
+    fallito "man $pagina failed: $avvisi"
+  [ -z "$avvisi" ] || fallito "man $pagina: $avvisi"
+done
+# No address, site or screenshot that does not exist.
+if grep -rIl -e 'tastiella\.it/' -e '@tastiella\.it' "$tmp/prefix"; then
+  fallito "an address of a site that does not exist is installed"
+fi
 desktop=$tmp/prefix/share/applications/$ID.desktop
 grep -q '^Exec=tastiella$' "$desktop" || fallito "desktop entry Exec"
 grep -q '^Icon=tastiella$' "$desktop" || fallito "desktop entry Icon"
@@ -57,7 +83,7 @@ resto=$(grep -E '^ *[EWIP]: ' <<<"$esito" | grep -vE 'P: it\.tastiella\.[A-Za-z]
 grep -q 'Validation was successful' <<<"$esito" || fallito "appstreamcli validate-tree: $esito"
 
 # --help and --version answer on the terminal and end: with no display at
-# all, opening a window would fail.
+# all, opening a window would fail. So does an unknown option, with 2.
 for opzione in --help --version; do
   uscita=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
     "$tmp/prefix/bin/tastiella" "$opzione" 2>&1) || fallito "tastiella $opzione failed: $uscita"
@@ -67,56 +93,104 @@ for opzione in --help --version; do
     [ -n "$versione" ] || fallito "--version: $uscita" ;;
   esac
 done
-
-# One version everywhere: the program, the changelog, the latest AppStream
-# release, the manual page (checked against the package below).
-zcat "$tmp/prefix/share/doc/tastiella/changelog.gz" | head -n1 | grep -q "^tastiella ($versione) " ||
-  fallito "the changelog's last entry is not $versione: $(zcat "$tmp/prefix/share/doc/tastiella/changelog.gz" | head -n1)"
-ultima=$(grep -o '<release version="[^"]*"' "$tmp/prefix/share/metainfo/$ID.metainfo.xml" | head -n1)
-[ "$ultima" = "<release version=\"$versione\"" ] || fallito "the latest AppStream release is not $versione: $ultima"
-zcat "$tmp/prefix/share/man/man6/tastiella.6.gz" | grep -q "^\.TH TASTIELLA 6 .*\"tastiella $versione\"" ||
-  fallito "the manual page is not of version $versione"
-
-# The Debian package carries the same files under /usr.
-(cd "$tmp" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pacchetto" >/dev/null)
-deb=$(ls "$tmp"/pacchetto/*.deb | head -n1)
-[ -n "$deb" ] || fallito "cpack made no package"
-contenuto=$(dpkg-deb -c "$deb")
-for f in usr/bin/tastiella usr/share/tastiella/trentatre.mid usr/share/applications/$ID.desktop \
-  usr/share/metainfo/$ID.metainfo.xml usr/share/man/man6/tastiella.6.gz \
-  usr/share/doc/tastiella/copyright usr/share/doc/tastiella/changelog.gz \
-  usr/bin/tastiella-registro usr/share/applications/it.tastiella.Registro.desktop \
-  usr/share/man/man1/tastiella-registro.1.gz; do
-  grep -q " \./$f\$" <<<"$contenuto" || fallito "package lacks /$f"
-done
-[ "$(dpkg-deb -f "$deb" Version)" = "$versione" ] ||
-  fallito "package version $(dpkg-deb -f "$deb" Version), program version $versione"
-dipende=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2 libqt6charts6 \
-         libqt6printsupport6; do
-  grep -q "$p" <<<"$dipende" || fallito "package does not depend on $p: $dipende"
+for programma in tastiella tastiella-registro; do
+  esito=0
+  uscita=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tmp/prefix/bin/$programma" --non-esiste 2>&1) || esito=$?
+  [ "$esito" -eq 2 ] || fallito "$programma --non-esiste ended with $esito: $uscita"
+  grep -q 'non-esiste' <<<"$uscita" || fallito "$programma does not name the unknown option: $uscita"
 done
 
-# lintian --pedantic, as Debian checks its packages: not a single tag left
-# (the package's own overrides name the Italian words its spelling check
-# takes for misspelt English).
-# A sanitizer build carries none of the hardening flags (they do not go with
-# the sanitizers), so only there lintian's hardening notes are expected; the
-# ordinary build is checked for every one of them.
-senza=()
+# One version everywhere: the program, the package's changelog, the latest
+# AppStream release, the manual pages.
+sorgenti=$(cd "$(dirname "$0")/../.." && pwd)
+head -n1 "$sorgenti/debian/changelog" | grep -q "^tastiella ($versione) " ||
+  fallito "the changelog's last entry is not $versione: $(head -n1 "$sorgenti/debian/changelog")"
+for id in $ID it.tastiella.Registro; do
+  ultima=$(grep -o '<release version="[^"]*"' "$tmp/prefix/share/metainfo/$id.metainfo.xml" | head -n1)
+  [ "$ultima" = "<release version=\"$versione\"" ] || fallito "the latest AppStream release of $id is not $versione: $ultima"
+done
+for pagina in man6/tastiella.6 it/man6/tastiella.6 man8/tastiella-prepara-classe.8; do
+  grep -q "^\.TH [A-Z-]* [0-9] .*\"tastiella $versione\"" "$tmp/prefix/share/man/$pagina" ||
+    fallito "the manual page $pagina is not of version $versione"
+done
+
+programma=$tmp/prefix/bin/tastiella
 if grep -q '^TASTIELLA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-  senza=(--suppress-tags
-    hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,hardening-no-relro)
+  echo "installation: a sanitizer build, the Debian packages are left to the ordinary build"
+else
+  # The source package and the binary packages, lintian --pedantic on all
+  # of them (the script fails on any tag; debian/*.lintian-overrides name
+  # the Italian words its spelling check takes for misspelt English).
+  pacchetti=$tmp/pacchetti
+  DEB_BUILD_OPTIONS=nocheck "$sorgenti/tools/costruisci-pacchetto.sh" "$pacchetti" \
+    >"$tmp/pacchetto.log" 2>&1 || fallito "building the packages: $(tail -n 40 "$tmp/pacchetto.log")"
+  for f in "tastiella_$versione.dsc" "tastiella_$versione.tar.xz" \
+    "tastiella_${versione}_$(dpkg --print-architecture).deb" \
+    "tastiella-registro_${versione}_$(dpkg --print-architecture).deb"; do
+    [ -s "$pacchetti/$f" ] || fallito "no $f among the packages: $(ls "$pacchetti")"
+  done
+  gioco=$(ls "$pacchetti"/tastiella_*.deb)
+  registro=$(ls "$pacchetti"/tastiella-registro_*.deb)
+  # The source package carries no build folder.
+  if tar -tJf "$pacchetti/tastiella_$versione.tar.xz" | grep -qE '^[^/]+/(build|obj-)'; then
+    fallito "the source package carries a build folder"
+  fi
+  contenuto=$(dpkg-deb -c "$gioco")
+  for f in usr/bin/tastiella usr/sbin/tastiella-prepara-classe usr/share/tastiella/trentatre.mid \
+    usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
+    usr/share/man/man6/tastiella.6.gz usr/share/man/it/man6/tastiella.6.gz \
+    usr/share/man/man8/tastiella-prepara-classe.8.gz usr/share/doc/tastiella/copyright \
+    usr/share/doc/tastiella/changelog.gz usr/share/doc/tastiella/LEGGIMI.md \
+    usr/share/doc/tastiella/percorso.txt.esempio usr/share/icons/hicolor/48x48/apps/tastiella.png; do
+    grep -q " \./$f\$" <<<"$contenuto" || fallito "tastiella lacks /$f"
+  done
+  ! grep -q ' \./usr/bin/tastiella-registro$' <<<"$contenuto" ||
+    fallito "the game's package carries the register"
+  contenuto=$(dpkg-deb -c "$registro")
+  for f in usr/bin/tastiella-registro usr/share/applications/it.tastiella.Registro.desktop \
+    usr/share/man/man1/tastiella-registro.1.gz usr/share/man/it/man1/tastiella-registro.1.gz \
+    usr/share/icons/hicolor/256x256/apps/tastiella-registro.png usr/share/doc/tastiella-registro/copyright; do
+    grep -q " \./$f\$" <<<"$contenuto" || fallito "tastiella-registro lacks /$f"
+  done
+  ! grep -qE ' \./usr/(bin/tastiella|share/tastiella/.*)$' <<<"$contenuto" ||
+    fallito "the register's package carries the game"
+  for deb in "$gioco" "$registro"; do
+    [ "$(dpkg-deb -f "$deb" Version)" = "$versione" ] ||
+      fallito "$deb: version $(dpkg-deb -f "$deb" Version), program version $versione"
+  done
+  dipende=$(dpkg-deb -f "$gioco" Depends)
+  for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2 qt6-qpa-plugins; do
+    grep -q "$p" <<<"$dipende" || fallito "tastiella does not depend on $p: $dipende"
+  done
+  dipende=$(dpkg-deb -f "$registro" Depends)
+  for p in libqt6charts6 libqt6printsupport6 qt6-qpa-plugins; do
+    grep -q "$p" <<<"$dipende" || fallito "tastiella-registro does not depend on $p: $dipende"
+  done
+  ! grep -qE 'libsdl2|timgm6mb' <<<"$dipende" || fallito "the register depends on the game's sound: $dipende"
+
+  # apt finds everything both need on this machine.
+  apt-get -s -q install "$gioco" "$registro" >"$tmp/apt.log" 2>&1 ||
+    fallito "apt would not install the packages: $(cat "$tmp/apt.log")"
+  # Unpacked into a clean root with dpkg's own bookkeeping there; the
+  # program started below is the packaged one.
+  radice=$tmp/radice
+  mkdir -p "$radice/var/lib/dpkg/updates" "$radice/var/lib/dpkg/info"
+  : >"$radice/var/lib/dpkg/status"
+  dpkg --root="$radice" --force-depends --force-not-root --force-script-chrootless \
+    --log=/dev/null -i "$gioco" "$registro" >"$tmp/dpkg.log" 2>&1 ||
+    fallito "dpkg could not install into a clean root: $(cat "$tmp/dpkg.log")"
+  for p in tastiella tastiella-registro; do
+    [ "$(dpkg-query --root="$radice" -W -f='${Status}' "$p")" = "install ok installed" ] ||
+      fallito "$p is not installed in the clean root: $(cat "$tmp/dpkg.log")"
+  done
+  programma=$radice/usr/bin/tastiella
 fi
-esito=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${senza[@]}" "$deb" \
-  2>"$tmp/lintian.err") || fallito "lintian --pedantic: $esito $(cat "$tmp/lintian.err")"
-[ -z "$esito" ] || fallito "lintian --pedantic: $esito"
 
 # Start the installed program from an empty folder.
 mkdir "$tmp/altrove"
 export SDL_AUDIODRIVER=dummy
 avvia_x
-avvia_e_attendi "$tmp/altrove" "$tmp/prefix/bin/tastiella" '^Tastiella Liv' ||
+avvia_e_attendi "$tmp/altrove" "$programma" '^Tastiella Liv' ||
   fallito "the installed program did not show its window"
 principale=$FINESTRA
 printf 'C:\\CorsoComputer\\\r\n' | cmp -s - "$tmp/altrove/percorso.txt" ||
@@ -125,4 +199,4 @@ metti_a_fuoco "$principale"
 xdotool key Escape
 for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$PID" 2>/dev/null || fallito "Esc did not end the installed program"
-echo "installation: files, package and a start from an empty folder are right"
+echo "installation: files, packages and a start from an empty folder are right"

@@ -40,6 +40,8 @@ private slots:
     void ridipingeSoloIlPannelloCambiato();
     void ambienteGraficoRispettaLUtente_data();
     void ambienteGraficoRispettaLUtente();
+    void ambienteGraficoSceglieXWaylandSoloSeCe_data();
+    void ambienteGraficoSceglieXWaylandSoloSeCe();
     void pulsantiDeiRiquadriSenzaIcone();
 };
 
@@ -374,6 +376,49 @@ void TestPiattaformaQt::ambienteGraficoRispettaLUtente()
         QCOMPARE(valoreDurante, valore);
         QCOMPARE(valoreDopo, valore);
     }
+}
+
+// On a Wayland session the game runs through XWayland when it is there,
+// unless the user chose a platform; the choice leaves the environment once
+// the application exists.
+void TestPiattaformaQt::ambienteGraficoSceglieXWaylandSoloSeCe_data()
+{
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("dellUtente");
+    QTest::addColumn<QByteArray>("atteso");
+    QTest::newRow("Wayland con XWayland")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray() << QByteArray("xcb");
+    QTest::newRow("Wayland senza XWayland")
+        << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("X soltanto") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray();
+    QTest::newRow("scelta dell'utente") << QByteArray("wayland-0") << QByteArray(":0")
+                                        << QByteArray("wayland") << QByteArray("wayland");
+}
+
+void TestPiattaformaQt::ambienteGraficoSceglieXWaylandSoloSeCe()
+{
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, dellUtente);
+    QFETCH(QByteArray, atteso);
+    const QByteArray nomi[] = {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
+    const QByteArray valori[] = {wayland, display, dellUtente};
+    QList<std::pair<bool, QByteArray>> prima;
+    for (std::size_t i = 0; i < std::size(nomi); ++i) {
+        prima.append({qEnvironmentVariableIsSet(nomi[i]), qgetenv(nomi[i])});
+        valori[i].isEmpty() ? qunsetenv(nomi[i]) : qputenv(nomi[i], valori[i]);
+    }
+
+    AmbienteGrafico ambiente;
+    const QByteArray durante = qgetenv("QT_QPA_PLATFORM");
+    ambiente.applicazioneCreata();
+    const QByteArray dopo = qgetenv("QT_QPA_PLATFORM");
+    for (std::size_t i = 0; i < std::size(nomi); ++i)
+        prima[i].first ? qputenv(nomi[i], prima[i].second) : qunsetenv(nomi[i]);
+
+    QCOMPARE(durante, atteso);
+    QCOMPARE(dopo, dellUtente);
 }
 
 // The boxes' buttons show their words only; the style asks no icon theme

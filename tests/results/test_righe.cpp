@@ -117,14 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
             " Tastiella Liv1       B/m:5    "
             "Err:1     03-07-2006 09:05:30 Av:4 \r\n",
             "Niccol\xF2 Luc\xE0 \xE8 \xE9 \xEC \xF9; Tastiella Liv1;5;1;03-07-2006 09:05:30;4\r\n"},
-        // Latin letters the code page lacks keep their base letter; only what
-        // has none (a Chinese character) becomes "?".
-        CasoRiga{"OutsideWindows1252BaseLettersThenQuestionMark",
-                 {"\xC5\x81ucja \xE7\x8E\x8B \xE2\x82\xAC", " Tastiella Liv2", 30, 3, 4},
-                 "Lucja ? \x80                "
+        // Latin letters the code page lacks keep their base letter, another
+        // script its Latin form (a Chinese character its pinyin); the euro
+        // sign is in the code page; only what has no Latin form becomes "?".
+        CasoRiga{"OutsideWindows1252LatinFormThenQuestionMark",
+                 {"\xC5\x81ucja \xE7\x8E\x8B \xE2\x82\xAC \xF0\x9F\x99\x82", " Tastiella Liv2", 30,
+                  3, 4},
+                 "Lucja wang \x80 ?           "
                  " Tastiella Liv2       B/m:30   Err:3     "
                  "03-07-2006 09:05:30 Av:4 \r\n",
-                 "Lucja ? \x80; Tastiella Liv2;30;3;03-07-2006 09:05:30;4\r\n"},
+                 "Lucja wang \x80 ?; Tastiella Liv2;30;3;03-07-2006 09:05:30;4\r\n"},
         CasoRiga{"RomanianNameTransliterated",
                  {"\xC8\x98tef\xC4\x83nescu Ioana", " Tastiella Liv2", 30, 3, 4},
                  "Stefanescu Ioana         "
@@ -227,8 +229,33 @@ INSTANTIATE_TEST_SUITE_P(
                              "Ae Durda"},
         CasoTraslitterazione{"\xC4\xB2ssel", "IJssel"},
         CasoTraslitterazione{"\xC5\xA0\xC5\xBD\xC5\x92\xC3\xA0", "\x8A\x8E\x8C\xE0"},
-        CasoTraslitterazione{"\xCE\xA3\xCF\x89 \xD0\x96", "?? ?"},
         CasoTraslitterazione{"\xFF", "?"}));
+
+// Names of pupils from every part of the world, as the system's library
+// writes them in Latin letters: letters with marks the code page lacks,
+// letters typed as a base and its marks, Greek, Cyrillic (BGN), Arabic,
+// Chinese, Korean, Japanese; a sign no script has stays "?", one the code
+// page has stays as it is.
+INSTANTIATE_TEST_SUITE_P(
+    Scritture, NomeCp1252Test,
+    ::testing::Values(
+        CasoTraslitterazione{"Nguy\xE1\xBB\x85n V\xC4\x83n An", "Nguyen Van An"},
+        CasoTraslitterazione{"Nguye\xCC\x82\xCC\x83n", "Nguyen"},
+        CasoTraslitterazione{"Niccolo\xCC\x80", "Niccol\xF2"},
+        CasoTraslitterazione{
+            "\xCE\x91\xCE\xBB\xCE\xAD\xCE\xBE\xCE\xB1\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCF\x82",
+            "Alexandros"},
+        CasoTraslitterazione{"\xD0\x96\xD1\x83\xD0\xBA\xD0\xBE\xD0\xB2 "
+                             "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9",
+                             "Zhukov Dmitriy"},
+        CasoTraslitterazione{"\xD0\xA8\xD0\xB5\xD0\xB2\xD1\x87\xD0\xB5\xD0\xBD\xD0\xBA\xD0\xBE "
+                             "\xD0\x9E\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB0",
+                             "Shevchenko Olena"},
+        CasoTraslitterazione{"\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "wang xiao ming"},
+        CasoTraslitterazione{"\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA4\x80", "gimminjun"},
+        CasoTraslitterazione{"\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "sakura"},
+        CasoTraslitterazione{"\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", "mhmd"},
+        CasoTraslitterazione{"Rossi \xF0\x9F\x99\x82 \xE2\x82\xAC", "Rossi ? \x80"}));
 
 TEST(DataOraRiga, IsMonthDayYearAndTwentyFourHourClock)
 {
