@@ -2,6 +2,7 @@
 #include "registro/Tasti.h"
 
 #include "common/Testo.h"
+#include "results/Righe.h"
 
 #include <algorithm>
 
@@ -127,20 +128,9 @@ std::vector<Confusione> ConfusioniFrequenti(const RiepilogoTasti& r, std::size_t
 
 std::string NomeTastoLeggibile(int codice)
 {
-    switch (codice) {
-    case 8:
-        return "Backspace";
-    case 9:
-        return "Tab";
-    case 13:
-        return "Invio";
-    case 27:
-        return "Esc";
-    case ' ':
-        return "spazio";
-    default:
-        break;
-    }
+    for (const NomeTasto& n : kNomiTasti)
+        if (n.codice == codice)
+            return std::string(n.leggibile);
     if (codice > ' ' && codice <= 0xFF && codice != 0x7F)
         return cp1252AUtf8(std::string(1, static_cast<char>(codice)));
     return "#" + std::to_string(codice);

@@ -168,6 +168,19 @@ std::string lineaSenzaFine(std::string_view testo)
     return std::string(s);
 }
 
+// Each entry of a field of entries separated by spaces; false as soon as
+// one is refused.
+template <typename F> bool perOgniVoce(std::string_view voci, F&& voce)
+{
+    while (!voci.empty()) {
+        const auto spazio = std::min(voci.find(' '), voci.size());
+        if (!voce(voci.substr(0, spazio)))
+            return false;
+        voci.remove_prefix(std::min(spazio + 1, voci.size()));
+    }
+    return true;
+}
+
 bool vuota(std::string_view s)
 {
     return s.find_first_not_of(" \t\r") == std::string_view::npos;
@@ -188,11 +201,9 @@ bool EIntestazione(std::string_view linea, FormatoRisultati formato)
 
 std::optional<int> CodiceTasto(std::string_view nome)
 {
-    static const std::pair<std::string_view, int> nomi[] = {
-        {"BS", 8}, {"Tab", 9}, {"Invio", 13}, {"Esc", 27}, {"_", ' '}};
-    for (const auto& [n, codice] : nomi)
-        if (nome == n)
-            return codice;
+    for (const NomeTasto& n : kNomiTasti)
+        if (nome == n.nelFile)
+            return n.codice;
     if (nome.size() == 1)
         return static_cast<unsigned char>(nome[0]);
     if (nome.size() > 1 && nome[0] == '#')
@@ -216,41 +227,39 @@ std::optional<RigaRisultato> LeggiRigaTasti(std::string_view record)
     t.secondi = *secondi;
     t.battute = *battute;
     // "a:12/1 s:8/2": a letter, the places that asked for it, the wrong keys there.
-    for (std::string_view voci = f[7]; !voci.empty();) {
-        const auto spazio = std::min(voci.find(' '), voci.size());
-        const std::string_view voce = voci.substr(0, spazio);
-        voci.remove_prefix(std::min(spazio + 1, voci.size()));
+    const bool lettere = perOgniVoce(f[7], [&](std::string_view voce) {
         const auto duePunti = voce.rfind(':');
         const auto barra = voce.rfind('/');
         if (duePunti == std::string_view::npos || barra == std::string_view::npos ||
             barra < duePunti)
-            return std::nullopt;
+            return false;
         const auto lettera = CodiceTasto(voce.substr(0, duePunti));
         const auto chiesta = numero(voce.substr(duePunti + 1, barra - duePunti - 1));
         const auto sbagliata = numero(voce.substr(barra + 1));
         if (!lettera || !chiesta || !sbagliata)
-            return std::nullopt;
+            return false;
         auto& l = t.lettere[*lettera];
         l.chiesta = *chiesta;
         l.sbagliata = *sbagliata;
-    }
+        return true;
+    });
     // "a>s:3": a letter, a key typed in its place, how often.
-    for (std::string_view voci = f[8]; !voci.empty();) {
-        const auto spazio = std::min(voci.find(' '), voci.size());
-        const std::string_view voce = voci.substr(0, spazio);
-        voci.remove_prefix(std::min(spazio + 1, voci.size()));
+    const bool confusioni = perOgniVoce(f[8], [&](std::string_view voce) {
         const auto maggiore = voce.find('>', 1);
         const auto duePunti = voce.rfind(':');
         if (maggiore == std::string_view::npos || duePunti == std::string_view::npos ||
             duePunti < maggiore)
-            return std::nullopt;
+            return false;
         const auto lettera = CodiceTasto(voce.substr(0, maggiore));
         const auto tasto = CodiceTasto(voce.substr(maggiore + 1, duePunti - maggiore - 1));
         const auto volte = numero(voce.substr(duePunti + 1));
         if (!lettera || !tasto || !volte)
-            return std::nullopt;
+            return false;
         t.lettere[*lettera].tasti[*tasto] = *volte;
-    }
+        return true;
+    });
+    if (!lettere || !confusioni)
+        return std::nullopt;
     r.nome = nomeLetto(f[0]);
     r.tasti = std::move(t);
     return r;

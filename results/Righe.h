@@ -117,6 +117,17 @@ inline constexpr std::string_view kIntestazioniTasti[] = {"Nome alunno", "Eserci
                                                           "Secondi",     "Battute",   "Errori",
                                                           "Frasi",       "Lettere",   "Confusioni"};
 inline constexpr std::size_t kConfusioniPerLettera = 3;
+// The keys without a letter of their own: their Windows-1252 code, their
+// name in the file, and how a teacher reads them.
+struct NomeTasto {
+    int codice;
+    std::string_view nelFile, leggibile;
+};
+inline constexpr NomeTasto kNomiTasti[] = {{8, "BS", "Backspace"},
+                                           {9, "Tab", "Tab"},
+                                           {13, "Invio", "Invio"},
+                                           {27, "Esc", "Esc"},
+                                           {' ', "_", "spazio"}};
 std::string IntestazioneTasti();
 std::string RigaTasti(const EsitoEsercizio& esito, const DataOra& quando);
 

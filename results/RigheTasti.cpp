@@ -13,20 +13,9 @@ namespace {
 // A key or a letter as a name that holds none of the field's separators.
 std::string nomeTasto(int codice)
 {
-    switch (codice) {
-    case 8:
-        return "BS";
-    case 9:
-        return "Tab";
-    case 13:
-        return "Invio";
-    case 27:
-        return "Esc";
-    case ' ':
-        return "_";
-    default:
-        break;
-    }
+    for (const NomeTasto& n : kNomiTasti)
+        if (n.codice == codice)
+            return std::string(n.nelFile);
     const bool semplice = (codice >= 'a' && codice <= 'z') || (codice >= 'A' && codice <= 'Z') ||
                           (codice >= '0' && codice <= '9') || (codice >= 0xC0 && codice <= 0xFF);
     if (semplice)
