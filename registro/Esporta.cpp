@@ -74,7 +74,7 @@ std::string CsvClasse(const std::vector<RiepilogoAlunno>& alunni)
     return t;
 }
 
-std::string CsvStoria(const std::string& nome, const std::vector<Esercizio>& storia)
+std::string CsvStoria(const std::string& nome, const std::vector<ProvaRegistrata>& storia)
 {
     std::string t(kBom);
     t += riga({"Alunno", "Data", "Livello", "B/m", "Errori", "Frasi"});

@@ -350,10 +350,10 @@ std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) c
     return out;
 }
 
-std::vector<Esercizio> Registro::storia(const std::string& chiave,
-                                        const FiltroRegistro& filtro) const
+std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,
+                                              const FiltroRegistro& filtro) const
 {
-    std::vector<Esercizio> out;
+    std::vector<ProvaRegistrata> out;
     const auto gruppi = perAlunno(filtro);
     const auto it = gruppi.find(chiave);
     if (it == gruppi.end())

@@ -24,7 +24,7 @@ std::int64_t Istante(const DataOra& d);
 int GiornoDi(const DataOra& d);
 
 // One exercise in a pupil's history.
-struct Esercizio {
+struct ProvaRegistrata {
     DataOra quando;
     int livello = 0;
     int battuteMinuto = 0;
@@ -85,8 +85,8 @@ public:
 
     std::vector<RiepilogoAlunno> riepilogo(const FiltroRegistro& filtro = {}) const;
     // The pupil's exercises in order of time.
-    std::vector<Esercizio> storia(const std::string& chiave,
-                                  const FiltroRegistro& filtro = {}) const;
+    std::vector<ProvaRegistrata> storia(const std::string& chiave,
+                                        const FiltroRegistro& filtro = {}) const;
     MedianeClasse mediane(const FiltroRegistro& filtro = {}) const;
     std::vector<int> livelli() const; // the levels present, in order
     // The first and the last day with a row (yyyymmdd), when there is one.

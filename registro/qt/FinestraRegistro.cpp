@@ -455,7 +455,7 @@ void FinestraRegistro::riempiAlunno()
     const auto* a = alunnoMostrato();
     azioneScheda_->setEnabled(a != nullptr);
     azionePdfScheda_->setEnabled(a != nullptr);
-    std::vector<Esercizio> storia;
+    std::vector<ProvaRegistrata> storia;
     MedianeClasse mediane;
     if (registro_) {
         mediane = registro_->mediane(filtro());

@@ -13,7 +13,8 @@
 
 namespace tastiella {
 
-QChart* GraficoAlunno(const std::vector<Esercizio>& storia, Misura misura, double medianaClasse)
+QChart* GraficoAlunno(const std::vector<ProvaRegistrata>& storia, Misura misura,
+                      double medianaClasse)
 {
     auto* grafico = new QChart;
     grafico->setTitle(misura == Misura::Battute ? QStringLiteral("Battute al minuto")

@@ -12,6 +12,7 @@ namespace tastiella {
 enum class Misura { Battute, Errori };
 
 // A new chart, owned by the caller (or by the view it is given to).
-QChart* GraficoAlunno(const std::vector<Esercizio>& storia, Misura misura, double medianaClasse);
+QChart* GraficoAlunno(const std::vector<ProvaRegistrata>& storia, Misura misura,
+                      double medianaClasse);
 
 } // namespace tastiella

@@ -187,7 +187,7 @@ QVariant ModelloClasse::headerData(int s, Qt::Orientation o, int ruolo) const
     return QAbstractTableModel::headerData(s, o, ruolo);
 }
 
-void ModelloStoria::imposta(std::vector<Esercizio> storia)
+void ModelloStoria::imposta(std::vector<ProvaRegistrata> storia)
 {
     beginResetModel();
     storia_ = std::move(storia);
@@ -213,7 +213,7 @@ QString ModelloStoria::titolo(int c)
     return {};
 }
 
-QString ModelloStoria::testo(const Esercizio& e, int c)
+QString ModelloStoria::testo(const ProvaRegistrata& e, int c)
 {
     switch (c) {
     case cData:

@@ -65,10 +65,10 @@ public:
     enum Colonna { cData, cLivello, cBattute, cErrori, cFrasi, cNome, kColonne };
     using QAbstractTableModel::QAbstractTableModel;
 
-    void imposta(std::vector<Esercizio> storia);
-    const std::vector<Esercizio>& storia() const { return storia_; }
+    void imposta(std::vector<ProvaRegistrata> storia);
+    const std::vector<ProvaRegistrata>& storia() const { return storia_; }
     static QString titolo(int colonna);
-    static QString testo(const Esercizio& e, int colonna);
+    static QString testo(const ProvaRegistrata& e, int colonna);
 
     int rowCount(const QModelIndex& genitore = {}) const override;
     int columnCount(const QModelIndex& genitore = {}) const override;
@@ -76,7 +76,7 @@ public:
     QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override;
 
 private:
-    std::vector<Esercizio> storia_;
+    std::vector<ProvaRegistrata> storia_;
 };
 
 } // namespace tastiella

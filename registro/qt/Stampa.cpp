@@ -170,7 +170,7 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
 }
 
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
-                  const std::vector<Esercizio>& storia, const MedianeClasse& mediane,
+                  const std::vector<ProvaRegistrata>& storia, const MedianeClasse& mediane,
                   const QString& sottotitolo)
 {
     prepara(foglio, QPageLayout::Portrait);

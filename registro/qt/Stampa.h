@@ -14,7 +14,7 @@ namespace tastiella {
 void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>& alunni,
                   const MedianeClasse& mediane, const QString& sottotitolo);
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& alunno,
-                  const std::vector<Esercizio>& storia, const MedianeClasse& mediane,
+                  const std::vector<ProvaRegistrata>& storia, const MedianeClasse& mediane,
                   const QString& sottotitolo);
 
 // Writes a PDF; false when the file cannot be written.
