@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tastiella {
@@ -213,10 +214,17 @@ std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& un
         return std::string("Non riesco a ") + cosa + " " + file.string() + ": " + motivo;
     };
     // Group-writable like the result files, so every teacher's account can
-    // merge; the umask has the last word.
-    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    // merge: the usual umask (022) would take the group's writing away, so
+    // the bits are set again after the umask has had its say, and never
+    // below what it allowed.
+    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return fallito("scrivere");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::fchmod(fd, (st.st_mode & 0777) | 0664) != 0) {
+        ::close(fd);
+        return fallito("scrivere");
+    }
     std::size_t scritti = 0;
     while (scritti < testo.size()) {
         const auto n = ::write(fd, testo.data() + scritti, testo.size() - scritti);
@@ -235,6 +243,11 @@ std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& un
     ::close(fd);
     if (::rename(temporaneo.c_str(), file.c_str()) != 0)
         return fallito("sostituire");
+    // The rename itself lasts once the folder is on the disk too.
+    if (const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return {};
 }
 

@@ -122,8 +122,19 @@ bool Registro::Fonte::aggiorna(Registro& r)
         righe.push_back({Istante(l.quando), r.idNome(l.nome),
                          static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)),
                          l.battuteMinuto, l.errori,
-                         static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)), l.quando});
+                         static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)),
+                         static_cast<std::uint32_t>(l.riga), l.quando});
     illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
+    if (!letti.ritirate.empty()) {
+        // Torn copies of rows that came whole later: no longer results.
+        std::erase_if(righe, [&](const Riga& x) {
+            return std::find(letti.ritirate.begin(), letti.ritirate.end(), x.linea) !=
+                   letti.ritirate.end();
+        });
+        illeggibili.insert(illeggibili.end(), letti.ritirate.begin(), letti.ritirate.end());
+        std::sort(illeggibili.begin(), illeggibili.end());
+        cambiato = true;
+    }
     cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
                coda != letti.codaIncompleta;
     coda = letti.codaIncompleta;

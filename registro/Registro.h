@@ -105,6 +105,7 @@ private:
         std::uint16_t livello;
         std::int32_t battute, errori;
         std::uint16_t frasi;
+        std::uint32_t linea; // in its file, from 1
         DataOra quando;
     };
     struct Fonte {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +80,19 @@ std::optional<int> livelloDi(std::string_view esercizio)
     if (!n || *n < 0)
         return std::nullopt;
     return n;
+}
+
+// A field that starts like the exercise's prefix cut short (" Tastiella
+// Li..."), long enough that no name part would start so.
+bool inizioDiEsercizio(std::string_view campo)
+{
+    constexpr std::size_t kMinimo = 4; // "Tast"
+    const auto prefisso = senzaSpaziIniziali(kPrefissoEsercizio);
+    campo = senzaSpaziIniziali(campo);
+    std::size_t n = 0;
+    while (n < campo.size() && n < prefisso.size() && campo[n] == prefisso[n])
+        ++n;
+    return n >= kMinimo;
 }
 
 // The name as the pupil typed it: the apostrophe that kept it from being
@@ -238,8 +253,9 @@ std::optional<RigaRisultato> LeggiRigaCsv(std::string_view record)
         return std::nullopt;
     std::string nome = (*campi)[0];
     for (std::size_t i = 1; i <= extra; ++i) {
-        // A torn row glued to the next one leaves its exercise among them.
-        if (livelloDi((*campi)[i]))
+        // A torn row glued to the next one leaves its exercise among them,
+        // whole or cut short.
+        if (livelloDi((*campi)[i]) || inizioDiEsercizio((*campi)[i]))
             return std::nullopt;
         nome += kSeparatoreCsv + (*campi)[i];
     }
@@ -259,11 +275,38 @@ LettoreRisultati::LettoreRisultati(std::filesystem::path file, FormatoRisultati 
 
 void LettoreRisultati::ricomincia()
 {
+    tracce_.clear();
     posizione_ = 0;
     lineeLette_ = 0;
     dispositivo_ = inode_ = 0;
     impronta_.clear();
     inizio_.clear();
+}
+
+void LettoreRisultati::ritiraCopiaStrappata(const RigaRisultato& r, std::string_view byte,
+                                            Letti& letti)
+{
+    const std::hash<std::string_view> h;
+    const auto chiave = h(r.nome + '\0' + r.esercizio + '\0' + dataOraRiga(r.quando));
+    const Traccia nuova{r.riga, h(byte), static_cast<std::uint32_t>(byte.size())};
+    const auto [it, nuovo] = tracce_.try_emplace(chiave, nuova);
+    if (nuovo)
+        return;
+    const Traccia prima = it->second;
+    it->second = nuova;
+    if (prima.lunghezza >= byte.size() || h(byte.substr(0, prima.lunghezza)) != prima.impronta)
+        return;
+    // Read in this call: it never leaves it as a row.
+    const auto qui = std::find_if(letti.righe.rbegin(), letti.righe.rend(),
+                                  [&](const RigaRisultato& x) { return x.riga == prima.riga; });
+    if (qui != letti.righe.rend()) {
+        letti.righe.erase(std::next(qui).base());
+        letti.illeggibili.insert(
+            std::upper_bound(letti.illeggibili.begin(), letti.illeggibili.end(), prima.riga),
+            prima.riga);
+    } else {
+        letti.ritirate.push_back(prima.riga);
+    }
 }
 
 Letti LettoreRisultati::leggi()
@@ -359,6 +402,7 @@ Letti LettoreRisultati::leggi()
         const bool taciuta = vuota(linea) || EIntestazione(linea, formato_);
         if (r) {
             r->riga = numero;
+            ritiraCopiaStrappata(*r, testo(k, k + usate - 1), letti);
             letti.righe.push_back(std::move(*r));
         } else if (!taciuta) {
             letti.illeggibili.push_back(numero);

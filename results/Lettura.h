@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tastiella {
@@ -52,6 +53,10 @@ struct Letti {
     // The last line has no line end yet: perhaps a row being written. It is
     // read again next time; until then it counts as unreadable.
     std::optional<std::uint64_t> codaIncompleta;
+    // Rows given by an earlier call that turned out to be torn copies: a
+    // later row of the same pupil, exercise and moment begins with all
+    // their bytes. They are to be forgotten and counted unreadable.
+    std::vector<std::uint64_t> ritirate;
 };
 
 class LettoreRisultati {
@@ -70,6 +75,7 @@ public:
 
 private:
     void ricomincia();
+    void ritiraCopiaStrappata(const RigaRisultato& r, std::string_view byte, Letti& letti);
 
     std::filesystem::path file_;
     FormatoRisultati formato_;
@@ -80,6 +86,15 @@ private:
     // posizione_, to notice a file replaced or rewritten under the same name.
     std::uint64_t dispositivo_ = 0, inode_ = 0;
     std::string inizio_, impronta_;
+    // Every row read, by its pupil, exercise and moment: its line number and
+    // a fingerprint of its bytes, to know a torn copy when the whole row
+    // comes after it.
+    struct Traccia {
+        std::uint64_t riga;
+        std::uint64_t impronta;
+        std::uint32_t lunghezza;
+    };
+    std::unordered_map<std::uint64_t, Traccia> tracce_;
 };
 
 } // namespace tastiella

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace tastiella {
 namespace {
 
@@ -220,6 +222,80 @@ TEST(Registro, KeepsUpWithAppendedRowsAndFallsBackToTheTextTable)
     nuovo.aggiorna();
     EXPECT_EQ(nuovo.fileInUso(), "DatiLett.txt");
     EXPECT_EQ(nuovo.righe(), 14u);
+}
+
+// An old copy of the game tore a row and the next one wrote after it: the
+// glued line "Bianchi Luca; Tastiella LiRossi Mario; ..." is neither pupil.
+TEST(Registro, ATornRowGluedToTheNextIsUnreadableNotAPupil)
+{
+    test::CartellaTemporanea cartella;
+    const auto csv = cartella.percorso() / "DatiLett.csv";
+    const EsitoEsercizio rossi{"Rossi Mario", " Tastiella Liv2", 30, 3, 4};
+    {
+        std::ofstream f(csv, std::ios::binary);
+        f << IntestazioneCsv() << RigaCsv(rossi, {2025, 9, 22, 9, 0, 0})
+          << "Bianchi Luca; Tastiella Li";
+    }
+    Registro r(cartella.percorso());
+    r.aggiorna();
+    {
+        std::ofstream f(csv, std::ios::binary | std::ios::app);
+        f << RigaCsv(rossi, {2025, 9, 23, 9, 0, 0});
+    }
+    EXPECT_TRUE(r.aggiorna());
+    EXPECT_EQ(nomi(r.riepilogo()), "Rossi Mario");
+    EXPECT_EQ(r.righe(), 1u);
+    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 3 illeggibile"});
+}
+
+// A torn copy closed by a line end, then the whole row: one result, and the
+// copy is listed as unreadable even when it was shown as a row meanwhile.
+TEST(Registro, ATornCopyGoesWhenItsWholeRowArrives)
+{
+    test::CartellaTemporanea cartella;
+    const auto csv = cartella.percorso() / "DatiLett.csv";
+    const auto intera =
+        RigaCsv({"Rossi Mario", " Tastiella Liv2", 30, 3, 12}, {2025, 9, 22, 9, 0, 0});
+    {
+        std::ofstream f(csv, std::ios::binary);
+        f << IntestazioneCsv() << intera.substr(0, intera.size() - 3) << "\r\n";
+    }
+    Registro r(cartella.percorso());
+    r.aggiorna();
+    EXPECT_EQ(r.righe(), 1u);
+    {
+        std::ofstream f(csv, std::ios::binary | std::ios::app);
+        f << intera;
+    }
+    EXPECT_TRUE(r.aggiorna());
+    ASSERT_EQ(r.riepilogo().size(), 1u);
+    EXPECT_EQ(r.riepilogo()[0].esercizi, 1);
+    EXPECT_EQ(r.storia("rossi mario").at(0).frasi, 12);
+    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 2 illeggibile"});
+}
+
+// Every teacher's account of the class's group may add a merge, whatever
+// the umask of the one who wrote the file first; a wider umask is kept.
+TEST(Registro, TheMergesFileIsGroupWritable)
+{
+    const std::pair<mode_t, unsigned> casi[] = {{022, 0664}, {002, 0664}, {0, 0666}, {077, 0664}};
+    for (const auto& [maschera, attesi] : casi) {
+        SCOPED_TRACE(maschera);
+        CorsoCopiato copia;
+        Registro r(copia.cartella());
+        r.aggiorna();
+        const mode_t prima = ::umask(maschera);
+        const auto errore = r.unisci("luca bianchi", "bianchi luca");
+        ::umask(prima);
+        EXPECT_EQ(errore, "");
+        struct stat st {};
+        ASSERT_EQ(::stat((copia.cartella() / "Registro-unioni.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, attesi);
+        std::size_t avanzi = 0;
+        for (const auto& e : fs::directory_iterator(copia.cartella()))
+            avanzi += e.path().filename().string().starts_with(".") ? 1 : 0;
+        EXPECT_EQ(avanzi, 0u) << "nothing is left beside it";
+    }
 }
 
 TEST(Esporta, ClassTableIsUtf8WithIsoDatesAndDecimalCommas)
