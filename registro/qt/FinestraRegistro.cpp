@@ -42,6 +42,9 @@ namespace {
 
 constexpr int kRitardoMs = 250;
 constexpr int kSguardoMs = 5000;
+const QString kNomeAlunno = QStringLiteral("Alunno");
+const QString kNomeCifre = QStringLiteral("Cifre dell'alunno");
+const QString kNomeStato = QStringLiteral("Stato del registro");
 
 QString daStd(const std::string& s)
 {
@@ -61,6 +64,17 @@ QTableView* nuovaTabella(QAbstractItemModel* modello, const QString& nome)
     t->horizontalHeader()->setHighlightSections(false);
     t->setAccessibleName(nome);
     return t;
+}
+
+// A label whose text changes: a screen reader hears what it says, after
+// what it is ("Stato del registro: 6 alunni, ...").
+void scrivi(QLabel* etichetta, const QString& cosa, const QString& testo)
+{
+    etichetta->setText(testo);
+    QString parole = testo;
+    parole.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    etichetta->setAccessibleName(parole.isEmpty() ? cosa : cosa + QStringLiteral(": ") + parole);
+    etichetta->setAccessibleDescription(parole);
 }
 
 QSortFilterProxyModel* ordinatore(QAbstractItemModel* sorgente, QObject* genitore)
@@ -88,7 +102,7 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     setCentralWidget(schede_);
 
     stato_ = new QLabel;
-    stato_->setAccessibleName(QStringLiteral("Stato del registro"));
+    stato_->setAccessibleName(kNomeStato);
     illeggibili_ = new QPushButton;
     illeggibili_->setAccessibleName(QStringLiteral("Righe illeggibili"));
     illeggibili_->setFlat(true);
@@ -246,9 +260,9 @@ QWidget* FinestraRegistro::costruisciAlunno()
     grande.setPointSizeF(grande.pointSizeF() * 1.4);
     grande.setBold(true);
     titoloAlunno_->setFont(grande);
-    titoloAlunno_->setAccessibleName(QStringLiteral("Alunno"));
+    titoloAlunno_->setAccessibleName(kNomeAlunno);
     cifreAlunno_ = new QLabel;
-    cifreAlunno_->setAccessibleName(QStringLiteral("Cifre dell'alunno"));
+    cifreAlunno_->setAccessibleName(kNomeCifre);
     cifreAlunno_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     cifreAlunno_->setFocusPolicy(Qt::StrongFocus);
 
@@ -296,14 +310,7 @@ bool FinestraRegistro::apri(const QString& cartella)
     sorveglia();
     sguardo_.start();
     // The date filters start from the days the results span.
-    if (const auto g = registro_->giorni()) {
-        auto data = [](int giorno) {
-            return QDate(giorno / 10000, giorno / 100 % 100, giorno % 100);
-        };
-        const QSignalBlocker b1(dal_), b2(al_);
-        dal_->setDate(data(g->first));
-        al_->setDate(data(g->second));
-    }
+    seguiGiorni(true);
     riempiLivelli();
     riempi();
     riempiAlunno();
@@ -337,12 +344,28 @@ void FinestraRegistro::sorveglia()
             osservatore_.addPath(p);
 }
 
+void FinestraRegistro::seguiGiorni(bool ancheSpuntati)
+{
+    // An unticked date follows the days the results span, so ticking it
+    // later starts from today's rows, not from those of the opening.
+    const auto g = registro_ ? registro_->giorni() : std::nullopt;
+    if (!g)
+        return;
+    auto data = [](int giorno) { return QDate(giorno / 10000, giorno / 100 % 100, giorno % 100); };
+    const QSignalBlocker b1(dal_), b2(al_);
+    if (ancheSpuntati || !dalAttivo_->isChecked())
+        dal_->setDate(data(g->first));
+    if (ancheSpuntati || !alAttivo_->isChecked())
+        al_->setDate(data(g->second));
+}
+
 void FinestraRegistro::aggiornaDaiFile()
 {
     if (!registro_)
         return;
     sorveglia();
     if (registro_->aggiorna()) {
+        seguiGiorni(false);
         riempiLivelli();
         riempi();
     }
@@ -421,12 +444,14 @@ void FinestraRegistro::riempi()
         esercizi += a.esercizi;
     const auto fonte = registro_->fileInUso();
     if (fonte.empty()) {
-        stato_->setText(QStringLiteral("Nessun risultato in questa cartella: mancano %1 e %2.")
-                            .arg(daStd(std::string(kFileCsv)), daStd(std::string(kFileTesto))));
+        scrivi(stato_, kNomeStato,
+               QStringLiteral("Nessun risultato in questa cartella: mancano %1 e %2.")
+                   .arg(daStd(std::string(kFileCsv)), daStd(std::string(kFileTesto))));
     } else {
-        stato_->setText(QStringLiteral("%1, %2 — letti da %3")
-                            .arg(Quanti(modello_->rowCount(), "alunno", "alunni"),
-                                 Quanti(esercizi, "esercizio", "esercizi"), daStd(fonte)));
+        scrivi(stato_, kNomeStato,
+               QStringLiteral("%1, %2 — letti da %3")
+                   .arg(Quanti(modello_->rowCount(), "alunno", "alunni"),
+                        Quanti(esercizi, "esercizio", "esercizi"), daStd(fonte)));
     }
     const auto illeggibili = registro_->illeggibili();
     illeggibili_->setVisible(!illeggibili.empty());
@@ -463,11 +488,11 @@ void FinestraRegistro::riempiAlunno()
             storia = registro_->storia(a->chiave, filtro());
     }
     if (!a) {
-        titoloAlunno_->setText(
-            chiaveAlunno_.empty()
-                ? QStringLiteral("Nessun alunno scelto: apri una riga della classe con Invio.")
-                : QStringLiteral("Nessun esercizio di questo alunno con i filtri scelti."));
-        cifreAlunno_->clear();
+        scrivi(titoloAlunno_, kNomeAlunno,
+               chiaveAlunno_.empty()
+                   ? QStringLiteral("Nessun alunno scelto: apri una riga della classe con Invio.")
+                   : QStringLiteral("Nessun esercizio di questo alunno con i filtri scelti."));
+        scrivi(cifreAlunno_, kNomeCifre, {});
     } else {
         QString altri;
         if (!a->altriNomi.empty()) {
@@ -476,8 +501,10 @@ void FinestraRegistro::riempiAlunno()
                 l << daStd(n);
             altri = QStringLiteral("  (scritto anche: %1)").arg(l.join(QStringLiteral(", ")));
         }
-        titoloAlunno_->setText(ModelloClasse::testo(*a, ModelloClasse::cAlunno) + altri);
-        cifreAlunno_->setText(
+        scrivi(titoloAlunno_, kNomeAlunno,
+               ModelloClasse::testo(*a, ModelloClasse::cAlunno) + altri);
+        scrivi(
+            cifreAlunno_, kNomeCifre,
             QStringLiteral("Esercizi: %1 · livello massimo %2 · ultimo esercizio %3\n"
                            "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque "
                            "%6 (classe %7) · errori per esercizio %8 (classe %9) · tendenza: %10")

@@ -61,6 +61,7 @@ private:
     void riempi();
     void riempiAlunno();
     void riempiLivelli();
+    void seguiGiorni(bool ancheSpuntati);
     void sorveglia();
     std::vector<std::string> alunniScelti() const;
     const RiepilogoAlunno* alunnoMostrato() const;

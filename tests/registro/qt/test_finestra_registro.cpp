@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,6 +26,8 @@ private slots:
     void invioApreLaSchedaDellAlunno();
     void siAggiornaMentreGliAlunniGiocano();
     void ogniControlloHaUnNomeAccessibile();
+    void alSpuntatoDopoNuoveRigheMostraOggi();
+    void unLettoreDiSchermoSenteNomeCifreEStato();
 };
 
 namespace {
@@ -171,6 +174,54 @@ void TestFinestraRegistro::ogniControlloHaUnNomeAccessibile()
             senzaNome << QString::fromLatin1(w->metaObject()->className());
     }
     QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(QStringLiteral(", "))));
+}
+
+// The end date is the last day with rows when "Al" is ticked, even when that
+// day came after the window opened.
+void TestFinestraRegistro::alSpuntatoDopoNuoveRigheMostraOggi()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QDir(QStringLiteral(TASTIELLA_CORSO_PROVA)).filePath("DatiLett.csv"),
+                        dir.filePath("DatiLett.csv")));
+    FinestraRegistro f;
+    QVERIFY(f.apri(dir.path()));
+    {
+        QFile csv(dir.filePath("DatiLett.csv"));
+        QVERIFY(csv.open(QIODevice::Append));
+        const auto riga =
+            "\r\n" + RigaCsv({"Neri Carla", " Tastiella Liv1", 10, 8, 4}, {2025, 11, 20, 9, 5, 0});
+        csv.write(riga.data(), qint64(riga.size()));
+    }
+    f.aggiornaDaiFile();
+    auto* t = f.tabellaClasse();
+    QCOMPARE(t->model()->rowCount(), 7);
+    QCheckBox* al = nullptr;
+    for (auto* c : f.findChildren<QCheckBox*>())
+        if (c->text() == QStringLiteral("&Al"))
+            al = c;
+    QVERIFY(al);
+    al->setChecked(true);
+    QCOMPARE(t->model()->rowCount(), 7);
+}
+
+void TestFinestraRegistro::unLettoreDiSchermoSenteNomeCifreEStato()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    f.mostraAlunno(QStringLiteral("rossi mario"));
+    auto detto = [&](const QString& inizio) {
+        for (auto* l : f.findChildren<QLabel*>())
+            if (l->accessibleName().startsWith(inizio))
+                return l->accessibleName();
+        return QString();
+    };
+    QVERIFY2(detto(QStringLiteral("Alunno: Rossi Mario")).contains(QStringLiteral("ROSSI MARIO")),
+             qPrintable(detto(QStringLiteral("Alunno"))));
+    QVERIFY2(detto(QStringLiteral("Cifre dell'alunno: Esercizi: 6"))
+                 .contains(QStringLiteral("migliore 40")),
+             qPrintable(detto(QStringLiteral("Cifre"))));
+    QVERIFY2(detto(QStringLiteral("Stato del registro: 6 alunni, 14 esercizi")).size() > 0,
+             qPrintable(detto(QStringLiteral("Stato"))));
 }
 
 QTEST_MAIN(TestFinestraRegistro)
