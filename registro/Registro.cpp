@@ -48,9 +48,9 @@ double Mediana(std::vector<double> v)
     return (basso + alto) / 2;
 }
 
-Tendenza TendenzaDi(const std::vector<int>& b)
+Tendenza TendenzaDi(const std::vector<int>& b, int minimo)
 {
-    if (b.size() < 4)
+    if (b.size() < static_cast<std::size_t>(std::max(minimo, 4)))
         return Tendenza::Nessuna;
     const std::size_t k = std::min<std::size_t>(5, b.size() / 2);
     const std::vector<double> recenti(b.end() - k, b.end());
@@ -309,7 +309,7 @@ std::unordered_map<std::string, Registro::Nomi> Registro::nomiDegliAlunni() cons
 }
 
 RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
-                                   const Nomi& nomi) const
+                                   const Nomi& nomi, const SoglieDaSeguire& soglie) const
 {
     RiepilogoAlunno a;
     a.chiave = chiave;
@@ -317,11 +317,15 @@ RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<
     std::vector<int> battute;
     battute.reserve(righe.size());
     long long errori = 0;
+    std::map<int, std::pair<std::vector<double>, std::vector<double>>> perLivello;
     for (const auto* r : righe) {
         a.livelloMassimo = std::max<int>(a.livelloMassimo, r->livello);
         a.battuteMigliori = std::max(a.battuteMigliori, r->battute);
         battute.push_back(r->battute);
         errori += r->errori;
+        auto& l = perLivello[r->livello];
+        l.first.push_back(r->battute);
+        l.second.push_back(r->errori);
     }
     const auto* ultima = righe.back();
     a.ultimo = ultima->quando;
@@ -330,7 +334,27 @@ RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<
     const std::size_t cinque = std::min<std::size_t>(5, battute.size());
     a.battuteMediana5 = Mediana(std::vector<double>(battute.end() - cinque, battute.end()));
     a.erroriPerEsercizio = static_cast<double>(errori) / static_cast<double>(righe.size());
-    a.tendenza = TendenzaDi(battute);
+    for (auto& [livello, l] : perLivello)
+        a.livelli[livello] = {static_cast<int>(l.first.size()), Mediana(std::move(l.first)),
+                              Mediana(std::move(l.second))};
+    std::vector<int> stessoLivello;
+    for (auto it = righe.rbegin(); it != righe.rend() && (*it)->livello == ultima->livello; ++it)
+        stessoLivello.push_back((*it)->battute);
+    a.stessoLivello = static_cast<int>(stessoLivello.size());
+    std::reverse(stessoLivello.begin(), stessoLivello.end());
+    a.tendenza = TendenzaDi(stessoLivello, soglie.eserciziTendenza);
+    // Key-mashing among the latest exercises: the newest one is named.
+    const auto recenti =
+        std::min<std::size_t>(righe.size(), static_cast<std::size_t>(soglie.eserciziRecenti));
+    for (auto it = righe.rbegin(); it != righe.rbegin() + static_cast<std::ptrdiff_t>(recenti);
+         ++it) {
+        const auto* r = *it;
+        if (auto s = BattuteImpossibili(r->livello, r->battute, r->errori, r->frasi,
+                                        GiornoDi(r->quando), soglie)) {
+            a.segnalazioni.push_back(std::move(*s));
+            break;
+        }
+    }
     a.nome = nomi.nome;
     a.altriNomi = nomi.altri;
     return a;
@@ -346,18 +370,98 @@ bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) co
     });
 }
 
-std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) const
+std::vector<RiepilogoAlunno> Registro::classe(const FiltroRegistro& filtro) const
 {
     std::vector<RiepilogoAlunno> out;
     const auto nomi = nomiDegliAlunni();
-    for (const auto& [chiave, righe] : perAlunno(filtro)) {
-        auto a = riassumi(chiave, righe, nomi.at(chiave));
-        if (corrisponde(a, filtro))
-            out.push_back(std::move(a));
-    }
+    for (const auto& [chiave, righe] : perAlunno(filtro))
+        out.push_back(riassumi(chiave, righe, nomi.at(chiave), filtro.soglie));
     std::sort(out.begin(), out.end(), [](const RiepilogoAlunno& x, const RiepilogoAlunno& y) {
         return x.chiave < y.chiave;
     });
+    if (out.empty())
+        return out;
+
+    // What the class is like: where it is now, and its errors per level.
+    std::vector<double> livelliAttuali;
+    std::map<int, std::vector<double>> erroriPerLivello;
+    for (const auto& a : out) {
+        livelliAttuali.push_back(a.livelloUltimo);
+        for (const auto& [livello, f] : a.livelli)
+            erroriPerLivello[livello].push_back(f.errori);
+    }
+    const double livelloMediano = Mediana(livelliAttuali);
+    // Absence is counted from the newest row of the folder, not from today:
+    // an old folder is judged by its own days, and a look back in time by
+    // its last day.
+    int ultimoGiorno = giorni()->second;
+    if (filtro.al)
+        ultimoGiorno = std::min(ultimoGiorno, *filtro.al);
+    for (auto& a : out) {
+        std::vector<Segnalazione> s;
+        if (auto x = Assente(GiornoDi(a.ultimo), ultimoGiorno, filtro.soglie))
+            s.push_back(std::move(*x));
+        if (auto x = Fermo(a.livelloUltimo, a.stessoLivello, livelloMediano, filtro.soglie))
+            s.push_back(std::move(*x));
+        const auto& compagni = erroriPerLivello[a.livelloUltimo];
+        if (auto x = TroppiErrori(a.livelloUltimo, a.livelli[a.livelloUltimo], Mediana(compagni),
+                                  static_cast<int>(compagni.size()), filtro.soglie))
+            s.push_back(std::move(*x));
+        s.insert(s.end(), a.segnalazioni.begin(), a.segnalazioni.end());
+        a.segnalazioni = std::move(s);
+    }
+    return out;
+}
+
+std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) const
+{
+    auto out = classe(filtro);
+    std::erase_if(out, [&](const RiepilogoAlunno& a) {
+        return !corrisponde(a, filtro) || (filtro.soloDaSeguire && a.segnalazioni.empty());
+    });
+    return out;
+}
+
+std::vector<StatisticheLivello> Registro::perLivello(const FiltroRegistro& filtro) const
+{
+    std::map<int, StatisticheLivello> livelli;
+    std::map<int, std::pair<std::vector<double>, std::vector<double>>> figure;
+    for (const auto& a : classe(filtro)) {
+        for (const auto& [livello, f] : a.livelli) {
+            auto& l = livelli[livello];
+            l.livello = livello;
+            ++l.esercitati;
+            figure[livello].first.push_back(f.battute);
+            figure[livello].second.push_back(f.errori);
+        }
+        livelli[a.livelloUltimo].alunni.push_back(a.nome);
+    }
+    std::vector<StatisticheLivello> out;
+    for (auto& [livello, l] : livelli) {
+        l.battute = QuartiliDi(figure[livello].first);
+        l.errori = QuartiliDi(figure[livello].second);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::map<int, std::vector<std::pair<int, double>>>
+Registro::medianeMensili(const FiltroRegistro& filtro, bool errori) const
+{
+    // Each pupil's median in the month first, so a pupil who played much
+    // weighs as one.
+    std::map<std::pair<int, int>, std::vector<double>> perMese; // (level, month)
+    for (const auto& [chiave, righe] : perAlunno(filtro)) {
+        std::map<std::pair<int, int>, std::vector<double>> suoi;
+        for (const auto* r : righe)
+            suoi[{r->livello, static_cast<int>(r->istante / 100000000)}].push_back(
+                errori ? r->errori : r->battute);
+        for (auto& [chiaveMese, v] : suoi)
+            perMese[chiaveMese].push_back(Mediana(std::move(v)));
+    }
+    std::map<int, std::vector<std::pair<int, double>>> out;
+    for (auto& [chiaveMese, v] : perMese)
+        out[chiaveMese.first].emplace_back(chiaveMese.second, Mediana(std::move(v)));
     return out;
 }
 
@@ -376,10 +480,8 @@ std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,
 
 MedianeClasse Registro::mediane(const FiltroRegistro& filtro) const
 {
-    FiltroRegistro classe = filtro;
-    classe.cerca.clear();
     std::vector<double> battute, errori;
-    for (const auto& a : riepilogo(classe)) {
+    for (const auto& a : classe(filtro)) {
         battute.push_back(a.battuteMediana5);
         errori.push_back(a.erroriPerEsercizio);
     }

@@ -6,10 +6,12 @@
 
 #include "common/Servizi.h"
 #include "registro/Alunni.h"
+#include "registro/Classe.h"
 #include "results/Lettura.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,14 +48,21 @@ struct RiepilogoAlunno {
     int battuteMigliori = 0;
     double battuteMediana5 = 0; // median of the last five
     double erroriPerEsercizio = 0;
+    // At the level of the last exercise only, so moving up never reads as
+    // a fall; none until there are enough exercises there.
     Tendenza tendenza = Tendenza::Nessuna;
     std::vector<std::string> altriNomi; // other spellings and merged names
+    std::map<int, FigureLivello> livelli;
+    int stessoLivello = 0;                  // the latest exercises at livelloUltimo, in a row
+    std::vector<Segnalazione> segnalazioni; // why the teacher should look
 };
 
 struct FiltroRegistro {
     int livello = 0;            // 0: every level
     std::optional<int> dal, al; // days as yyyymmdd, both ends included
     std::string cerca;          // part of the name, folded before comparing
+    bool soloDaSeguire = false; // only the pupils with a reason to look at them
+    SoglieDaSeguire soglie;
 };
 
 struct MedianeClasse {
@@ -64,8 +73,9 @@ struct MedianeClasse {
 double Mediana(std::vector<double> valori);
 // Recent against earlier: the medians of the last k rates and of the k
 // before them, k up to five; a change of a tenth or more either way shows.
-// Needs four exercises.
-Tendenza TendenzaDi(const std::vector<int>& battuteInOrdine);
+// Needs `minimo` exercises (at least four).
+Tendenza TendenzaDi(const std::vector<int>& battuteInOrdine,
+                    int minimo = SoglieDaSeguire{}.eserciziTendenza);
 
 class Registro {
 public:
@@ -88,6 +98,12 @@ public:
     std::vector<ProvaRegistrata> storia(const std::string& chiave,
                                         const FiltroRegistro& filtro = {}) const;
     MedianeClasse mediane(const FiltroRegistro& filtro = {}) const;
+    // One row per level present under the filter (not the search).
+    std::vector<StatisticheLivello> perLivello(const FiltroRegistro& filtro = {}) const;
+    // The class median, per level and month (yyyymm), of the pupils'
+    // medians in that month: B/m or errors per exercise.
+    std::map<int, std::vector<std::pair<int, double>>> medianeMensili(const FiltroRegistro& filtro,
+                                                                      bool errori) const;
     std::vector<int> livelli() const; // the levels present, in order
     // The first and the last day with a row (yyyymmdd), when there is one.
     std::optional<std::pair<int, int>> giorni() const;
@@ -130,8 +146,11 @@ private:
     };
     std::unordered_map<std::string, Nomi> nomiDegliAlunni() const;
     RiepilogoAlunno riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
-                             const Nomi& nomi) const;
+                             const Nomi& nomi, const SoglieDaSeguire& soglie) const;
     bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
+    // Every pupil under the filter, the search aside, with the flags that
+    // compare them with the class.
+    std::vector<RiepilogoAlunno> classe(const FiltroRegistro& filtro) const;
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;

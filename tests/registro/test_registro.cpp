@@ -84,10 +84,10 @@ TEST(Registro, SummarisesTheFixtureFigureByFigure)
          Tendenza::Nessuna},
         {"niccolo esposito", "Niccolò Esposito", 3, 3, "2025-10-02 09:10:00", 3, 25, 25, 22,
          16.0 / 3, Tendenza::Nessuna},
-        // 20 24 30 28 35 40: the last five's median is 30; 28 35 40 against
-        // 20 24 30 is a rise.
+        // 20 24 30 28 35 40: the last five's median is 30; only two of
+        // them at level 3, too few for a trend.
         {"rossi mario", "Rossi Mario", 6, 3, "2025-10-02 09:00:00", 3, 40, 40, 30, 2.5,
-         Tendenza::Su},
+         Tendenza::Nessuna},
     };
     for (const auto& c : attese) {
         SCOPED_TRACE(c.chiave);
@@ -322,20 +322,20 @@ class TendenzaTest : public ::testing::TestWithParam<CasoTendenza> {};
 
 TEST_P(TendenzaTest, ComparesRecentWithEarlier)
 {
-    EXPECT_EQ(TendenzaDi(GetParam().battute), GetParam().attesa);
+    EXPECT_EQ(TendenzaDi(GetParam().battute, 6), GetParam().attesa);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, TendenzaTest,
-                         ::testing::Values(CasoTendenza{{10, 20, 30}, Tendenza::Nessuna},
-                                           CasoTendenza{{20, 20, 21, 21}, Tendenza::Stabile},
-                                           CasoTendenza{{10, 10, 9, 11}, Tendenza::Stabile},
-                                           CasoTendenza{{30, 30, 20, 20}, Tendenza::Giu},
-                                           CasoTendenza{{20, 20, 22, 22}, Tendenza::Su},
-                                           // only the last ten count: an old slump is forgotten
-                                           CasoTendenza{
-                                               {1, 1, 1, 1, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40},
-                                               Tendenza::Stabile},
-                                           CasoTendenza{{0, 0, 0, 0}, Tendenza::Stabile}));
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TendenzaTest,
+    ::testing::Values(CasoTendenza{{10, 20, 30, 40, 50}, Tendenza::Nessuna},
+                      CasoTendenza{{20, 20, 20, 21, 21, 21}, Tendenza::Stabile},
+                      CasoTendenza{{10, 10, 10, 9, 11, 10}, Tendenza::Stabile},
+                      CasoTendenza{{30, 30, 30, 20, 20, 20}, Tendenza::Giu},
+                      CasoTendenza{{20, 20, 20, 22, 22, 22}, Tendenza::Su},
+                      // only the last ten count: an old slump is forgotten
+                      CasoTendenza{{1, 1, 1, 1, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40},
+                                   Tendenza::Stabile},
+                      CasoTendenza{{0, 0, 0, 0, 0, 0}, Tendenza::Stabile}));
 
 } // namespace
 } // namespace tastiella

@@ -61,9 +61,10 @@ void TestFinestraRegistro::laTabellaDellaClasseMostraOgniAlunno()
              (QStringList{"=Greco Anna", "Bianchi Luca", "D'Amico; Gino", "Luca Bianchi",
                           "Niccolò Esposito", "Rossi Mario"}));
     QCOMPARE(riga(t, 5), (QStringList{"Rossi Mario", "6", "3", "02/10/2025 09:00  liv. 3", "40",
-                                      "40", "30,0", "2,5", "▲"}));
+                                      "40", "30,0", "2,5", ""}));
+    // Two exercises at level 3: too few for a trend there.
     QCOMPARE(t->model()->index(5, ModelloClasse::cTendenza).data(Qt::AccessibleTextRole).toString(),
-             QStringLiteral("in crescita"));
+             QStringLiteral("troppo pochi esercizi"));
     QVERIFY(f.windowTitle().contains(QStringLiteral("corso")));
 }
 
