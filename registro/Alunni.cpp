@@ -3,6 +3,7 @@
 
 #include "common/Testo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -114,6 +115,66 @@ std::string ChiaveAlunno(std::string_view nome)
 std::string NomeVisibile(std::string_view nome)
 {
     return ripulito(nome, [](char32_t c, std::string& out) { codifica(c, out); });
+}
+
+namespace {
+
+constexpr std::size_t kLettereMinime = 5;
+
+std::string soloLettere(const std::string& chiave)
+{
+    std::string s;
+    for (char c : chiave)
+        if (c != ' ')
+            s += c;
+    return s;
+}
+
+// At most one letter added, removed or changed.
+bool unaLetteraDiDistanza(const std::string& a, const std::string& b)
+{
+    if (a.size() > b.size())
+        return unaLetteraDiDistanza(b, a);
+    if (b.size() - a.size() > 1)
+        return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    if (a.size() == b.size())
+        return a.compare(i + 1, std::string::npos, b, i + 1, std::string::npos) == 0;
+    return a.compare(i, std::string::npos, b, i + 1, std::string::npos) == 0;
+}
+
+} // namespace
+
+std::vector<Doppione>
+PossibiliDoppioni(const std::vector<std::pair<std::string, std::string>>& nomi)
+{
+    std::vector<Doppione> out;
+    for (std::size_t i = 0; i < nomi.size(); ++i)
+        for (std::size_t j = i + 1; j < nomi.size(); ++j) {
+            const auto& a = nomi[i].first;
+            const auto& b = nomi[j].first;
+            if (a == b)
+                continue;
+            auto la = soloLettere(a), lb = soloLettere(b);
+            if (std::min(la.size(), lb.size()) < kLettereMinime)
+                continue;
+            const char* perche = nullptr;
+            auto ordinata = [](std::string s) {
+                std::sort(s.begin(), s.end());
+                return s;
+            };
+            if (ordinata(la) == ordinata(lb))
+                perche = "stesse lettere in altro ordine";
+            else if (a.starts_with(b) || b.starts_with(a))
+                perche = "un nome è l'inizio dell'altro";
+            else if (unaLetteraDiDistanza(la, lb))
+                perche = "una lettera di differenza";
+            if (perche)
+                out.push_back({a, b, nomi[i].second, nomi[j].second, perche});
+        }
+    return out;
 }
 
 void Unioni::leggiTesto(std::string_view testo)

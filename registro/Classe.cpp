@@ -92,8 +92,7 @@ std::optional<Segnalazione> TroppiErrori(int livello, const FigureLivello& a, do
         return std::nullopt;
     return Segnalazione{Motivo::TroppiErrori, "molti errori al livello " + std::to_string(livello) +
                                                   ": " + decimale(a.errori) +
-                                                  " per esercizio, la classe " +
-                                                  decimale(mediana)};
+                                                  " per esercizio, la classe " + decimale(mediana)};
 }
 
 double BattuteAttese(int livello, int frasi)

@@ -28,8 +28,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -99,6 +102,7 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     schede_->setAccessibleName(QStringLiteral("Viste del registro"));
     schede_->addTab(costruisciClasse(), QStringLiteral("&Classe"));
     schede_->addTab(costruisciAlunno(), QStringLiteral("Alunn&o"));
+    schede_->addTab(costruisciLivelli(), QStringLiteral("Per li&vello"));
     setCentralWidget(schede_);
 
     stato_ = new QLabel;
@@ -172,6 +176,14 @@ void FinestraRegistro::costruisciMenu()
              QKeySequence(QStringLiteral("Ctrl+U")));
     azioneSepara_ =
         aggiungi(alunni, QStringLiteral("&Separa l'alunno…"), &FinestraRegistro::separa);
+    aggiungi(alunni, QStringLiteral("&Possibili doppioni…"), &FinestraRegistro::doppioni);
+    alunni->addSeparator();
+    aggiungi(
+        alunni, QStringLiteral("Alunno s&uccessivo"), [this] { alunnoVicino(1); },
+        QKeySequence(QStringLiteral("Alt+Right")));
+    aggiungi(
+        alunni, QStringLiteral("Alunno p&recedente"), [this] { alunnoVicino(-1); },
+        QKeySequence(QStringLiteral("Alt+Left")));
 
     auto* aiuto = menuBar()->addMenu(QStringLiteral("Aiu&to"));
     aggiungi(aiuto, QStringLiteral("&Informazioni sul Registro di Tastiella"),
@@ -225,6 +237,21 @@ QWidget* FinestraRegistro::costruisciClasse()
     filtri->addSpacing(12);
     filtri->addWidget(etichettaCerca);
     filtri->addWidget(cerca_, 1);
+    filtri->addSpacing(12);
+    daSeguire_ = new QCheckBox(QStringLiteral("Solo da s&eguire"));
+    daSeguire_->setAccessibleName(QStringLiteral("Solo gli alunni da seguire"));
+    auto* etichettaGiorni = new QLabel(QStringLiteral("Assente da &giorni:"));
+    giorniAssenza_ = new QSpinBox;
+    giorniAssenza_->setRange(0, 365);
+    giorniAssenza_->setValue(SoglieDaSeguire{}.giorniAssenza);
+    giorniAssenza_->setSpecialValueText(QStringLiteral("mai"));
+    giorniAssenza_->setAccessibleName(QStringLiteral("Giorni senza esercizi per dirlo assente"));
+    giorniAssenza_->setToolTip(QStringLiteral(
+        "Contati dall'ultimo esercizio della cartella, non da oggi; 0: non segnalare le assenze"));
+    etichettaGiorni->setBuddy(giorniAssenza_);
+    filtri->addWidget(daSeguire_);
+    filtri->addWidget(etichettaGiorni);
+    filtri->addWidget(giorniAssenza_);
 
     tabella_ = nuovaTabella(ordine_, QStringLiteral("Tabella della classe"));
     tabella_->setAccessibleDescription(
@@ -233,6 +260,8 @@ QWidget* FinestraRegistro::costruisciClasse()
     tabella_->sortByColumn(ModelloClasse::cAlunno, Qt::AscendingOrder);
     tabella_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabella_->horizontalHeader()->setSectionResizeMode(ModelloClasse::cAlunno,
+                                                       QHeaderView::Stretch);
+    tabella_->horizontalHeader()->setSectionResizeMode(ModelloClasse::cDaSeguire,
                                                        QHeaderView::Stretch);
     connect(tabella_, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
         mostraAlunno(i.data(RuoloChiave).toString());
@@ -249,6 +278,8 @@ QWidget* FinestraRegistro::costruisciClasse()
     for (auto* d : {dal_, al_})
         connect(d, &QDateEdit::dateChanged, this, &FinestraRegistro::riempi);
     connect(cerca_, &QLineEdit::textChanged, this, &FinestraRegistro::riempi);
+    connect(daSeguire_, &QCheckBox::toggled, this, &FinestraRegistro::riempi);
+    connect(giorniAssenza_, &QSpinBox::valueChanged, this, &FinestraRegistro::riempi);
     return pagina;
 }
 
@@ -290,10 +321,19 @@ QWidget* FinestraRegistro::costruisciAlunno()
     divisore->setStretchFactor(1, 3);
     divisore->setSizes({420, 680});
 
+    // Esc from anywhere in the pupil's page goes back to the class.
+    auto* indietro = new QShortcut(QKeySequence(Qt::Key_Escape), pagina);
+    indietro->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(indietro, &QShortcut::activated, this, [this] {
+        schede_->setCurrentIndex(0);
+        tabella_->setFocus();
+    });
+
     auto* colonna = new QVBoxLayout(pagina);
     colonna->addWidget(titoloAlunno_);
     colonna->addWidget(cifreAlunno_);
     colonna->addWidget(divisore, 1);
+    colonna->addWidget(new LegendaLivelli);
     return pagina;
 }
 
@@ -381,6 +421,8 @@ FiltroRegistro FinestraRegistro::filtro() const
     if (alAttivo_->isChecked())
         f.al = giorno(al_->date());
     f.cerca = cerca_->text().toStdString();
+    f.soloDaSeguire = daSeguire_->isChecked();
+    f.soglie.giorniAssenza = giorniAssenza_->value();
     return f;
 }
 
@@ -395,6 +437,8 @@ QString FinestraRegistro::descrizione() const
         filtri << QStringLiteral("al %1").arg(al_->date().toString(QStringLiteral("dd/MM/yyyy")));
     if (!cerca_->text().trimmed().isEmpty())
         filtri << QStringLiteral("nomi con «%1»").arg(cerca_->text().trimmed());
+    if (daSeguire_->isChecked())
+        filtri << QStringLiteral("solo gli alunni da seguire");
     return QStringLiteral("Cartella del corso: %1\nFiltri: %2")
         .arg(QDir::toNativeSeparators(cartella()),
              filtri.isEmpty() ? QStringLiteral("nessuno") : filtri.join(QStringLiteral(", ")));
@@ -427,6 +471,7 @@ void FinestraRegistro::riempi()
     modello_->imposta(registro_->riepilogo(f));
     auto classe = f;
     classe.cerca.clear();
+    classe.soloDaSeguire = false;
     tutti_ = registro_->riepilogo(classe);
 
     auto* selezione = tabella_->selectionModel();
@@ -459,6 +504,82 @@ void FinestraRegistro::riempi()
                               ? QStringLiteral("1 riga illeggibile…")
                               : QStringLiteral("%1 righe illeggibili…").arg(illeggibili.size()));
     riempiAlunno();
+    riempiPerLivello();
+}
+
+void FinestraRegistro::alunnoVicino(int passo)
+{
+    const int n = ordine_->rowCount();
+    if (n == 0)
+        return;
+    int r = -1;
+    for (int i = 0; i < n; ++i)
+        if (ordine_->index(i, 0).data(RuoloChiave).toString().toStdString() == chiaveAlunno_)
+            r = i;
+    r = r < 0 ? (passo > 0 ? 0 : n - 1) : std::clamp(r + passo, 0, n - 1);
+    const auto i = ordine_->index(r, 0);
+    tabella_->setCurrentIndex(i);
+    mostraAlunno(i.data(RuoloChiave).toString());
+    schede_->setCurrentIndex(1);
+}
+
+QWidget* FinestraRegistro::costruisciLivelli()
+{
+    auto* pagina = new QWidget;
+    modelloLivelli_ = new QStandardItemModel(this);
+    livelli_ = new QTableView;
+    livelli_->setModel(modelloLivelli_);
+    livelli_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    livelli_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    livelli_->setTabKeyNavigation(false);
+    livelli_->setAlternatingRowColors(true);
+    livelli_->verticalHeader()->hide();
+    livelli_->setWordWrap(true);
+    livelli_->setAccessibleName(QStringLiteral("La classe per livello"));
+    livelli_->setAccessibleDescription(
+        QStringLiteral("Un livello per riga: gli alunni che ci sono ora, mediana e quartili della "
+                       "classe in battute al minuto e in errori a quel livello."));
+    graficoClasse_ = new QChartView;
+    graficoClasse_->setAccessibleName(
+        QStringLiteral("Grafico della mediana della classe per mese e livello"));
+    graficoClasse_->setRenderHint(QPainter::Antialiasing);
+    graficoClasse_->setMinimumHeight(220);
+    graficoClasse_->setFocusPolicy(Qt::NoFocus);
+    auto* divisore = new QSplitter(Qt::Vertical);
+    divisore->addWidget(livelli_);
+    divisore->addWidget(graficoClasse_);
+    auto* legenda = new LegendaLivelli;
+    auto* colonna = new QVBoxLayout(pagina);
+    colonna->addWidget(divisore, 1);
+    colonna->addWidget(legenda);
+    return pagina;
+}
+
+void FinestraRegistro::riempiPerLivello()
+{
+    if (!registro_)
+        return;
+    auto f = filtro();
+    f.cerca.clear();
+    f.soloDaSeguire = false;
+    const auto livelli = registro_->perLivello(f);
+    modelloLivelli_->clear();
+    modelloLivelli_->setHorizontalHeaderLabels(TitoliPerLivello());
+    for (const auto& l : livelli) {
+        QList<QStandardItem*> riga;
+        for (const auto& t : RigaPerLivello(l)) {
+            auto* x = new QStandardItem(t);
+            x->setData(t, Qt::AccessibleTextRole);
+            riga << x;
+        }
+        modelloLivelli_->appendRow(riga);
+    }
+    livelli_->resizeColumnsToContents();
+    livelli_->horizontalHeader()->setStretchLastSection(true);
+    livelli_->resizeRowsToContents();
+    QChart* vecchio = graficoClasse_->chart();
+    graficoClasse_->setChart(GraficoClasse(registro_->medianeMensili(f, false)));
+    delete vecchio;
 }
 
 const RiepilogoAlunno* FinestraRegistro::alunnoMostrato() const
@@ -523,8 +644,13 @@ void FinestraRegistro::riempiAlunno()
         vista->setChart(nuovo);
         delete vecchio;
     };
-    cambia(graficoBattute_, GraficoAlunno(storia, Misura::Battute, mediane.battute));
-    cambia(graficoErrori_, GraficoAlunno(storia, Misura::Errori, mediane.errori));
+    MedianeMensili classeBattute, classeErrori;
+    if (registro_ && a) {
+        classeBattute = registro_->medianeMensili(filtro(), false);
+        classeErrori = registro_->medianeMensili(filtro(), true);
+    }
+    cambia(graficoBattute_, GraficoAlunno(storia, Misura::Battute, classeBattute));
+    cambia(graficoErrori_, GraficoAlunno(storia, Misura::Errori, classeErrori));
 }
 
 std::vector<std::string> FinestraRegistro::alunniScelti() const
@@ -578,11 +704,20 @@ void FinestraRegistro::esportaCsv()
                                  .arg(QDir::toNativeSeparators(file), f.errorString()));
 }
 
+std::vector<StatisticheLivello> FinestraRegistro::perLivelloStampa() const
+{
+    auto f = filtro();
+    f.cerca.clear();
+    f.soloDaSeguire = false;
+    return registro_->perLivello(f);
+}
+
 bool FinestraRegistro::salvaPdfClasse(const QString& file)
 {
     if (!registro_)
         return false;
-    return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), descrizione());
+    return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), perLivelloStampa(),
+                     descrizione());
 }
 
 bool FinestraRegistro::salvaPdfScheda(const QString& file)
@@ -595,7 +730,8 @@ bool FinestraRegistro::salvaPdfScheda(const QString& file)
     stampante.setOutputFileName(file);
     stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
     StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                 registro_->mediane(filtro()), descrizione());
+                 registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
+                 registro_->medianeMensili(filtro(), true), descrizione());
     return QFileInfo(file).size() > 0;
 }
 
@@ -608,7 +744,8 @@ void FinestraRegistro::stampaClasse()
     QPrintDialog dialogo(&stampante, this);
     dialogo.setWindowTitle(QStringLiteral("Stampa il resoconto della classe"));
     if (dialogo.exec() == QDialog::Accepted)
-        StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()), descrizione());
+        StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()),
+                     perLivelloStampa(), descrizione());
 }
 
 void FinestraRegistro::stampaScheda()
@@ -622,7 +759,8 @@ void FinestraRegistro::stampaScheda()
     dialogo.setWindowTitle(QStringLiteral("Stampa la scheda dell'alunno"));
     if (dialogo.exec() == QDialog::Accepted)
         StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                     registro_->mediane(filtro()), descrizione());
+                     registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
+                     registro_->medianeMensili(filtro(), true), descrizione());
 }
 
 void FinestraRegistro::pdfClasse()
@@ -668,16 +806,24 @@ void FinestraRegistro::unisci()
         return;
     }
     QStringList nomi;
+    // The spelling with the most exercises is proposed: the one the pupil
+    // writes, usually.
+    int proposto = 0, piu = -1;
     for (const auto& k : scelti)
         for (const auto& a : tutti_)
-            if (a.chiave == k)
+            if (a.chiave == k) {
+                if (a.esercizi > piu) {
+                    piu = a.esercizi;
+                    proposto = static_cast<int>(nomi.size());
+                }
                 nomi << daStd(a.nome);
+            }
     bool ok = false;
     const QString resta =
         QInputDialog::getItem(this, QStringLiteral("Unisci alunni"),
                               QStringLiteral("Sono lo stesso alunno: %1.\nQuale nome resta?")
                                   .arg(nomi.join(QStringLiteral(", "))),
-                              nomi, 0, false, &ok);
+                              nomi, proposto, false, &ok);
     if (!ok)
         return;
     const auto k = scelti[static_cast<std::size_t>(nomi.indexOf(resta))];
@@ -716,6 +862,47 @@ void FinestraRegistro::separa()
     if (const auto errore = registro_->separa(a->chiave); !errore.empty())
         QMessageBox::warning(this, QStringLiteral("Separa l'alunno"), daStd(errore));
     riempi();
+}
+
+void FinestraRegistro::doppioni()
+{
+    if (!registro_)
+        return;
+    std::vector<std::pair<std::string, std::string>> nomi;
+    for (const auto& a : tutti_)
+        nomi.emplace_back(a.chiave, a.nome);
+    const auto coppie = PossibiliDoppioni(nomi);
+    if (coppie.empty()) {
+        QMessageBox::information(this, QStringLiteral("Possibili doppioni"),
+                                 QStringLiteral("Nessun nome somiglia a un altro."));
+        return;
+    }
+    QStringList voci;
+    for (const auto& c : coppie)
+        voci << QStringLiteral("%1  —  %2 (%3)")
+                    .arg(daStd(c.primo), daStd(c.secondo), daStd(c.perche));
+    bool ok = false;
+    const QString scelta = QInputDialog::getItem(
+        this, QStringLiteral("Possibili doppioni"),
+        QStringLiteral("Questi nomi si somigliano: scegli una coppia per unirla se è lo stesso "
+                       "alunno."),
+        voci, 0, false, &ok);
+    if (!ok)
+        return;
+    const auto& c = coppie[static_cast<std::size_t>(voci.indexOf(scelta))];
+    // The pair chosen in the class table, then the usual merge.
+    schede_->setCurrentIndex(0);
+    cerca_->clear();
+    daSeguire_->setChecked(false);
+    auto* selezione = tabella_->selectionModel();
+    selezione->clearSelection();
+    for (int r = 0; r < ordine_->rowCount(); ++r) {
+        const auto i = ordine_->index(r, 0);
+        const auto k = i.data(RuoloChiave).toString().toStdString();
+        if (k == c.chiavePrimo || k == c.chiaveSecondo)
+            selezione->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    unisci();
 }
 
 void FinestraRegistro::mostraIlleggibili()

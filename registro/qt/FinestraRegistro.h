@@ -21,6 +21,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
+class QSpinBox;
+class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 
@@ -47,6 +49,9 @@ public:
 
     QTableView* tabellaClasse() const { return tabella_; }
     QTableView* tabellaStoria() const { return storia_; }
+    QTableView* tabellaLivelli() const { return livelli_; }
+    // The next (+1) or previous (-1) pupil in the class table's order.
+    void alunnoVicino(int passo);
 
 public slots:
     // Reads what the game appended since and shows it.
@@ -56,6 +61,9 @@ private:
     void costruisciMenu();
     QWidget* costruisciClasse();
     QWidget* costruisciAlunno();
+    QWidget* costruisciLivelli();
+    void riempiPerLivello();
+    std::vector<StatisticheLivello> perLivelloStampa() const;
     FiltroRegistro filtro() const;
     QString descrizione() const; // the folder and the filters, for printouts
     void riempi();
@@ -74,6 +82,7 @@ private:
     void pdfScheda();
     void unisci();
     void separa();
+    void doppioni();
     void mostraIlleggibili();
     void informazioni();
 
@@ -88,6 +97,8 @@ private:
     QDateEdit* dal_ = nullptr;
     QDateEdit* al_ = nullptr;
     QLineEdit* cerca_ = nullptr;
+    QCheckBox* daSeguire_ = nullptr;
+    QSpinBox* giorniAssenza_ = nullptr;
     QTableView* tabella_ = nullptr;
     ModelloClasse* modello_ = nullptr;
     QSortFilterProxyModel* ordine_ = nullptr;
@@ -99,6 +110,10 @@ private:
     QSortFilterProxyModel* ordineStoria_ = nullptr;
     QChartView* graficoBattute_ = nullptr;
     QChartView* graficoErrori_ = nullptr;
+
+    QTableView* livelli_ = nullptr;
+    QStandardItemModel* modelloLivelli_ = nullptr;
+    QChartView* graficoClasse_ = nullptr;
 
     QLabel* stato_ = nullptr;
     QPushButton* illeggibili_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace tastiella {
 
@@ -25,6 +26,12 @@ QString Quanti(long long n, const char* uno, const char* molti);
 // The trend as a mark and in words.
 QString SegnoTendenza(Tendenza t);
 QString ParoleTendenza(Tendenza t);
+// The reasons to look at a pupil, one after the other.
+QString Motivi(const RiepilogoAlunno& a, const QString& tra = QStringLiteral("; "));
+
+// The class per level, as a table: the headers and one level's cells.
+QStringList TitoliPerLivello();
+QStringList RigaPerLivello(const StatisticheLivello& l);
 
 class ModelloClasse : public QAbstractTableModel {
     Q_OBJECT
@@ -39,6 +46,7 @@ public:
         cMediana5,
         cErrori,
         cTendenza,
+        cDaSeguire,
         kColonne
     };
     using QAbstractTableModel::QAbstractTableModel;

@@ -307,8 +307,8 @@ TEST(Esporta, ClassTableIsUtf8WithIsoDatesAndDecimalCommas)
     const auto csv = CsvClasse(r.riepilogo(cerca));
     EXPECT_EQ(csv, "\xEF\xBB\xBF"
                    "Alunno;Esercizi;Livello massimo;Ultimo esercizio;Livello ultimo;B/m ultimo;"
-                   "B/m migliore;B/m mediana ultimi 5;Errori per esercizio;Tendenza\r\n"
-                   "'=Greco Anna;1;1;2025-09-23 10:10:00;1;15;15;15,0;9,0;\r\n");
+                   "B/m migliore;B/m mediana ultimi 5;Errori per esercizio;Tendenza;Da seguire\r\n"
+                   "'=Greco Anna;1;1;2025-09-23 10:10:00;1;15;15;15,0;9,0;;\r\n");
     const auto storia = CsvStoria("Niccolò Esposito", r.storia("niccolo esposito"));
     EXPECT_NE(storia.find("Niccolò Esposito;2025-09-22 09:05:00;2;18;7;4\r\n"), std::string::npos);
 }

@@ -28,6 +28,8 @@ private slots:
     void ogniControlloHaUnNomeAccessibile();
     void alSpuntatoDopoNuoveRigheMostraOggi();
     void unLettoreDiSchermoSenteNomeCifreEStato();
+    void daSeguireLivelliEStampaDellaClasse();
+    void siPassaDaUnAlunnoAllAltroConLaTastiera();
 };
 
 namespace {
@@ -61,7 +63,7 @@ void TestFinestraRegistro::laTabellaDellaClasseMostraOgniAlunno()
              (QStringList{"=Greco Anna", "Bianchi Luca", "D'Amico; Gino", "Luca Bianchi",
                           "Niccolò Esposito", "Rossi Mario"}));
     QCOMPARE(riga(t, 5), (QStringList{"Rossi Mario", "6", "3", "02/10/2025 09:00  liv. 3", "40",
-                                      "40", "30,0", "2,5", ""}));
+                                      "40", "30,0", "2,5", "", ""}));
     // Two exercises at level 3: too few for a trend there.
     QCOMPARE(t->model()->index(5, ModelloClasse::cTendenza).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("troppo pochi esercizi"));
@@ -223,6 +225,58 @@ void TestFinestraRegistro::unLettoreDiSchermoSenteNomeCifreEStato()
              qPrintable(detto(QStringLiteral("Cifre"))));
     QVERIFY2(detto(QStringLiteral("Stato del registro: 6 alunni, 14 esercizi")).size() > 0,
              qPrintable(detto(QStringLiteral("Stato"))));
+}
+
+// The class of a school year: the flagged pupils, the filter, the table per
+// level and the class report's second page.
+void TestFinestraRegistro::daSeguireLivelliEStampaDellaClasse()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA)));
+    auto* t = f.tabellaClasse();
+    QCheckBox* solo = nullptr;
+    for (auto* c : f.findChildren<QCheckBox*>())
+        if (c->text() == QStringLiteral("Solo da s&eguire"))
+            solo = c;
+    QVERIFY(solo);
+    solo->setChecked(true);
+    QCOMPARE(colonna(t, ModelloClasse::cAlunno),
+             (QStringList{"Conti Aldo", "Ferri Franco", "Greco Elena", "Marino Pino"}));
+    QVERIFY(colonna(t, ModelloClasse::cDaSeguire)[3].contains(QStringLiteral("1675 errori")));
+
+    auto* l = f.tabellaLivelli();
+    QCOMPARE(l->model()->rowCount(), 5);
+    QCOMPARE(l->model()->index(1, 0).data().toString(), QStringLiteral("2"));
+    QCOMPARE(l->model()->index(1, 7).data().toString(), QStringLiteral("Ferri Franco"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("classe.pdf"));
+    QVERIFY(f.salvaPdfClasse(pdf));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("/Type /Page\n"), 2);
+}
+
+void TestFinestraRegistro::siPassaDaUnAlunnoAllAltroConLaTastiera()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    auto* t = f.tabellaClasse();
+    t->setFocus();
+    t->setCurrentIndex(t->model()->index(0, 0)); // =Greco Anna
+    QTest::keyClick(t, Qt::Key_Return);
+    auto* s = f.tabellaStoria();
+    QTRY_VERIFY(s->isVisible());
+    QTest::keyClick(s, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(t->currentIndex().data(RuoloChiave).toString(), QStringLiteral("bianchi luca"));
+    QCOMPARE(s->model()->rowCount(), 2);
+    QTest::keyClick(s, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(t->currentIndex().data(RuoloChiave).toString(), QStringLiteral("=greco anna"));
+    QTest::keyClick(s, Qt::Key_Escape);
+    QTRY_VERIFY(t->isVisible());
+    QVERIFY(t->hasFocus());
 }
 
 QTEST_MAIN(TestFinestraRegistro)
