@@ -33,6 +33,8 @@ struct SoglieDaSeguire {
     int eserciziRecenti = 10;
     // A trend needs this many exercises at the pupil's current level.
     int eserciziTendenza = 6;
+
+    bool operator==(const SoglieDaSeguire&) const = default;
 };
 
 // A pupil's figures at one level: medians of their exercises there.

@@ -35,6 +35,18 @@ int GiornoDi(const DataOra& d)
     return (d.anno * 100 + d.mese) * 100 + d.giorno;
 }
 
+DataOra DataDi(std::int64_t i)
+{
+    DataOra d;
+    d.secondo = static_cast<int>(i % 100);
+    d.minuto = static_cast<int>(i / 100 % 100);
+    d.ora = static_cast<int>(i / 10000 % 100);
+    d.giorno = static_cast<int>(i / 1000000 % 100);
+    d.mese = static_cast<int>(i / 100000000 % 100);
+    d.anno = static_cast<int>(i / 10000000000);
+    return d;
+}
+
 double Mediana(std::vector<double> v)
 {
     if (v.empty())
@@ -100,8 +112,11 @@ void Registro::risolviNomi()
         finali_[i] = unioni_.risolvi(chiavi_[i]);
 }
 
-bool Registro::Fonte::aggiorna(Registro& r)
+bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64_t)>& progresso)
 {
+    // Parts of a few MiB: the rows as read take several times their bytes,
+    // and only the compact ones are kept.
+    constexpr std::size_t kParte = 4 << 20;
     // The game matches file names without regard to case: so does the reader.
     const auto file = NomeEsistente(r.cartella_ / std::string(nomeFile));
     bool cambiato = false;
@@ -112,32 +127,38 @@ bool Registro::Fonte::aggiorna(Registro& r)
         illeggibili.clear();
         coda.reset();
     }
-    auto letti = lettore.leggi();
-    if (letti.daCapo) {
-        righe.clear();
-        illeggibili.clear();
-        cambiato = true;
+    for (;;) {
+        auto letti = lettore.leggi(kParte);
+        if (letti.daCapo) {
+            righe.clear();
+            illeggibili.clear();
+            cambiato = true;
+        }
+        for (const auto& l : letti.righe)
+            righe.push_back({Istante(l.quando), r.idNome(l.nome),
+                             static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)),
+                             l.battuteMinuto, l.errori,
+                             static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)),
+                             static_cast<std::uint32_t>(l.riga)});
+        illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
+        if (!letti.ritirate.empty()) {
+            // Torn copies of rows that came whole later: no longer results.
+            std::erase_if(righe, [&](const Riga& x) {
+                return std::find(letti.ritirate.begin(), letti.ritirate.end(), x.linea) !=
+                       letti.ritirate.end();
+            });
+            illeggibili.insert(illeggibili.end(), letti.ritirate.begin(), letti.ritirate.end());
+            std::sort(illeggibili.begin(), illeggibili.end());
+            cambiato = true;
+        }
+        cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
+                   coda != letti.codaIncompleta;
+        coda = letti.codaIncompleta;
+        if (progresso)
+            progresso(lettore.posizione());
+        if (!letti.altro)
+            break;
     }
-    for (const auto& l : letti.righe)
-        righe.push_back({Istante(l.quando), r.idNome(l.nome),
-                         static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)),
-                         l.battuteMinuto, l.errori,
-                         static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)),
-                         static_cast<std::uint32_t>(l.riga), l.quando});
-    illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
-    if (!letti.ritirate.empty()) {
-        // Torn copies of rows that came whole later: no longer results.
-        std::erase_if(righe, [&](const Riga& x) {
-            return std::find(letti.ritirate.begin(), letti.ritirate.end(), x.linea) !=
-                   letti.ritirate.end();
-        });
-        illeggibili.insert(illeggibili.end(), letti.ritirate.begin(), letti.ritirate.end());
-        std::sort(illeggibili.begin(), illeggibili.end());
-        cambiato = true;
-    }
-    cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
-               coda != letti.codaIncompleta;
-    coda = letti.codaIncompleta;
     return cambiato;
 }
 
@@ -173,15 +194,37 @@ std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& fi
     return tutte - (intestazione && tutte > 0 ? 1 : 0);
 }
 
-bool Registro::aggiorna()
+bool Registro::aggiorna(const Progresso& progresso)
 {
-    bool cambiato = csv_.aggiorna(*this);
+    // The bytes still to read of a table (all of it when it was replaced).
+    auto daLeggere = [&](const Fonte& f) -> std::uint64_t {
+        struct stat st {};
+        const auto file = NomeEsistente(cartella_ / std::string(f.nomeFile));
+        if (::stat(file.c_str(), &st) != 0)
+            return 0;
+        const auto n = static_cast<std::uint64_t>(st.st_size);
+        return file == f.lettore.file() && n >= f.lettore.posizione() ? n - f.lettore.posizione()
+                                                                      : n;
+    };
+    std::uint64_t fatti = 0, totale = daLeggere(csv_);
+    auto leggi = [&](Fonte& f) {
+        const auto inizio = f.lettore.posizione();
+        const bool cambiato = f.aggiorna(*this, [&](std::uint64_t posizione) {
+            if (progresso)
+                progresso(fatti + (posizione > inizio ? posizione - inizio : 0), totale);
+        });
+        fatti += f.lettore.posizione() > inizio ? f.lettore.posizione() - inizio : 0;
+        return cambiato;
+    };
+    bool cambiato = leggi(csv_);
     const bool csvBasta =
         csv_.lettore.esiste() && testo_.righe.empty() && testo_.illeggibili.empty() &&
         csv_.righe.size() >=
             lineeTesto_.massimoRighe(NomeEsistente(cartella_ / std::string(kFileTesto)));
-    if (!csvBasta)
-        cambiato = testo_.aggiorna(*this) || cambiato;
+    if (!csvBasta) {
+        totale += daLeggere(testo_);
+        cambiato = leggi(testo_) || cambiato;
+    }
     auto testo = testoDelFile(cartella_ / std::string(Unioni::kFile));
     if (testo != testoUnioni_) {
         testoUnioni_ = std::move(testo);
@@ -189,6 +232,8 @@ bool Registro::aggiorna()
         risolviNomi();
         cambiato = true;
     }
+    if (cambiato)
+        ++generazione_;
     return cambiato;
 }
 
@@ -228,9 +273,17 @@ std::vector<std::string> Registro::illeggibili() const
     return out;
 }
 
-std::unordered_map<std::string, std::vector<const Registro::Riga*>>
-Registro::perAlunno(const FiltroRegistro& filtro) const
+Registro::ChiaveCache Registro::chiaveCache(const FiltroRegistro& f) const
 {
+    return {f.livello, f.dal, f.al, generazione_};
+}
+
+const Registro::RighePerAlunno& Registro::perAlunno(const FiltroRegistro& filtro) const
+{
+    const auto chiave = chiaveCache(filtro);
+    if (cachePerAlunno_ && cachePerAlunno_->first == chiave)
+        return cachePerAlunno_->second;
+    cachePerAlunno_.reset();
     // Names to pupils once, then rows to pupils by number.
     std::unordered_map<std::string, std::uint32_t> indice;
     std::vector<std::uint32_t> gruppoDelNome(finali_.size());
@@ -250,8 +303,8 @@ Registro::perAlunno(const FiltroRegistro& filtro) const
             continue;
         gruppi[gruppoDelNome[r.nome]].push_back(&r);
     }
-    std::unordered_map<std::string, std::vector<const Riga*>> out;
-    for (auto& [chiave, g] : indice) {
+    RighePerAlunno out;
+    for (auto& [nome, g] : indice) {
         auto& righe = gruppi[g];
         if (righe.empty())
             continue;
@@ -259,9 +312,10 @@ Registro::perAlunno(const FiltroRegistro& filtro) const
         // order breaks ties.
         std::stable_sort(righe.begin(), righe.end(),
                          [](const Riga* a, const Riga* b) { return a->istante < b->istante; });
-        out.emplace(chiave, std::move(righe));
+        out.emplace(nome, std::move(righe));
     }
-    return out;
+    cachePerAlunno_.emplace(chiave, std::move(out));
+    return cachePerAlunno_->second;
 }
 
 std::unordered_map<std::string, Registro::Nomi> Registro::nomiDegliAlunni() const
@@ -328,7 +382,7 @@ RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<
         l.second.push_back(r->errori);
     }
     const auto* ultima = righe.back();
-    a.ultimo = ultima->quando;
+    a.ultimo = DataDi(ultima->istante);
     a.livelloUltimo = ultima->livello;
     a.battuteUltime = ultima->battute;
     const std::size_t cinque = std::min<std::size_t>(5, battute.size());
@@ -350,7 +404,7 @@ RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<
          ++it) {
         const auto* r = *it;
         if (auto s = BattuteImpossibili(r->livello, r->battute, r->errori, r->frasi,
-                                        GiornoDi(r->quando), soglie)) {
+                                        static_cast<int>(r->istante / 1000000), soglie)) {
             a.segnalazioni.push_back(std::move(*s));
             break;
         }
@@ -370,8 +424,13 @@ bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) co
     });
 }
 
-std::vector<RiepilogoAlunno> Registro::classe(const FiltroRegistro& filtro) const
+const std::vector<RiepilogoAlunno>& Registro::classe(const FiltroRegistro& filtro) const
 {
+    const auto chiave = chiaveCache(filtro);
+    if (cacheClasse_ && std::get<0>(*cacheClasse_) == chiave &&
+        std::get<1>(*cacheClasse_) == filtro.soglie)
+        return std::get<2>(*cacheClasse_);
+    cacheClasse_.reset();
     std::vector<RiepilogoAlunno> out;
     const auto nomi = nomiDegliAlunni();
     for (const auto& [chiave, righe] : perAlunno(filtro))
@@ -379,9 +438,14 @@ std::vector<RiepilogoAlunno> Registro::classe(const FiltroRegistro& filtro) cons
     std::sort(out.begin(), out.end(), [](const RiepilogoAlunno& x, const RiepilogoAlunno& y) {
         return x.chiave < y.chiave;
     });
-    if (out.empty())
-        return out;
+    if (!out.empty())
+        segnala(out, filtro);
+    cacheClasse_.emplace(chiave, filtro.soglie, std::move(out));
+    return std::get<2>(*cacheClasse_);
+}
 
+void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& filtro) const
+{
     // What the class is like: where it is now, and its errors per level.
     std::vector<double> livelliAttuali;
     std::map<int, std::vector<double>> erroriPerLivello;
@@ -410,7 +474,6 @@ std::vector<RiepilogoAlunno> Registro::classe(const FiltroRegistro& filtro) cons
         s.insert(s.end(), a.segnalazioni.begin(), a.segnalazioni.end());
         a.segnalazioni = std::move(s);
     }
-    return out;
 }
 
 std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) const
@@ -469,12 +532,13 @@ std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,
                                               const FiltroRegistro& filtro) const
 {
     std::vector<ProvaRegistrata> out;
-    const auto gruppi = perAlunno(filtro);
+    const auto& gruppi = perAlunno(filtro);
     const auto it = gruppi.find(chiave);
     if (it == gruppi.end())
         return out;
     for (const auto* r : it->second)
-        out.push_back({r->quando, r->livello, r->battute, r->errori, r->frasi, visibili_[r->nome]});
+        out.push_back(
+            {DataDi(r->istante), r->livello, r->battute, r->errori, r->frasi, visibili_[r->nome]});
     return out;
 }
 

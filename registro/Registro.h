@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +26,8 @@ namespace tastiella {
 std::int64_t Istante(const DataOra& d);
 // yyyymmdd.
 int GiornoDi(const DataOra& d);
+// Back from yyyymmddhhmmss.
+DataOra DataDi(std::int64_t istante);
 
 // One exercise in a pupil's history.
 struct ProvaRegistrata {
@@ -82,8 +86,11 @@ public:
     explicit Registro(std::filesystem::path cartella);
 
     // Reads what was appended to the result files and the merges; returns
-    // whether anything the views show may have changed.
-    bool aggiorna();
+    // whether anything the views show may have changed. A large file is read
+    // in parts, and `progresso` hears after each how many of the bytes to
+    // read have been read. Nothing else may use the register meanwhile.
+    using Progresso = std::function<void(std::uint64_t letti, std::uint64_t daLeggere)>;
+    bool aggiorna(const Progresso& progresso = {});
 
     const std::filesystem::path& cartella() const { return cartella_; }
     // The table the pupils come from: "DatiLett.csv", or "DatiLett.txt" when
@@ -122,7 +129,6 @@ private:
         std::int32_t battute, errori;
         std::uint16_t frasi;
         std::uint32_t linea; // in its file, from 1
-        DataOra quando;
     };
     struct Fonte {
         std::string_view nomeFile;
@@ -131,15 +137,17 @@ private:
         std::vector<Riga> righe;
         std::vector<std::uint64_t> illeggibili;
         std::optional<std::uint64_t> coda;
-        bool aggiorna(Registro& r);
+        bool aggiorna(Registro& r, const std::function<void(std::uint64_t)>& letti);
     };
     const Fonte& fonte() const;
     std::uint32_t idNome(const std::string& nome);
     std::string nomeDi(const std::string& chiave) const;
     void risolviNomi();
+    using RighePerAlunno = std::unordered_map<std::string, std::vector<const Riga*>>;
     // Rows of each pupil in time order, after the filter (not the search).
-    std::unordered_map<std::string, std::vector<const Riga*>>
-    perAlunno(const FiltroRegistro& filtro) const;
+    // Kept until the rows or the filter change: a search keystroke, a pupil
+    // shown or a chart drawn do not group a large folder's rows again.
+    const RighePerAlunno& perAlunno(const FiltroRegistro& filtro) const;
     struct Nomi {
         std::string nome;
         std::vector<std::string> altri;
@@ -149,8 +157,21 @@ private:
                              const Nomi& nomi, const SoglieDaSeguire& soglie) const;
     bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
     // Every pupil under the filter, the search aside, with the flags that
-    // compare them with the class.
-    std::vector<RiepilogoAlunno> classe(const FiltroRegistro& filtro) const;
+    // compare them with the class; kept like perAlunno.
+    const std::vector<RiepilogoAlunno>& classe(const FiltroRegistro& filtro) const;
+    struct ChiaveCache {
+        int livello;
+        std::optional<int> dal, al;
+        std::uint64_t generazione;
+        bool operator==(const ChiaveCache&) const = default;
+    };
+    ChiaveCache chiaveCache(const FiltroRegistro& filtro) const;
+    // Adds the flags that need the whole class.
+    void segnala(std::vector<RiepilogoAlunno>& classe, const FiltroRegistro& filtro) const;
+    std::uint64_t generazione_ = 0; // counts the changes aggiorna() saw
+    mutable std::optional<std::pair<ChiaveCache, RighePerAlunno>> cachePerAlunno_;
+    mutable std::optional<std::tuple<ChiaveCache, SoglieDaSeguire, std::vector<RiepilogoAlunno>>>
+        cacheClasse_;
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;

@@ -26,6 +26,16 @@ constexpr std::size_t kImpronta = 64;
 // longer than this is a torn row, not a name.
 constexpr int kMassimoLineeRecord = 3;
 
+// Spreads the bits of a hash over the whole word (splitmix64's finaliser).
+std::uint64_t mescola(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
 std::string_view senzaBom(std::string_view s)
 {
     if (s.substr(0, kBom.size()) == kBom)
@@ -276,6 +286,7 @@ LettoreRisultati::LettoreRisultati(std::filesystem::path file, FormatoRisultati 
 void LettoreRisultati::ricomincia()
 {
     tracce_.clear();
+    tracceUsate_ = 0;
     posizione_ = 0;
     lineeLette_ = 0;
     dispositivo_ = inode_ = 0;
@@ -283,18 +294,43 @@ void LettoreRisultati::ricomincia()
     inizio_.clear();
 }
 
+LettoreRisultati::Traccia& LettoreRisultati::traccia(std::uint64_t chiave)
+{
+    if (2 * (tracceUsate_ + 1) > tracce_.size()) {
+        std::vector<Traccia> vecchie(std::max<std::size_t>(1024, tracce_.size() * 2));
+        vecchie.swap(tracce_);
+        tracceUsate_ = 0;
+        for (const auto& v : vecchie)
+            if (v.chiave != 0)
+                traccia(v.chiave) = v;
+    }
+    const std::size_t maschera = tracce_.size() - 1;
+    for (std::size_t i = chiave & maschera;; i = (i + 1) & maschera) {
+        if (tracce_[i].chiave == chiave)
+            return tracce_[i];
+        if (tracce_[i].chiave == 0) {
+            ++tracceUsate_;
+            return tracce_[i];
+        }
+    }
+}
+
 void LettoreRisultati::ritiraCopiaStrappata(const RigaRisultato& r, std::string_view byte,
                                             Letti& letti)
 {
     const std::hash<std::string_view> h;
-    const auto chiave = h(r.nome + '\0' + r.esercizio + '\0' + dataOraRiga(r.quando));
-    const Traccia nuova{r.riga, h(byte), static_cast<std::uint32_t>(byte.size())};
-    const auto [it, nuovo] = tracce_.try_emplace(chiave, nuova);
-    if (nuovo)
-        return;
-    const Traccia prima = it->second;
-    it->second = nuova;
-    if (prima.lunghezza >= byte.size() || h(byte.substr(0, prima.lunghezza)) != prima.impronta)
+    const auto& q = r.quando;
+    const auto momento = static_cast<std::uint64_t>(
+        ((((q.anno * 100LL + q.mese) * 100 + q.giorno) * 100 + q.ora) * 100 + q.minuto) * 100 +
+        q.secondo);
+    const auto chiave =
+        std::max<std::uint64_t>(mescola(h(r.nome) ^ mescola(h(r.esercizio) ^ mescola(momento))), 1);
+    Traccia& t = traccia(chiave);
+    const Traccia prima = t;
+    t = {chiave, h(byte), static_cast<std::uint32_t>(r.riga),
+         static_cast<std::uint32_t>(byte.size())};
+    if (prima.chiave == 0 || prima.lunghezza >= byte.size() ||
+        h(byte.substr(0, prima.lunghezza)) != prima.impronta)
         return;
     // Read in this call: it never leaves it as a row.
     const auto qui = std::find_if(letti.righe.rbegin(), letti.righe.rend(),
@@ -309,7 +345,7 @@ void LettoreRisultati::ritiraCopiaStrappata(const RigaRisultato& r, std::string_
     }
 }
 
-Letti LettoreRisultati::leggi()
+Letti LettoreRisultati::leggi(std::size_t massimoByte)
 {
     Letti letti;
     const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -349,8 +385,19 @@ Letti LettoreRisultati::leggi()
     }
     dispositivo_ = static_cast<std::uint64_t>(st.st_dev);
     inode_ = static_cast<std::uint64_t>(st.st_ino);
-    const std::string nuovi =
-        leggiDa(posizione_, static_cast<std::size_t>(dimensione - posizione_));
+    // Cut short by the limit, the last lines wait for the next call, so a
+    // record whose quoted line ends go on past the cut is read whole: the
+    // part read must hold more lines than a record may take.
+    constexpr auto kCoda = static_cast<std::size_t>(kMassimoLineeRecord);
+    const auto restanti = static_cast<std::size_t>(dimensione - posizione_);
+    std::string nuovi;
+    for (std::size_t n = std::min(restanti, massimoByte);; n = std::min(restanti, 2 * n + 1024)) {
+        nuovi = leggiDa(posizione_, n);
+        letti.altro = nuovi.size() < restanti;
+        if (!letti.altro ||
+            static_cast<std::size_t>(std::count(nuovi.begin(), nuovi.end(), '\n')) > kCoda)
+            break;
+    }
     ::close(fd);
 
     // Complete lines, each with its number and its text without the line end.
@@ -366,6 +413,7 @@ Letti LettoreRisultati::leggi()
         linee.push_back({i, lf + 1});
         i = lf + 1;
     }
+    const std::size_t daLeggere = letti.altro ? linee.size() - (kCoda - 1) : linee.size();
     const std::string_view tutto(nuovi);
     auto testo = [&](std::size_t da, std::size_t a) {
         auto s = tutto.substr(linee[da].inizio, linee[a].fine - linee[da].inizio);
@@ -376,7 +424,8 @@ Letti LettoreRisultati::leggi()
     };
 
     std::size_t consumato = 0;
-    for (std::size_t k = 0; k < linee.size();) {
+    std::size_t k = 0;
+    while (k < daLeggere) {
         const auto numero = lineeLette_ + k + 1;
         const auto linea = testo(k, k);
         std::size_t usate = 1;
@@ -410,8 +459,8 @@ Letti LettoreRisultati::leggi()
         k += usate;
         consumato = linee[k - 1].fine;
     }
-    lineeLette_ += linee.size();
-    if (!vuota(tutto.substr(consumato)))
+    lineeLette_ += k;
+    if (!letti.altro && !vuota(tutto.substr(consumato)))
         letti.codaIncompleta = lineeLette_ + 1;
 
     posizione_ += consumato;

@@ -9,12 +9,12 @@
 
 #include "common/Servizi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tastiella {
@@ -57,6 +57,8 @@ struct Letti {
     // later row of the same pupil, exercise and moment begins with all
     // their bytes. They are to be forgotten and counted unreadable.
     std::vector<std::uint64_t> ritirate;
+    // The read stopped at its limit: more is there to read.
+    bool altro = false;
 };
 
 class LettoreRisultati {
@@ -64,8 +66,10 @@ public:
     LettoreRisultati(std::filesystem::path file, FormatoRisultati formato);
 
     // Reads what was appended since the last call (the whole file the first
-    // time). A missing file reads as empty. Never throws.
-    Letti leggi();
+    // time), or about `massimoByte` of it, so a large file can be read in
+    // parts that each hold little memory. A missing file reads as empty.
+    // Never throws.
+    Letti leggi(std::size_t massimoByte = SIZE_MAX);
 
     const std::filesystem::path& file() const { return file_; }
     FormatoRisultati formato() const { return formato_; }
@@ -88,13 +92,16 @@ private:
     std::string inizio_, impronta_;
     // Every row read, by its pupil, exercise and moment: its line number and
     // a fingerprint of its bytes, to know a torn copy when the whole row
-    // comes after it.
+    // comes after it. A flat table, 24 bytes a slot, at most half full.
     struct Traccia {
-        std::uint64_t riga;
-        std::uint64_t impronta;
-        std::uint32_t lunghezza;
+        std::uint64_t chiave = 0; // 0: a free slot
+        std::uint64_t impronta = 0;
+        std::uint32_t riga = 0;
+        std::uint32_t lunghezza = 0;
     };
-    std::unordered_map<std::uint64_t, Traccia> tracce_;
+    Traccia& traccia(std::uint64_t chiave);
+    std::vector<Traccia> tracce_;
+    std::size_t tracceUsate_ = 0;
 };
 
 } // namespace tastiella

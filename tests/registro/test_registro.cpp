@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -296,6 +297,28 @@ TEST(Registro, TheMergesFileIsGroupWritable)
             avanzi += e.path().filename().string().starts_with(".") ? 1 : 0;
         EXPECT_EQ(avanzi, 0u) << "nothing is left beside it";
     }
+}
+
+// A large table is read in parts; the window shows how far it got.
+TEST(Registro, TellsHowFarTheReadingGot)
+{
+    CorsoCopiato copia;
+    const auto csv = copia.cartella() / "DatiLett.csv";
+    {
+        std::ofstream f(csv, std::ios::binary | std::ios::app);
+        f << "\r\n";
+        for (int i = 0; i < 100000; ++i)
+            f << RigaCsv({"Rossi Mario", " Tastiella Liv4", 45, 1, 5},
+                         {2025, 10, 3, 9, i / 60 % 60, i % 60});
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> visti;
+    Registro r(copia.cartella());
+    r.aggiorna([&](std::uint64_t letti, std::uint64_t tutti) { visti.emplace_back(letti, tutti); });
+    ASSERT_GT(visti.size(), 1u);
+    EXPECT_EQ(visti.back().first, fs::file_size(csv));
+    EXPECT_EQ(visti.back().second, fs::file_size(csv));
+    EXPECT_TRUE(std::is_sorted(visti.begin(), visti.end()));
+    EXPECT_EQ(r.righe(), 100014u);
 }
 
 TEST(Esporta, ClassTableIsUtf8WithIsoDatesAndDecimalCommas)

@@ -348,5 +348,42 @@ TEST(LettoreRisultati, MixedLineEndsNotesAndTornCopiesOfALaterRow)
     }
 }
 
+// A large file is read in parts: the same rows, numbers and unreadable
+// lines as in one read, a quoted name's line end across a cut included.
+TEST(LettoreRisultati, ReadInPartsReadsTheSame)
+{
+    CartellaTemporanea cartella;
+    const auto file = cartella.percorso() / "DatiLett.csv";
+    std::string testo;
+    for (int i = 0; i < 20; ++i)
+        testo += righeCsv(i % 2 ? "\r\n" : "\n");
+    scriviTutto(file, testo + "Verdi; Tastiella Li");
+    LettoreRisultati intero(file, Csv);
+    const auto atteso = intero.leggi();
+    for (const std::size_t parte : {1, 37, 100, 1000}) {
+        SCOPED_TRACE(parte);
+        LettoreRisultati l(file, Csv);
+        Letti tutti;
+        for (int giri = 0; giri < 10000; ++giri) {
+            auto letti = l.leggi(parte);
+            for (auto& r : letti.righe)
+                tutti.righe.push_back(std::move(r));
+            tutti.illeggibili.insert(tutti.illeggibili.end(), letti.illeggibili.begin(),
+                                     letti.illeggibili.end());
+            tutti.codaIncompleta = letti.codaIncompleta;
+            if (!letti.altro)
+                break;
+        }
+        ASSERT_EQ(tutti.righe.size(), atteso.righe.size());
+        for (std::size_t k = 0; k < atteso.righe.size(); ++k) {
+            EXPECT_EQ(tutti.righe[k].riga, atteso.righe[k].riga);
+            EXPECT_EQ(tutti.righe[k].nome, atteso.righe[k].nome);
+        }
+        EXPECT_EQ(tutti.illeggibili, atteso.illeggibili);
+        EXPECT_EQ(tutti.codaIncompleta, atteso.codaIncompleta);
+        EXPECT_EQ(l.posizione(), intero.posizione());
+    }
+}
+
 } // namespace
 } // namespace tastiella
