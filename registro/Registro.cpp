@@ -120,33 +120,36 @@ bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64
     // The game matches file names without regard to case: so does the reader.
     const auto file = NomeEsistente(r.cartella_ / std::string(nomeFile));
     bool cambiato = false;
+    rifatta = false;
     if (file != lettore.file()) {
         lettore = LettoreRisultati(file, formato);
         cambiato = !righe.empty() || !illeggibili.empty() || coda;
-        righe.clear();
-        illeggibili.clear();
-        coda.reset();
+        svuota();
     }
     for (;;) {
         auto letti = lettore.leggi(kParte);
         if (letti.daCapo) {
-            righe.clear();
-            illeggibili.clear();
+            svuota();
             cambiato = true;
         }
         for (const auto& l : letti.righe)
-            righe.push_back({Istante(l.quando), r.idNome(l.nome),
-                             static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)),
-                             l.battuteMinuto, l.errori,
-                             static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)),
-                             static_cast<std::uint32_t>(l.riga)});
+            aggiungi({Istante(l.quando), r.idNome(l.nome),
+                      static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)), l.battuteMinuto,
+                      l.errori, static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)),
+                      static_cast<std::uint32_t>(l.riga)});
         illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
         if (!letti.ritirate.empty()) {
             // Torn copies of rows that came whole later: no longer results.
-            std::erase_if(righe, [&](const Riga& x) {
+            auto tenute = std::move(righe);
+            std::erase_if(tenute, [&](const Riga& x) {
                 return std::find(letti.ritirate.begin(), letti.ritirate.end(), x.linea) !=
                        letti.ritirate.end();
             });
+            auto vecchie = std::move(illeggibili);
+            svuota();
+            for (const auto& x : tenute)
+                aggiungi(x);
+            illeggibili = std::move(vecchie);
             illeggibili.insert(illeggibili.end(), letti.ritirate.begin(), letti.ritirate.end());
             std::sort(illeggibili.begin(), illeggibili.end());
             cambiato = true;
@@ -160,6 +163,32 @@ bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64
             break;
     }
     return cambiato;
+}
+
+void Registro::Fonte::svuota()
+{
+    righe.clear();
+    illeggibili.clear();
+    coda.reset();
+    conti.clear();
+    perLivello.clear();
+    primo = ultimo = 0;
+    rifatta = true;
+}
+
+void Registro::Fonte::aggiungi(const Riga& x)
+{
+    if (righe.empty() || x.istante < primo)
+        primo = x.istante;
+    ultimo = std::max(righe.empty() ? x.istante : ultimo, x.istante);
+    righe.push_back(x);
+    if (x.nome >= conti.size())
+        conti.resize(x.nome + 1u);
+    ++conti[x.nome].first;
+    conti[x.nome].second = std::max(conti[x.nome].second, x.istante);
+    if (x.livello >= perLivello.size())
+        perLivello.resize(x.livello + 1u);
+    ++perLivello[x.livello];
 }
 
 std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& file)
@@ -231,9 +260,12 @@ bool Registro::aggiorna(const Progresso& progresso)
         unioni_.leggiTesto(testoUnioni_);
         risolviNomi();
         cambiato = true;
+        ++struttura_;
     }
-    if (cambiato)
-        ++generazione_;
+    // Rows dropped or read again: the summaries start afresh. Rows only
+    // appended are added to them.
+    if (csv_.rifatta || testo_.rifatta)
+        ++struttura_;
     return cambiato;
 }
 
@@ -273,98 +305,42 @@ std::vector<std::string> Registro::illeggibili() const
     return out;
 }
 
-Registro::ChiaveCache Registro::chiaveCache(const FiltroRegistro& f) const
-{
-    return {f.livello, f.dal, f.al, generazione_};
-}
-
-const Registro::RighePerAlunno& Registro::perAlunno(const FiltroRegistro& filtro) const
-{
-    const auto chiave = chiaveCache(filtro);
-    if (cachePerAlunno_ && cachePerAlunno_->first == chiave)
-        return cachePerAlunno_->second;
-    cachePerAlunno_.reset();
-    // Names to pupils once, then rows to pupils by number.
-    std::unordered_map<std::string, std::uint32_t> indice;
-    std::vector<std::uint32_t> gruppoDelNome(finali_.size());
-    std::vector<std::vector<const Riga*>> gruppi;
-    for (std::size_t i = 0; i < finali_.size(); ++i) {
-        const auto [it, nuovo] =
-            indice.try_emplace(finali_[i], static_cast<std::uint32_t>(gruppi.size()));
-        if (nuovo)
-            gruppi.emplace_back();
-        gruppoDelNome[i] = it->second;
-    }
-    for (const auto& r : fonte().righe) {
-        if (filtro.livello != 0 && r.livello != filtro.livello)
-            continue;
-        const int giorno = static_cast<int>(r.istante / 1000000);
-        if ((filtro.dal && giorno < *filtro.dal) || (filtro.al && giorno > *filtro.al))
-            continue;
-        gruppi[gruppoDelNome[r.nome]].push_back(&r);
-    }
-    RighePerAlunno out;
-    for (auto& [nome, g] : indice) {
-        auto& righe = gruppi[g];
-        if (righe.empty())
-            continue;
-        // Rows from several machines interleave by time of writing; the file
-        // order breaks ties.
-        std::stable_sort(righe.begin(), righe.end(),
-                         [](const Riga* a, const Riga* b) { return a->istante < b->istante; });
-        out.emplace(nome, std::move(righe));
-    }
-    cachePerAlunno_.emplace(chiave, std::move(out));
-    return cachePerAlunno_->second;
-}
-
-std::unordered_map<std::string, Registro::Nomi> Registro::nomiDegliAlunni() const
+Registro::Nomi Registro::nomiDi(const std::vector<std::uint32_t>& grafie) const
 {
     // How often, and how lately, each spelling was written; over every row,
-    // so a filter never renames a pupil.
-    std::vector<std::pair<int, std::int64_t>> conti(nomi_.size());
-    for (const auto& r : fonte().righe) {
-        ++conti[r.nome].first;
-        conti[r.nome].second = std::max(conti[r.nome].second, r.istante);
-    }
-    struct Grafie {
-        // Spellings of the pupil's own name count first, so a merge shows
-        // the name the teacher kept.
-        std::map<std::string, std::pair<int, std::int64_t>> propri, altri;
-    };
-    std::unordered_map<std::string, Grafie> grafie;
-    for (std::size_t i = 0; i < nomi_.size(); ++i) {
-        if (conti[i].first == 0)
+    // so a filter never renames a pupil. Spellings of the pupil's own name
+    // count first, so a merge shows the name the teacher kept.
+    const auto& conti = fonte().conti;
+    std::map<std::string, std::pair<int, std::int64_t>> propri, altri;
+    for (const auto i : grafie) {
+        if (i >= conti.size() || conti[i].first == 0)
             continue;
-        auto& g = grafie[finali_[i]];
-        auto& c = (chiavi_[i] == finali_[i] ? g.propri : g.altri)[visibili_[i]];
+        auto& c = (chiavi_[i] == finali_[i] ? propri : altri)[visibili_[i]];
         c.first += conti[i].first;
         c.second = std::max(c.second, conti[i].second);
     }
-    std::unordered_map<std::string, Nomi> out;
-    for (const auto& [chiave, g] : grafie) {
-        Nomi n;
-        const auto& scelta = g.propri.empty() ? g.altri : g.propri;
-        const std::pair<int, std::int64_t>* migliore = nullptr;
-        for (const auto& [nome, conto] : scelta)
-            if (!migliore || conto > *migliore) {
-                migliore = &conto;
-                n.nome = nome;
-            }
-        for (const auto* m : {&g.propri, &g.altri})
-            for (const auto& [nome, conto] : *m)
-                if (nome != n.nome)
-                    n.altri.push_back(nome);
-        std::sort(n.altri.begin(), n.altri.end());
-        n.altri.erase(std::unique(n.altri.begin(), n.altri.end()), n.altri.end());
-        out.emplace(chiave, std::move(n));
-    }
-    return out;
+    Nomi n;
+    const auto& scelta = propri.empty() ? altri : propri;
+    const std::pair<int, std::int64_t>* migliore = nullptr;
+    for (const auto& [nome, conto] : scelta)
+        if (!migliore || conto > *migliore) {
+            migliore = &conto;
+            n.nome = nome;
+        }
+    for (const auto* m : {&propri, &altri})
+        for (const auto& [nome, conto] : *m)
+            if (nome != n.nome)
+                n.altri.push_back(nome);
+    std::sort(n.altri.begin(), n.altri.end());
+    n.altri.erase(std::unique(n.altri.begin(), n.altri.end()), n.altri.end());
+    return n;
 }
 
-RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
-                                   const Nomi& nomi, const SoglieDaSeguire& soglie) const
+void Registro::riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& nomi,
+                        const SoglieDaSeguire& soglie) const
 {
+    const auto& tutte = fonte().righe;
+    const auto& righe = d.righe;
     RiepilogoAlunno a;
     a.chiave = chiave;
     a.esercizi = static_cast<int>(righe.size());
@@ -372,28 +348,38 @@ RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<
     battute.reserve(righe.size());
     long long errori = 0;
     std::map<int, std::pair<std::vector<double>, std::vector<double>>> perLivello;
-    for (const auto* r : righe) {
-        a.livelloMassimo = std::max<int>(a.livelloMassimo, r->livello);
-        a.battuteMigliori = std::max(a.battuteMigliori, r->battute);
-        battute.push_back(r->battute);
-        errori += r->errori;
-        auto& l = perLivello[r->livello];
-        l.first.push_back(r->battute);
-        l.second.push_back(r->errori);
+    // (level, month) of each row.
+    std::map<std::pair<int, int>, std::pair<std::vector<double>, std::vector<double>>> perMese;
+    for (const auto i : righe) {
+        const auto& r = tutte[i];
+        a.livelloMassimo = std::max<int>(a.livelloMassimo, r.livello);
+        a.battuteMigliori = std::max(a.battuteMigliori, r.battute);
+        battute.push_back(r.battute);
+        errori += r.errori;
+        auto& l = perLivello[r.livello];
+        l.first.push_back(r.battute);
+        l.second.push_back(r.errori);
+        auto& m = perMese[{r.livello, static_cast<int>(r.istante / 100000000)}];
+        m.first.push_back(r.battute);
+        m.second.push_back(r.errori);
     }
-    const auto* ultima = righe.back();
-    a.ultimo = DataDi(ultima->istante);
-    a.livelloUltimo = ultima->livello;
-    a.battuteUltime = ultima->battute;
+    const auto& ultima = tutte[righe.back()];
+    a.ultimo = DataDi(ultima.istante);
+    a.livelloUltimo = ultima.livello;
+    a.battuteUltime = ultima.battute;
     const std::size_t cinque = std::min<std::size_t>(5, battute.size());
     a.battuteMediana5 = Mediana(std::vector<double>(battute.end() - cinque, battute.end()));
     a.erroriPerEsercizio = static_cast<double>(errori) / static_cast<double>(righe.size());
     for (auto& [livello, l] : perLivello)
         a.livelli[livello] = {static_cast<int>(l.first.size()), Mediana(std::move(l.first)),
                               Mediana(std::move(l.second))};
+    d.mesi.clear();
+    for (auto& [lm, v] : perMese)
+        d.mesi.push_back(
+            {lm.first, lm.second, Mediana(std::move(v.first)), Mediana(std::move(v.second))});
     std::vector<int> stessoLivello;
-    for (auto it = righe.rbegin(); it != righe.rend() && (*it)->livello == ultima->livello; ++it)
-        stessoLivello.push_back((*it)->battute);
+    for (auto it = righe.rbegin(); it != righe.rend() && tutte[*it].livello == ultima.livello; ++it)
+        stessoLivello.push_back(tutte[*it].battute);
     a.stessoLivello = static_cast<int>(stessoLivello.size());
     std::reverse(stessoLivello.begin(), stessoLivello.end());
     a.tendenza = TendenzaDi(stessoLivello, soglie.eserciziTendenza);
@@ -402,16 +388,80 @@ RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<
         std::min<std::size_t>(righe.size(), static_cast<std::size_t>(soglie.eserciziRecenti));
     for (auto it = righe.rbegin(); it != righe.rbegin() + static_cast<std::ptrdiff_t>(recenti);
          ++it) {
-        const auto* r = *it;
-        if (auto s = BattuteImpossibili(r->livello, r->battute, r->errori, r->frasi,
-                                        static_cast<int>(r->istante / 1000000), soglie)) {
+        const auto& r = tutte[*it];
+        if (auto s = BattuteImpossibili(r.livello, r.battute, r.errori, r.frasi,
+                                        static_cast<int>(r.istante / 1000000), soglie)) {
             a.segnalazioni.push_back(std::move(*s));
             break;
         }
     }
     a.nome = nomi.nome;
     a.altriNomi = nomi.altri;
-    return a;
+    d.base = std::move(a);
+}
+
+const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
+{
+    const auto& righe = fonte().righe;
+    if (!cache_ || cache_->livello != f.livello || cache_->dal != f.dal || cache_->al != f.al ||
+        !(cache_->soglie == f.soglie) || cache_->struttura != struttura_ ||
+        cache_->fonte != &fonte() || cache_->righeViste > righe.size()) {
+        cache_.emplace();
+        cache_->livello = f.livello;
+        cache_->dal = f.dal;
+        cache_->al = f.al;
+        cache_->soglie = f.soglie;
+        cache_->struttura = struttura_;
+        cache_->fonte = &fonte();
+    }
+    auto& c = *cache_;
+    // The spellings of each pupil, for the names shown.
+    if (c.nomiVisti != finali_.size()) {
+        c.grafie.clear();
+        for (std::size_t i = 0; i < finali_.size(); ++i)
+            c.grafie[finali_[i]].push_back(static_cast<std::uint32_t>(i));
+        c.nomiVisti = finali_.size();
+    }
+    // Rows appended since: into their pupils, in time order (they mostly
+    // come last); only the pupils they touch are summarised again.
+    for (std::size_t i = c.righeViste; i < righe.size(); ++i) {
+        const auto& r = righe[i];
+        const auto& chiave = finali_[r.nome];
+        const int giorno = static_cast<int>(r.istante / 1000000);
+        if ((f.livello != 0 && r.livello != f.livello) || (f.dal && giorno < *f.dal) ||
+            (f.al && giorno > *f.al)) {
+            // Its name may still change how the pupil is called.
+            if (const auto it = c.alunni.find(chiave); it != c.alunni.end())
+                it->second.daRifare = true;
+            continue;
+        }
+        auto& d = c.alunni[chiave];
+        // Rows from several machines interleave by time of writing; the file
+        // order breaks ties.
+        const auto dove = std::upper_bound(
+            d.righe.begin(), d.righe.end(), r.istante,
+            [&](std::int64_t istante, std::uint32_t j) { return istante < righe[j].istante; });
+        d.righe.insert(dove, static_cast<std::uint32_t>(i));
+        d.daRifare = true;
+    }
+    if (c.righeViste != righe.size()) {
+        c.righeViste = righe.size();
+        c.classe.reset();
+    }
+    for (auto& [chiave, d] : c.alunni)
+        if (d.daRifare && !d.righe.empty()) {
+            riassumi(chiave, d, nomiDi(c.grafie[chiave]), f.soglie);
+            d.daRifare = false;
+        }
+    if (!c.classe) {
+        c.classe.emplace();
+        for (const auto& [chiave, d] : c.alunni)
+            if (!d.righe.empty())
+                c.classe->push_back(d.base);
+        if (!c.classe->empty())
+            segnala(*c.classe, f);
+    }
+    return c;
 }
 
 bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const
@@ -422,26 +472,6 @@ bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) co
     return std::any_of(a.altriNomi.begin(), a.altriNomi.end(), [&](const std::string& n) {
         return ChiaveAlunno(n).find(cerca) != std::string::npos;
     });
-}
-
-const std::vector<RiepilogoAlunno>& Registro::classe(const FiltroRegistro& filtro) const
-{
-    const auto chiave = chiaveCache(filtro);
-    if (cacheClasse_ && std::get<0>(*cacheClasse_) == chiave &&
-        std::get<1>(*cacheClasse_) == filtro.soglie)
-        return std::get<2>(*cacheClasse_);
-    cacheClasse_.reset();
-    std::vector<RiepilogoAlunno> out;
-    const auto nomi = nomiDegliAlunni();
-    for (const auto& [chiave, righe] : perAlunno(filtro))
-        out.push_back(riassumi(chiave, righe, nomi.at(chiave), filtro.soglie));
-    std::sort(out.begin(), out.end(), [](const RiepilogoAlunno& x, const RiepilogoAlunno& y) {
-        return x.chiave < y.chiave;
-    });
-    if (!out.empty())
-        segnala(out, filtro);
-    cacheClasse_.emplace(chiave, filtro.soglie, std::move(out));
-    return std::get<2>(*cacheClasse_);
 }
 
 void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& filtro) const
@@ -478,10 +508,10 @@ void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& 
 
 std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) const
 {
-    auto out = classe(filtro);
-    std::erase_if(out, [&](const RiepilogoAlunno& a) {
-        return !corrisponde(a, filtro) || (filtro.soloDaSeguire && a.segnalazioni.empty());
-    });
+    std::vector<RiepilogoAlunno> out;
+    for (const auto& a : *pronta(filtro).classe)
+        if (corrisponde(a, filtro) && (!filtro.soloDaSeguire || !a.segnalazioni.empty()))
+            out.push_back(a);
     return out;
 }
 
@@ -489,7 +519,7 @@ std::vector<StatisticheLivello> Registro::perLivello(const FiltroRegistro& filtr
 {
     std::map<int, StatisticheLivello> livelli;
     std::map<int, std::pair<std::vector<double>, std::vector<double>>> figure;
-    for (const auto& a : classe(filtro)) {
+    for (const auto& a : *pronta(filtro).classe) {
         for (const auto& [livello, f] : a.livelli) {
             auto& l = livelli[livello];
             l.livello = livello;
@@ -514,14 +544,10 @@ Registro::medianeMensili(const FiltroRegistro& filtro, bool errori) const
     // Each pupil's median in the month first, so a pupil who played much
     // weighs as one.
     std::map<std::pair<int, int>, std::vector<double>> perMese; // (level, month)
-    for (const auto& [chiave, righe] : perAlunno(filtro)) {
-        std::map<std::pair<int, int>, std::vector<double>> suoi;
-        for (const auto* r : righe)
-            suoi[{r->livello, static_cast<int>(r->istante / 100000000)}].push_back(
-                errori ? r->errori : r->battute);
-        for (auto& [chiaveMese, v] : suoi)
-            perMese[chiaveMese].push_back(Mediana(std::move(v)));
-    }
+    for (const auto& [chiave, d] : pronta(filtro).alunni)
+        if (!d.righe.empty())
+            for (const auto& m : d.mesi)
+                perMese[{m.livello, m.mese}].push_back(errori ? m.errori : m.battute);
     std::map<int, std::vector<std::pair<int, double>>> out;
     for (auto& [chiaveMese, v] : perMese)
         out[chiaveMese.first].emplace_back(chiaveMese.second, Mediana(std::move(v)));
@@ -532,20 +558,22 @@ std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,
                                               const FiltroRegistro& filtro) const
 {
     std::vector<ProvaRegistrata> out;
-    const auto& gruppi = perAlunno(filtro);
-    const auto it = gruppi.find(chiave);
-    if (it == gruppi.end())
+    const auto& alunni = pronta(filtro).alunni;
+    const auto it = alunni.find(chiave);
+    if (it == alunni.end())
         return out;
-    for (const auto* r : it->second)
+    for (const auto i : it->second.righe) {
+        const auto& r = fonte().righe[i];
         out.push_back(
-            {DataDi(r->istante), r->livello, r->battute, r->errori, r->frasi, visibili_[r->nome]});
+            {DataDi(r.istante), r.livello, r.battute, r.errori, r.frasi, visibili_[r.nome]});
+    }
     return out;
 }
 
 MedianeClasse Registro::mediane(const FiltroRegistro& filtro) const
 {
     std::vector<double> battute, errori;
-    for (const auto& a : classe(filtro)) {
+    for (const auto& a : *pronta(filtro).classe) {
         battute.push_back(a.battuteMediana5);
         errori.push_back(a.erroriPerEsercizio);
     }
@@ -554,29 +582,20 @@ MedianeClasse Registro::mediane(const FiltroRegistro& filtro) const
 
 std::vector<int> Registro::livelli() const
 {
-    std::vector<bool> visto;
-    for (const auto& r : fonte().righe) {
-        if (r.livello >= visto.size())
-            visto.resize(r.livello + 1u);
-        visto[r.livello] = true;
-    }
+    const auto& conti = fonte().perLivello;
     std::vector<int> out;
-    for (std::size_t l = 0; l < visto.size(); ++l)
-        if (visto[l])
+    for (std::size_t l = 0; l < conti.size(); ++l)
+        if (conti[l] > 0)
             out.push_back(static_cast<int>(l));
     return out;
 }
 
 std::optional<std::pair<int, int>> Registro::giorni() const
 {
-    const auto& righe = fonte().righe;
-    if (righe.empty())
+    const auto& f = fonte();
+    if (f.righe.empty())
         return std::nullopt;
-    const auto [primo, ultimo] =
-        std::minmax_element(righe.begin(), righe.end(),
-                            [](const Riga& a, const Riga& b) { return a.istante < b.istante; });
-    return std::pair{static_cast<int>(primo->istante / 1000000),
-                     static_cast<int>(ultimo->istante / 1000000)};
+    return std::pair{static_cast<int>(f.primo / 1000000), static_cast<int>(f.ultimo / 1000000)};
 }
 
 std::string Registro::nomeDi(const std::string& chiave) const

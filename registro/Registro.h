@@ -15,7 +15,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -137,41 +136,61 @@ private:
         std::vector<Riga> righe;
         std::vector<std::uint64_t> illeggibili;
         std::optional<std::uint64_t> coda;
+        // Per spelling (index into nomi_): rows and the latest moment; rows
+        // per level; the first and last moment.
+        std::vector<std::pair<int, std::int64_t>> conti;
+        std::vector<std::uint32_t> perLivello;
+        std::int64_t primo = 0, ultimo = 0;
+        bool rifatta = false; // rows dropped in the last aggiorna
         bool aggiorna(Registro& r, const std::function<void(std::uint64_t)>& letti);
+        void svuota();
+        void aggiungi(const Riga& x);
     };
     const Fonte& fonte() const;
     std::uint32_t idNome(const std::string& nome);
     std::string nomeDi(const std::string& chiave) const;
     void risolviNomi();
-    using RighePerAlunno = std::unordered_map<std::string, std::vector<const Riga*>>;
-    // Rows of each pupil in time order, after the filter (not the search).
-    // Kept until the rows or the filter change: a search keystroke, a pupil
-    // shown or a chart drawn do not group a large folder's rows again.
-    const RighePerAlunno& perAlunno(const FiltroRegistro& filtro) const;
     struct Nomi {
         std::string nome;
         std::vector<std::string> altri;
     };
-    std::unordered_map<std::string, Nomi> nomiDegliAlunni() const;
-    RiepilogoAlunno riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
-                             const Nomi& nomi, const SoglieDaSeguire& soglie) const;
-    bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
-    // Every pupil under the filter, the search aside, with the flags that
-    // compare them with the class; kept like perAlunno.
-    const std::vector<RiepilogoAlunno>& classe(const FiltroRegistro& filtro) const;
-    struct ChiaveCache {
-        int livello;
-        std::optional<int> dal, al;
-        std::uint64_t generazione;
-        bool operator==(const ChiaveCache&) const = default;
+    // Names shown for a pupil from their spellings (indices into nomi_).
+    Nomi nomiDi(const std::vector<std::uint32_t>& grafie) const;
+    // A pupil under the filter: rows in time order (indices into the table
+    // in use), the summary without the class's flags, and medians per level
+    // and month.
+    struct Mese {
+        int livello, mese; // yyyymm
+        double battute, errori;
     };
-    ChiaveCache chiaveCache(const FiltroRegistro& filtro) const;
+    struct DatiAlunno {
+        std::vector<std::uint32_t> righe;
+        RiepilogoAlunno base;
+        std::vector<Mese> mesi;
+        bool daRifare = true;
+    };
+    void riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& nomi,
+                  const SoglieDaSeguire& soglie) const;
+    bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
     // Adds the flags that need the whole class.
     void segnala(std::vector<RiepilogoAlunno>& classe, const FiltroRegistro& filtro) const;
-    std::uint64_t generazione_ = 0; // counts the changes aggiorna() saw
-    mutable std::optional<std::pair<ChiaveCache, RighePerAlunno>> cachePerAlunno_;
-    mutable std::optional<std::tuple<ChiaveCache, SoglieDaSeguire, std::vector<RiepilogoAlunno>>>
-        cacheClasse_;
+    // The class under one filter (the search aside), kept while the rows
+    // are only appended: a search keystroke, a pupil shown, a chart drawn or
+    // a row appended do not go through a large folder's rows again.
+    struct Cache {
+        int livello = 0;
+        std::optional<int> dal, al;
+        SoglieDaSeguire soglie;
+        std::uint64_t struttura = 0;
+        const void* fonte = nullptr;
+        std::size_t righeViste = 0, nomiVisti = 0;
+        std::unordered_map<std::string, std::vector<std::uint32_t>> grafie;
+        std::map<std::string, DatiAlunno> alunni; // by folded name
+        std::optional<std::vector<RiepilogoAlunno>> classe;
+    };
+    const Cache& pronta(const FiltroRegistro& filtro) const;
+    std::uint64_t struttura_ = 0; // counts the changes that are not appends
+    mutable std::optional<Cache> cache_;
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;

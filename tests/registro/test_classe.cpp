@@ -6,9 +6,13 @@
 // a level, and spellings to merge.
 #include "registro/Classe.h"
 #include "registro/Registro.h"
+#include "results/Righe.h"
+#include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace tastiella {
@@ -105,6 +109,56 @@ TEST(DaSeguire, TheClassPerLevel)
     ASSERT_EQ(mesi.count(2), 1u);
     EXPECT_EQ(mesi.at(2).front().first, 202510);
     EXPECT_EQ(mesi.at(1).front().first, 202509);
+}
+
+std::string ritratto(const std::vector<RiepilogoAlunno>& classe)
+{
+    std::string s;
+    for (const auto& a : classe) {
+        s += a.chiave + "=" + a.nome + " " + std::to_string(a.esercizi) + " " +
+             std::to_string(a.livelloUltimo) + " " + std::to_string(a.battuteMediana5) + " " +
+             std::to_string(static_cast<int>(a.tendenza)) + " [";
+        for (const auto& n : a.altriNomi)
+            s += n + ",";
+        s += "] ";
+        for (const auto& x : a.segnalazioni)
+            s += x.parole + "; ";
+        s += "\n";
+    }
+    return s;
+}
+
+// Rows appended while the window is open are added to what was summarised;
+// the result is what a register reading the folder afresh shows.
+TEST(DaSeguire, RowsAppendedGiveWhatAFreshReadGives)
+{
+    test::CartellaTemporanea cartella;
+    std::filesystem::copy_file(kClasse / "DatiLett.csv", cartella.percorso() / "DatiLett.csv");
+    Registro r(cartella.percorso());
+    r.aggiorna();
+    EXPECT_EQ(r.unisci("verdi ana", "verdi anna"), "");
+    FiltroRegistro tutti, livello5;
+    livello5.livello = 5;
+    r.riepilogo(tutti);
+    r.riepilogo(livello5);
+    {
+        std::ofstream f(cartella.percorso() / "DatiLett.csv", std::ios::binary | std::ios::app);
+        // A new pupil; a row from a machine whose clock was behind; and
+        // Conti Aldo is back.
+        f << RigaCsv({"Bruno Ugo", " Tastiella Liv1", 20, 3, 4}, {2026, 2, 19, 9, 0, 0})
+          << RigaCsv({"Rossi Mario", " Tastiella Liv5", 90, 0, 4}, {2026, 2, 1, 9, 0, 0})
+          << RigaCsv({"Conti Aldo", " Tastiella Liv5", 60, 2, 4}, {2026, 2, 19, 9, 10, 0});
+    }
+    r.aggiorna();
+    for (const auto* f : {&tutti, &livello5}) {
+        Registro nuovo(cartella.percorso());
+        nuovo.aggiorna();
+        EXPECT_EQ(ritratto(r.riepilogo(*f)), ritratto(nuovo.riepilogo(*f)));
+        EXPECT_EQ(r.medianeMensili(*f, false), nuovo.medianeMensili(*f, false));
+        EXPECT_EQ(r.storia("rossi mario", *f).size(), nuovo.storia("rossi mario", *f).size());
+    }
+    EXPECT_TRUE(alunno(r.riepilogo(), "Conti Aldo").segnalazioni.empty());
+    EXPECT_EQ(alunno(r.riepilogo(), "Rossi Mario").battuteUltime, 36) << "the latest by time";
 }
 
 struct CasoQuartili {
