@@ -76,20 +76,15 @@ Tendenza TendenzaDi(const std::vector<int>& b, int minimo)
     return Tendenza::Stabile;
 }
 
+Registro::Fonte::Fonte(std::string_view nome, FormatoRisultati f,
+                       const std::filesystem::path& cartella)
+    : nomeFile(nome), formato(f), lettore(cartella / std::string(nome), f)
+{
+}
+
 Registro::Registro(std::filesystem::path cartella)
-    : cartella_(std::move(cartella)), csv_{kFileCsv,
-                                           FormatoRisultati::Csv,
-                                           LettoreRisultati(cartella_ / std::string(kFileCsv),
-                                                            FormatoRisultati::Csv),
-                                           {},
-                                           {},
-                                           {}},
-      testo_{kFileTesto,
-             FormatoRisultati::Testo,
-             LettoreRisultati(cartella_ / std::string(kFileTesto), FormatoRisultati::Testo),
-             {},
-             {},
-             {}}
+    : cartella_(std::move(cartella)), csv_(kFileCsv, FormatoRisultati::Csv, cartella_),
+      testo_(kFileTesto, FormatoRisultati::Testo, cartella_)
 {
 }
 
@@ -157,6 +152,14 @@ bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64
         cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
                    coda != letti.codaIncompleta;
         coda = letti.codaIncompleta;
+        // The first part of a large file tells how many rows it holds.
+        if (letti.altro && righe.size() == letti.righe.size() && lettore.posizione() > 0) {
+            struct stat st {};
+            if (::stat(lettore.file().c_str(), &st) == 0)
+                righe.reserve(static_cast<std::size_t>(
+                    static_cast<double>(righe.size()) * static_cast<double>(st.st_size) /
+                    static_cast<double>(lettore.posizione()) * 1.05));
+        }
         if (progresso)
             progresso(lettore.posizione());
         if (!letti.altro)
@@ -347,21 +350,29 @@ void Registro::riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& no
     std::vector<int> battute;
     battute.reserve(righe.size());
     long long errori = 0;
-    std::map<int, std::pair<std::vector<double>, std::vector<double>>> perLivello;
-    // (level, month) of each row.
-    std::map<std::pair<int, int>, std::pair<std::vector<double>, std::vector<double>>> perMese;
+    using Valori = std::pair<std::vector<double>, std::vector<double>>; // B/m, errors
+    std::vector<Valori> perLivello;
+    // (level, month): rows in time order come in runs of one month.
+    std::map<std::pair<int, int>, Valori> perMese;
+    Valori* mese = nullptr;
+    std::pair<int, int> chiaveMese{-1, -1};
     for (const auto i : righe) {
         const auto& r = tutte[i];
         a.livelloMassimo = std::max<int>(a.livelloMassimo, r.livello);
         a.battuteMigliori = std::max(a.battuteMigliori, r.battute);
         battute.push_back(r.battute);
         errori += r.errori;
-        auto& l = perLivello[r.livello];
-        l.first.push_back(r.battute);
-        l.second.push_back(r.errori);
-        auto& m = perMese[{r.livello, static_cast<int>(r.istante / 100000000)}];
-        m.first.push_back(r.battute);
-        m.second.push_back(r.errori);
+        if (r.livello >= perLivello.size())
+            perLivello.resize(r.livello + 1u);
+        perLivello[r.livello].first.push_back(r.battute);
+        perLivello[r.livello].second.push_back(r.errori);
+        const std::pair<int, int> questo{r.livello, static_cast<int>(r.istante / 100000000)};
+        if (questo != chiaveMese) {
+            chiaveMese = questo;
+            mese = &perMese[questo];
+        }
+        mese->first.push_back(r.battute);
+        mese->second.push_back(r.errori);
     }
     const auto& ultima = tutte[righe.back()];
     a.ultimo = DataDi(ultima.istante);
@@ -370,9 +381,13 @@ void Registro::riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& no
     const std::size_t cinque = std::min<std::size_t>(5, battute.size());
     a.battuteMediana5 = Mediana(std::vector<double>(battute.end() - cinque, battute.end()));
     a.erroriPerEsercizio = static_cast<double>(errori) / static_cast<double>(righe.size());
-    for (auto& [livello, l] : perLivello)
-        a.livelli[livello] = {static_cast<int>(l.first.size()), Mediana(std::move(l.first)),
-                              Mediana(std::move(l.second))};
+    for (std::size_t livello = 0; livello < perLivello.size(); ++livello) {
+        auto& l = perLivello[livello];
+        if (!l.first.empty())
+            a.livelli[static_cast<int>(livello)] = {static_cast<int>(l.first.size()),
+                                                    Mediana(std::move(l.first)),
+                                                    Mediana(std::move(l.second))};
+    }
     d.mesi.clear();
     for (auto& [lm, v] : perMese)
         d.mesi.push_back(

@@ -130,6 +130,7 @@ private:
         std::uint32_t linea; // in its file, from 1
     };
     struct Fonte {
+        Fonte(std::string_view nome, FormatoRisultati f, const std::filesystem::path& cartella);
         std::string_view nomeFile;
         FormatoRisultati formato;
         LettoreRisultati lettore;

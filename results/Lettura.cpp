@@ -294,16 +294,25 @@ void LettoreRisultati::ricomincia()
     inizio_.clear();
 }
 
+void LettoreRisultati::allarga(std::size_t posti)
+{
+    std::size_t n = 1024;
+    while (n < posti)
+        n *= 2;
+    if (n <= tracce_.size())
+        return;
+    std::vector<Traccia> vecchie(n);
+    vecchie.swap(tracce_);
+    tracceUsate_ = 0;
+    for (const auto& v : vecchie)
+        if (v.chiave != 0)
+            traccia(v.chiave) = v;
+}
+
 LettoreRisultati::Traccia& LettoreRisultati::traccia(std::uint64_t chiave)
 {
-    if (2 * (tracceUsate_ + 1) > tracce_.size()) {
-        std::vector<Traccia> vecchie(std::max<std::size_t>(1024, tracce_.size() * 2));
-        vecchie.swap(tracce_);
-        tracceUsate_ = 0;
-        for (const auto& v : vecchie)
-            if (v.chiave != 0)
-                traccia(v.chiave) = v;
-    }
+    if (4 * (tracceUsate_ + 1) > 3 * tracce_.size())
+        allarga(2 * tracce_.size());
     const std::size_t maschera = tracce_.size() - 1;
     for (std::size_t i = chiave & maschera;; i = (i + 1) & maschera) {
         if (tracce_[i].chiave == chiave)
@@ -327,10 +336,11 @@ void LettoreRisultati::ritiraCopiaStrappata(const RigaRisultato& r, std::string_
         std::max<std::uint64_t>(mescola(h(r.nome) ^ mescola(h(r.esercizio) ^ mescola(momento))), 1);
     Traccia& t = traccia(chiave);
     const Traccia prima = t;
-    t = {chiave, h(byte), static_cast<std::uint32_t>(r.riga),
-         static_cast<std::uint32_t>(byte.size())};
+    auto impronta = [&](std::string_view b) { return static_cast<std::uint16_t>(mescola(h(b))); };
+    t = {chiave, static_cast<std::uint32_t>(r.riga),
+         static_cast<std::uint16_t>(std::min<std::size_t>(byte.size(), 0xFFFF)), impronta(byte)};
     if (prima.chiave == 0 || prima.lunghezza >= byte.size() ||
-        h(byte.substr(0, prima.lunghezza)) != prima.impronta)
+        impronta(byte.substr(0, prima.lunghezza)) != prima.impronta)
         return;
     // Read in this call: it never leaves it as a row.
     const auto qui = std::find_if(letti.righe.rbegin(), letti.righe.rend(),
@@ -463,6 +473,12 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte)
     if (!letti.altro && !vuota(tutto.substr(consumato)))
         letti.codaIncompleta = lineeLette_ + 1;
 
+    // The first part of a large file tells how many rows it holds: the
+    // table is made that large at once, not grown (and copied) step by step.
+    if (posizione_ == 0 && letti.altro && consumato > 0)
+        allarga(static_cast<std::size_t>(static_cast<double>(letti.righe.size()) *
+                                         static_cast<double>(dimensione) /
+                                         static_cast<double>(consumato) * 1.05 * 4 / 3));
     posizione_ += consumato;
     if (inizio_.size() < kInizio)
         inizio_ += nuovi.substr(0, std::min(consumato, kInizio - inizio_.size()));

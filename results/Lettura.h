@@ -92,14 +92,17 @@ private:
     std::string inizio_, impronta_;
     // Every row read, by its pupil, exercise and moment: its line number and
     // a fingerprint of its bytes, to know a torn copy when the whole row
-    // comes after it. A flat table, 24 bytes a slot, at most half full.
+    // comes after it. A flat table, 16 bytes a slot, at most three quarters full; a
+    // fingerprint of 16 bits is enough, as it is compared only between rows
+    // of one pupil, exercise and moment.
     struct Traccia {
         std::uint64_t chiave = 0; // 0: a free slot
-        std::uint64_t impronta = 0;
         std::uint32_t riga = 0;
-        std::uint32_t lunghezza = 0;
+        std::uint16_t lunghezza = 0;
+        std::uint16_t impronta = 0;
     };
     Traccia& traccia(std::uint64_t chiave);
+    void allarga(std::size_t posti);
     std::vector<Traccia> tracce_;
     std::size_t tracceUsate_ = 0;
 };

@@ -66,9 +66,10 @@ TEST(DaSeguire, FlagsEachPupilOfTheClassForItsReason)
         const auto& a = alunno(classe, c.nome);
         EXPECT_EQ(motivi(a), c.motivi);
         EXPECT_EQ(a.tendenza, c.tendenza);
-        if (!a.segnalazioni.empty())
+        if (!a.segnalazioni.empty()) {
             EXPECT_NE(a.segnalazioni[0].parole.find(c.parole), std::string::npos)
                 << a.segnalazioni[0].parole;
+        }
     }
 
     FiltroRegistro solo;
