@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -112,7 +113,17 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     illeggibili_->setFlat(true);
     illeggibili_->hide();
     connect(illeggibili_, &QPushButton::clicked, this, &FinestraRegistro::mostraIlleggibili);
+    barra_ = new QProgressBar;
+    barra_->setRange(0, 1000);
+    barra_->setTextVisible(false);
+    barra_->setMaximumWidth(240);
+    barra_->setAccessibleName(QStringLiteral("Lettura dei risultati"));
+    barra_->hide();
+    guardaLettura_.setInterval(100);
+    connect(&guardaLettura_, &QTimer::timeout, this,
+            [this] { barra_->setValue(avanzamento_->load()); });
     statusBar()->addWidget(stato_, 1);
+    statusBar()->addPermanentWidget(barra_);
     statusBar()->addPermanentWidget(illeggibili_);
     costruisciMenu();
 
@@ -132,7 +143,13 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     resize(1100, 650);
 }
 
-FinestraRegistro::~FinestraRegistro() = default;
+FinestraRegistro::~FinestraRegistro()
+{
+    // The worker holds its own reference to the register it reads: only
+    // the window must not go before it ends.
+    if (lettura_)
+        lettura_->wait();
+}
 
 void FinestraRegistro::costruisciMenu()
 {
@@ -337,16 +354,64 @@ QWidget* FinestraRegistro::costruisciAlunno()
     return pagina;
 }
 
-bool FinestraRegistro::apri(const QString& cartella)
+bool FinestraRegistro::apri(const QString& cartella, qint64 sottofondoDa)
 {
     const QFileInfo info(cartella);
     if (!info.isDir())
         return false;
-    registro_ = std::make_unique<Registro>(info.absoluteFilePath().toStdString());
+    auto nuovo = std::make_shared<Registro>(info.absoluteFilePath().toStdString());
+    const int questa = ++aperture_;
+    registro_.reset();
     chiaveAlunno_.clear();
     setWindowTitle(QStringLiteral("Registro di Tastiella — %1")
                        .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
-    registro_->aggiorna();
+    qint64 byte = 0;
+    for (const auto& f : QDir(info.absoluteFilePath()).entryInfoList(QDir::Files))
+        if (f.fileName().compare(daStd(std::string(kFileCsv)), Qt::CaseInsensitive) == 0 ||
+            f.fileName().compare(daStd(std::string(kFileTesto)), Qt::CaseInsensitive) == 0)
+            byte += f.size();
+    if (byte < sottofondoDa) {
+        nuovo->aggiorna();
+        aperto(std::move(nuovo));
+        return true;
+    }
+    modello_->imposta({});
+    modelloStoria_->imposta({});
+    scrivi(stato_, kNomeStato,
+           QStringLiteral("Lettura dei risultati di %1…")
+               .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    avanzamento_->store(0);
+    barra_->setValue(0);
+    barra_->show();
+    auto avanzamento = avanzamento_;
+    auto* lettura = QThread::create([nuovo, avanzamento] {
+        try {
+            nuovo->aggiorna([&](std::uint64_t letti, std::uint64_t tutti) {
+                avanzamento->store(tutti == 0 ? 1000 : static_cast<int>(letti * 1000 / tutti));
+            });
+        } catch (const std::exception& e) {
+            qWarning("tastiella-registro: lettura interrotta: %s", e.what());
+        } catch (...) {
+            qWarning("tastiella-registro: lettura interrotta");
+        }
+    });
+    connect(lettura, &QThread::finished, this, [this, lettura, nuovo, questa] {
+        lettura->deleteLater();
+        if (questa != aperture_)
+            return;
+        guardaLettura_.stop();
+        barra_->hide();
+        aperto(nuovo);
+    });
+    lettura_ = lettura;
+    guardaLettura_.start();
+    lettura->start();
+    return true;
+}
+
+void FinestraRegistro::aperto(std::shared_ptr<Registro> registro)
+{
+    registro_ = std::move(registro);
     sorveglia();
     sguardo_.start();
     // The date filters start from the days the results span.
@@ -354,7 +419,6 @@ bool FinestraRegistro::apri(const QString& cartella)
     riempiLivelli();
     riempi();
     riempiAlunno();
-    return true;
 }
 
 QString FinestraRegistro::cartella() const

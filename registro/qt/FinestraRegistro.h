@@ -8,8 +8,11 @@
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 class QAction;
@@ -19,6 +22,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QSpinBox;
@@ -38,8 +42,13 @@ public:
     ~FinestraRegistro() override;
 
     // Opens a course folder (it need not hold results yet); false when it is
-    // no folder.
-    bool apri(const QString& cartella);
+    // no folder. Result tables of `sottofondoDa` bytes or more are read in a
+    // worker thread, with the progress in the status bar; the window answers
+    // meanwhile and fills in when the reading ends.
+    static constexpr qint64 kSottofondoDa = 8 << 20;
+    bool apri(const QString& cartella, qint64 sottofondoDa = kSottofondoDa);
+    // Whether a folder is still being read.
+    bool staLeggendo() const { return !registro_ && lettura_; }
     QString cartella() const;
 
     // The printouts as PDF files; false when the file cannot be written.
@@ -58,6 +67,7 @@ public slots:
     void aggiornaDaiFile();
 
 private:
+    void aperto(std::shared_ptr<Registro> registro);
     void costruisciMenu();
     QWidget* costruisciClasse();
     QWidget* costruisciAlunno();
@@ -86,7 +96,14 @@ private:
     void mostraIlleggibili();
     void informazioni();
 
-    std::unique_ptr<Registro> registro_;
+    std::shared_ptr<Registro> registro_;
+    // The reading in the worker, its share done (per mille) and which opening
+    // it belongs to, so a folder opened meanwhile wins.
+    QPointer<QThread> lettura_;
+    std::shared_ptr<std::atomic<int>> avanzamento_ = std::make_shared<std::atomic<int>>(0);
+    int aperture_ = 0;
+    QProgressBar* barra_ = nullptr;
+    QTimer guardaLettura_;
     std::string chiaveAlunno_;
     std::vector<RiepilogoAlunno> tutti_; // the class under the filters, without the search
 

@@ -30,6 +30,7 @@ private slots:
     void unLettoreDiSchermoSenteNomeCifreEStato();
     void daSeguireLivelliEStampaDellaClasse();
     void siPassaDaUnAlunnoAllAltroConLaTastiera();
+    void unaCartellaGrandeSiLeggeInSottofondo();
 };
 
 namespace {
@@ -277,6 +278,24 @@ void TestFinestraRegistro::siPassaDaUnAlunnoAllAltroConLaTastiera()
     QTest::keyClick(s, Qt::Key_Escape);
     QTRY_VERIFY(t->isVisible());
     QVERIFY(t->hasFocus());
+}
+
+// Read in a worker (here whatever its size); a folder opened meanwhile wins
+// over the one still being read.
+void TestFinestraRegistro::unaCartellaGrandeSiLeggeInSottofondo()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA), 0));
+    auto* t = f.tabellaClasse();
+    QTRY_COMPARE(t->model()->rowCount(), 13);
+    QVERIFY(!f.staLeggendo());
+
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA), 0));
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    QCOMPARE(t->model()->rowCount(), 6);
+    QTest::qWait(300);
+    QCOMPARE(t->model()->rowCount(), 6);
+    QVERIFY(f.windowTitle().contains(QStringLiteral("corso")));
 }
 
 QTEST_MAIN(TestFinestraRegistro)
