@@ -52,8 +52,9 @@ qreal intestazione(QPainter& p, const QRectF& area, const QString& titolo,
 
 // A table in `area`, the font shrunk until every row fits (down to
 // `minimo` points); rows that do not fit even then are counted at the foot.
-void tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vector<double>& pesi,
-             const std::vector<QStringList>& righe, const QString& restanti, double minimo)
+// Returns where the table ends.
+qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vector<double>& pesi,
+              const std::vector<QStringList>& righe, const QString& restanti, double minimo)
 {
     double punti = 10;
     qreal alto = 0;
@@ -105,14 +106,17 @@ void tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vec
         p.setFont(carattere(punti, true));
         p.drawText(QRectF(area.left(), y, area.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
                    restanti.arg(righe.size() - stampate));
+        y += alto;
     }
+    return y;
 }
 
 QString legendaMediane(const MedianeClasse& m)
 {
     return QStringLiteral("Mediana della classe: %1 battute al minuto (mediana degli ultimi cinque "
                           "esercizi di ogni alunno), %2 errori per esercizio.  Tendenza: ▲ in "
-                          "crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti).")
+                          "crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti, "
+                          "allo stesso livello).  Da seguire: i motivi nella pagina seguente.")
         .arg(Decimale(m.battute), Decimale(m.errori));
 }
 
@@ -189,12 +193,27 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
         p.boundingRect(pagina.adjusted(0, y, 0, 0), Qt::AlignLeft | Qt::TextWordWrap, motivi);
     p.drawText(testo, Qt::AlignLeft | Qt::TextWordWrap, motivi);
     y += testo.height() + QFontMetricsF(p.font(), p.device()).height();
+    // The figures as a table, the names after it: a list of names wraps,
+    // a cell would cut it.
     std::vector<QStringList> righeLivelli;
-    for (const auto& l : livelli)
-        righeLivelli.push_back(RigaPerLivello(l));
-    tabella(p, QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y), TitoliPerLivello(),
-            {0.8, 0.9, 0.9, 1, 1.4, 1, 1.4, 5}, righeLivelli,
-            QStringLiteral("… e altri %1 livelli."), 6);
+    QString chi;
+    for (const auto& l : livelli) {
+        auto riga = RigaPerLivello(l);
+        if (!l.alunni.empty())
+            chi += QStringLiteral("Livello %1: %2\n").arg(l.livello).arg(riga.back());
+        riga.removeLast();
+        righeLivelli.push_back(riga);
+    }
+    auto titoliLivelli = TitoliPerLivello();
+    titoliLivelli.removeLast();
+    y = tabella(p, QRectF(pagina.left(), y, pagina.width() * 0.7, pagina.bottom() - y),
+                titoliLivelli, {0.8, 1, 1, 1, 1.4, 1, 1.4}, righeLivelli,
+                QStringLiteral("… e altri %1 livelli."), 6);
+    p.setFont(carattere(9));
+    y += QFontMetricsF(p.font(), p.device()).height();
+    p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
+               Qt::AlignLeft | Qt::TextWordWrap,
+               QStringLiteral("Chi è a ogni livello ora\n") + chi);
 }
 
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
