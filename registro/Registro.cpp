@@ -421,7 +421,7 @@ const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
     if (!cache_ || cache_->livello != f.livello || cache_->dal != f.dal || cache_->al != f.al ||
         !(cache_->soglie == f.soglie) || cache_->struttura != struttura_ ||
         cache_->fonte != &fonte() || cache_->righeViste > righe.size()) {
-        cache_.emplace();
+        cache_ = std::make_unique<Cache>();
         cache_->livello = f.livello;
         cache_->dal = f.dal;
         cache_->al = f.al;

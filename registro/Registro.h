@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -191,7 +192,7 @@ private:
     };
     const Cache& pronta(const FiltroRegistro& filtro) const;
     std::uint64_t struttura_ = 0; // counts the changes that are not appends
-    mutable std::optional<Cache> cache_;
+    mutable std::unique_ptr<Cache> cache_;
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;
