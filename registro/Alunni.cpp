@@ -4,6 +4,7 @@
 #include "common/Testo.h"
 #include "results/Righe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tastiella {
@@ -116,6 +118,66 @@ std::string NomeVisibile(std::string_view nome)
     return ripulito(nome, [](char32_t c, std::string& out) { codifica(c, out); });
 }
 
+namespace {
+
+constexpr std::size_t kLettereMinime = 5;
+
+std::string soloLettere(const std::string& chiave)
+{
+    std::string s;
+    for (char c : chiave)
+        if (c != ' ')
+            s += c;
+    return s;
+}
+
+// At most one letter added, removed or changed.
+bool unaLetteraDiDistanza(const std::string& a, const std::string& b)
+{
+    if (a.size() > b.size())
+        return unaLetteraDiDistanza(b, a);
+    if (b.size() - a.size() > 1)
+        return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    if (a.size() == b.size())
+        return a.compare(i + 1, std::string::npos, b, i + 1, std::string::npos) == 0;
+    return a.compare(i, std::string::npos, b, i + 1, std::string::npos) == 0;
+}
+
+} // namespace
+
+std::vector<Doppione>
+PossibiliDoppioni(const std::vector<std::pair<std::string, std::string>>& nomi)
+{
+    std::vector<Doppione> out;
+    for (std::size_t i = 0; i < nomi.size(); ++i)
+        for (std::size_t j = i + 1; j < nomi.size(); ++j) {
+            const auto& a = nomi[i].first;
+            const auto& b = nomi[j].first;
+            if (a == b)
+                continue;
+            auto la = soloLettere(a), lb = soloLettere(b);
+            if (std::min(la.size(), lb.size()) < kLettereMinime)
+                continue;
+            const char* perche = nullptr;
+            auto ordinata = [](std::string s) {
+                std::sort(s.begin(), s.end());
+                return s;
+            };
+            if (ordinata(la) == ordinata(lb))
+                perche = "stesse lettere in altro ordine";
+            else if (a.starts_with(b) || b.starts_with(a))
+                perche = "un nome è l'inizio dell'altro";
+            else if (unaLetteraDiDistanza(la, lb))
+                perche = "una lettera di differenza";
+            if (perche)
+                out.push_back({a, b, nomi[i].second, nomi[j].second, perche});
+        }
+    return out;
+}
+
 void Unioni::leggiTesto(std::string_view testo)
 {
     coppie_.clear();
@@ -214,10 +276,17 @@ std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& un
         return std::string("Non riesco a ") + cosa + " " + file.string() + ": " + motivo;
     };
     // Group-writable like the result files, so every teacher's account can
-    // merge; the umask has the last word.
-    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+    // merge: the usual umask (022) would take the group's writing away, so
+    // the bits are set again after the umask has had its say, and never
+    // below what it allowed.
+    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return fallito("scrivere");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::fchmod(fd, (st.st_mode & 0777) | 0664) != 0) {
+        ::close(fd);
+        return fallito("scrivere");
+    }
     std::size_t scritti = 0;
     while (scritti < testo.size()) {
         const auto n = ::write(fd, testo.data() + scritti, testo.size() - scritti);
@@ -236,6 +305,11 @@ std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& un
     ::close(fd);
     if (::rename(temporaneo.c_str(), file.c_str()) != 0)
         return fallito("sostituire");
+    // The rename itself lasts once the folder is on the disk too.
+    if (const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return {};
 }
 

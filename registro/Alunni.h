@@ -20,6 +20,19 @@ std::string ChiaveAlunno(std::string_view nome);
 // The name as shown: runs of spaces made one, no space at either end.
 std::string NomeVisibile(std::string_view nome);
 
+// Two pupils whose names look like one pupil's, for the teacher to confirm.
+struct Doppione {
+    std::string chiavePrimo, chiaveSecondo; // folded
+    std::string primo, secondo;             // as shown
+    std::string perche;                     // "stesse lettere in altro ordine"
+};
+// Pairs among (folded name, shown name): the same letters in another order
+// ("Luca Bianchi", "Bianchi Luca"), one name the beginning of the other
+// ("Neri Carl", "Neri Carla"), or one letter apart ("Verdi Ana", "Verdi
+// Anna"), for names of five letters or more.
+std::vector<Doppione>
+PossibiliDoppioni(const std::vector<std::pair<std::string, std::string>>& nomi);
+
 // The teacher's merges: "this name is the same pupil as that one". Kept in a
 // small UTF-8 file beside the results, so every machine of the class sees
 // the same pupils; the result files themselves are never touched.

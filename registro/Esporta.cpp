@@ -59,22 +59,30 @@ std::string NomeTendenza(Tendenza t)
     return {};
 }
 
+static std::string motivi(const RiepilogoAlunno& a)
+{
+    std::string m;
+    for (const auto& s : a.segnalazioni)
+        m += (m.empty() ? "" : "; ") + s.parole;
+    return m;
+}
+
 std::string CsvClasse(const std::vector<RiepilogoAlunno>& alunni)
 {
     std::string t(kBom);
     t += riga({"Alunno", "Esercizi", "Livello massimo", "Ultimo esercizio", "Livello ultimo",
                "B/m ultimo", "B/m migliore", "B/m mediana ultimi 5", "Errori per esercizio",
-               "Tendenza"});
+               "Tendenza", "Da seguire"});
     for (const auto& a : alunni)
         t += riga({a.nome, std::to_string(a.esercizi), std::to_string(a.livelloMassimo),
                    DataIso(a.ultimo), std::to_string(a.livelloUltimo),
                    std::to_string(a.battuteUltime), std::to_string(a.battuteMigliori),
                    NumeroDecimale(a.battuteMediana5), NumeroDecimale(a.erroriPerEsercizio),
-                   NomeTendenza(a.tendenza)});
+                   NomeTendenza(a.tendenza), motivi(a)});
     return t;
 }
 
-std::string CsvStoria(const std::string& nome, const std::vector<Esercizio>& storia)
+std::string CsvStoria(const std::string& nome, const std::vector<ProvaRegistrata>& storia)
 {
     std::string t(kBom);
     t += riga({"Alunno", "Data", "Livello", "B/m", "Errori", "Frasi"});

@@ -20,6 +20,6 @@ std::string NumeroDecimale(double v);
 std::string NomeTendenza(Tendenza t);
 
 std::string CsvClasse(const std::vector<RiepilogoAlunno>& alunni);
-std::string CsvStoria(const std::string& nome, const std::vector<Esercizio>& storia);
+std::string CsvStoria(const std::string& nome, const std::vector<ProvaRegistrata>& storia);
 
 } // namespace tastiella

@@ -35,6 +35,18 @@ int GiornoDi(const DataOra& d)
     return (d.anno * 100 + d.mese) * 100 + d.giorno;
 }
 
+DataOra DataDi(std::int64_t i)
+{
+    DataOra d;
+    d.secondo = static_cast<int>(i % 100);
+    d.minuto = static_cast<int>(i / 100 % 100);
+    d.ora = static_cast<int>(i / 10000 % 100);
+    d.giorno = static_cast<int>(i / 1000000 % 100);
+    d.mese = static_cast<int>(i / 100000000 % 100);
+    d.anno = static_cast<int>(i / 10000000000);
+    return d;
+}
+
 double Mediana(std::vector<double> v)
 {
     if (v.empty())
@@ -48,9 +60,9 @@ double Mediana(std::vector<double> v)
     return (basso + alto) / 2;
 }
 
-Tendenza TendenzaDi(const std::vector<int>& b)
+Tendenza TendenzaDi(const std::vector<int>& b, int minimo)
 {
-    if (b.size() < 4)
+    if (b.size() < static_cast<std::size_t>(std::max(minimo, 4)))
         return Tendenza::Nessuna;
     const std::size_t k = std::min<std::size_t>(5, b.size() / 2);
     const std::vector<double> recenti(b.end() - k, b.end());
@@ -64,20 +76,15 @@ Tendenza TendenzaDi(const std::vector<int>& b)
     return Tendenza::Stabile;
 }
 
+Registro::Fonte::Fonte(std::string_view nome, FormatoRisultati f,
+                       const std::filesystem::path& cartella)
+    : nomeFile(nome), formato(f), lettore(cartella / std::string(nome), f)
+{
+}
+
 Registro::Registro(std::filesystem::path cartella)
-    : cartella_(std::move(cartella)), csv_{kFileCsv,
-                                           FormatoRisultati::Csv,
-                                           LettoreRisultati(cartella_ / std::string(kFileCsv),
-                                                            FormatoRisultati::Csv),
-                                           {},
-                                           {},
-                                           {}},
-      testo_{kFileTesto,
-             FormatoRisultati::Testo,
-             LettoreRisultati(cartella_ / std::string(kFileTesto), FormatoRisultati::Testo),
-             {},
-             {},
-             {}}
+    : cartella_(std::move(cartella)), csv_(kFileCsv, FormatoRisultati::Csv, cartella_),
+      testo_(kFileTesto, FormatoRisultati::Testo, cartella_)
 {
 }
 
@@ -100,34 +107,91 @@ void Registro::risolviNomi()
         finali_[i] = unioni_.risolvi(chiavi_[i]);
 }
 
-bool Registro::Fonte::aggiorna(Registro& r)
+bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64_t)>& progresso)
 {
+    // Parts of a few MiB: the rows as read take several times their bytes,
+    // and only the compact ones are kept.
+    constexpr std::size_t kParte = 4 << 20;
     // The game matches file names without regard to case: so does the reader.
     const auto file = NomeEsistente(r.cartella_ / std::string(nomeFile));
     bool cambiato = false;
+    rifatta = false;
     if (file != lettore.file()) {
         lettore = LettoreRisultati(file, formato);
         cambiato = !righe.empty() || !illeggibili.empty() || coda;
-        righe.clear();
-        illeggibili.clear();
-        coda.reset();
+        svuota();
     }
-    auto letti = lettore.leggi();
-    if (letti.daCapo) {
-        righe.clear();
-        illeggibili.clear();
-        cambiato = true;
+    for (;;) {
+        auto letti = lettore.leggi(kParte);
+        if (letti.daCapo) {
+            svuota();
+            cambiato = true;
+        }
+        for (const auto& l : letti.righe)
+            aggiungi({Istante(l.quando), r.idNome(l.nome),
+                      static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)), l.battuteMinuto,
+                      l.errori, static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)),
+                      static_cast<std::uint32_t>(l.riga)});
+        illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
+        if (!letti.ritirate.empty()) {
+            // Torn copies of rows that came whole later: no longer results.
+            auto tenute = std::move(righe);
+            std::erase_if(tenute, [&](const Riga& x) {
+                return std::find(letti.ritirate.begin(), letti.ritirate.end(), x.linea) !=
+                       letti.ritirate.end();
+            });
+            auto vecchie = std::move(illeggibili);
+            svuota();
+            for (const auto& x : tenute)
+                aggiungi(x);
+            illeggibili = std::move(vecchie);
+            illeggibili.insert(illeggibili.end(), letti.ritirate.begin(), letti.ritirate.end());
+            std::sort(illeggibili.begin(), illeggibili.end());
+            cambiato = true;
+        }
+        cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
+                   coda != letti.codaIncompleta;
+        coda = letti.codaIncompleta;
+        // The first part of a large file tells how many rows it holds.
+        if (letti.altro && righe.size() == letti.righe.size() && lettore.posizione() > 0) {
+            struct stat st {};
+            if (::stat(lettore.file().c_str(), &st) == 0)
+                righe.reserve(static_cast<std::size_t>(
+                    static_cast<double>(righe.size()) * static_cast<double>(st.st_size) /
+                    static_cast<double>(lettore.posizione()) * 1.05));
+        }
+        if (progresso)
+            progresso(lettore.posizione());
+        if (!letti.altro)
+            break;
     }
-    for (const auto& l : letti.righe)
-        righe.push_back({Istante(l.quando), r.idNome(l.nome),
-                         static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)),
-                         l.battuteMinuto, l.errori,
-                         static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)), l.quando});
-    illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
-    cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
-               coda != letti.codaIncompleta;
-    coda = letti.codaIncompleta;
     return cambiato;
+}
+
+void Registro::Fonte::svuota()
+{
+    righe.clear();
+    illeggibili.clear();
+    coda.reset();
+    conti.clear();
+    perLivello.clear();
+    primo = ultimo = 0;
+    rifatta = true;
+}
+
+void Registro::Fonte::aggiungi(const Riga& x)
+{
+    if (righe.empty() || x.istante < primo)
+        primo = x.istante;
+    ultimo = std::max(righe.empty() ? x.istante : ultimo, x.istante);
+    righe.push_back(x);
+    if (x.nome >= conti.size())
+        conti.resize(x.nome + 1u);
+    ++conti[x.nome].first;
+    conti[x.nome].second = std::max(conti[x.nome].second, x.istante);
+    if (x.livello >= perLivello.size())
+        perLivello.resize(x.livello + 1u);
+    ++perLivello[x.livello];
 }
 
 std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& file)
@@ -162,22 +226,49 @@ std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& fi
     return tutte - (intestazione && tutte > 0 ? 1 : 0);
 }
 
-bool Registro::aggiorna()
+bool Registro::aggiorna(const Progresso& progresso)
 {
-    bool cambiato = csv_.aggiorna(*this);
+    // The bytes still to read of a table (all of it when it was replaced).
+    auto daLeggere = [&](const Fonte& f) -> std::uint64_t {
+        struct stat st {};
+        const auto file = NomeEsistente(cartella_ / std::string(f.nomeFile));
+        if (::stat(file.c_str(), &st) != 0)
+            return 0;
+        const auto n = static_cast<std::uint64_t>(st.st_size);
+        return file == f.lettore.file() && n >= f.lettore.posizione() ? n - f.lettore.posizione()
+                                                                      : n;
+    };
+    std::uint64_t fatti = 0, totale = daLeggere(csv_);
+    auto leggi = [&](Fonte& f) {
+        const auto inizio = f.lettore.posizione();
+        const bool cambiato = f.aggiorna(*this, [&](std::uint64_t posizione) {
+            if (progresso)
+                progresso(fatti + (posizione > inizio ? posizione - inizio : 0), totale);
+        });
+        fatti += f.lettore.posizione() > inizio ? f.lettore.posizione() - inizio : 0;
+        return cambiato;
+    };
+    bool cambiato = leggi(csv_);
     const bool csvBasta =
         csv_.lettore.esiste() && testo_.righe.empty() && testo_.illeggibili.empty() &&
         csv_.righe.size() >=
             lineeTesto_.massimoRighe(NomeEsistente(cartella_ / std::string(kFileTesto)));
-    if (!csvBasta)
-        cambiato = testo_.aggiorna(*this) || cambiato;
+    if (!csvBasta) {
+        totale += daLeggere(testo_);
+        cambiato = leggi(testo_) || cambiato;
+    }
     auto testo = testoDelFile(cartella_ / std::string(Unioni::kFile));
     if (testo != testoUnioni_) {
         testoUnioni_ = std::move(testo);
         unioni_.leggiTesto(testoUnioni_);
         risolviNomi();
         cambiato = true;
+        ++struttura_;
     }
+    // Rows dropped or read again: the summaries start afresh. Rows only
+    // appended are added to them.
+    if (csv_.rifatta || testo_.rifatta)
+        ++struttura_;
     return cambiato;
 }
 
@@ -217,112 +308,175 @@ std::vector<std::string> Registro::illeggibili() const
     return out;
 }
 
-std::unordered_map<std::string, std::vector<const Registro::Riga*>>
-Registro::perAlunno(const FiltroRegistro& filtro) const
-{
-    // Names to pupils once, then rows to pupils by number.
-    std::unordered_map<std::string, std::uint32_t> indice;
-    std::vector<std::uint32_t> gruppoDelNome(finali_.size());
-    std::vector<std::vector<const Riga*>> gruppi;
-    for (std::size_t i = 0; i < finali_.size(); ++i) {
-        const auto [it, nuovo] =
-            indice.try_emplace(finali_[i], static_cast<std::uint32_t>(gruppi.size()));
-        if (nuovo)
-            gruppi.emplace_back();
-        gruppoDelNome[i] = it->second;
-    }
-    for (const auto& r : fonte().righe) {
-        if (filtro.livello != 0 && r.livello != filtro.livello)
-            continue;
-        const int giorno = static_cast<int>(r.istante / 1000000);
-        if ((filtro.dal && giorno < *filtro.dal) || (filtro.al && giorno > *filtro.al))
-            continue;
-        gruppi[gruppoDelNome[r.nome]].push_back(&r);
-    }
-    std::unordered_map<std::string, std::vector<const Riga*>> out;
-    for (auto& [chiave, g] : indice) {
-        auto& righe = gruppi[g];
-        if (righe.empty())
-            continue;
-        // Rows from several machines interleave by time of writing; the file
-        // order breaks ties.
-        std::stable_sort(righe.begin(), righe.end(),
-                         [](const Riga* a, const Riga* b) { return a->istante < b->istante; });
-        out.emplace(chiave, std::move(righe));
-    }
-    return out;
-}
-
-std::unordered_map<std::string, Registro::Nomi> Registro::nomiDegliAlunni() const
+Registro::Nomi Registro::nomiDi(const std::vector<std::uint32_t>& grafie) const
 {
     // How often, and how lately, each spelling was written; over every row,
-    // so a filter never renames a pupil.
-    std::vector<std::pair<int, std::int64_t>> conti(nomi_.size());
-    for (const auto& r : fonte().righe) {
-        ++conti[r.nome].first;
-        conti[r.nome].second = std::max(conti[r.nome].second, r.istante);
-    }
-    struct Grafie {
-        // Spellings of the pupil's own name count first, so a merge shows
-        // the name the teacher kept.
-        std::map<std::string, std::pair<int, std::int64_t>> propri, altri;
-    };
-    std::unordered_map<std::string, Grafie> grafie;
-    for (std::size_t i = 0; i < nomi_.size(); ++i) {
-        if (conti[i].first == 0)
+    // so a filter never renames a pupil. Spellings of the pupil's own name
+    // count first, so a merge shows the name the teacher kept.
+    const auto& conti = fonte().conti;
+    std::map<std::string, std::pair<int, std::int64_t>> propri, altri;
+    for (const auto i : grafie) {
+        if (i >= conti.size() || conti[i].first == 0)
             continue;
-        auto& g = grafie[finali_[i]];
-        auto& c = (chiavi_[i] == finali_[i] ? g.propri : g.altri)[visibili_[i]];
+        auto& c = (chiavi_[i] == finali_[i] ? propri : altri)[visibili_[i]];
         c.first += conti[i].first;
         c.second = std::max(c.second, conti[i].second);
     }
-    std::unordered_map<std::string, Nomi> out;
-    for (const auto& [chiave, g] : grafie) {
-        Nomi n;
-        const auto& scelta = g.propri.empty() ? g.altri : g.propri;
-        const std::pair<int, std::int64_t>* migliore = nullptr;
-        for (const auto& [nome, conto] : scelta)
-            if (!migliore || conto > *migliore) {
-                migliore = &conto;
-                n.nome = nome;
-            }
-        for (const auto* m : {&g.propri, &g.altri})
-            for (const auto& [nome, conto] : *m)
-                if (nome != n.nome)
-                    n.altri.push_back(nome);
-        std::sort(n.altri.begin(), n.altri.end());
-        n.altri.erase(std::unique(n.altri.begin(), n.altri.end()), n.altri.end());
-        out.emplace(chiave, std::move(n));
-    }
-    return out;
+    Nomi n;
+    const auto& scelta = propri.empty() ? altri : propri;
+    const std::pair<int, std::int64_t>* migliore = nullptr;
+    for (const auto& [nome, conto] : scelta)
+        if (!migliore || conto > *migliore) {
+            migliore = &conto;
+            n.nome = nome;
+        }
+    for (const auto* m : {&propri, &altri})
+        for (const auto& [nome, conto] : *m)
+            if (nome != n.nome)
+                n.altri.push_back(nome);
+    std::sort(n.altri.begin(), n.altri.end());
+    n.altri.erase(std::unique(n.altri.begin(), n.altri.end()), n.altri.end());
+    return n;
 }
 
-RiepilogoAlunno Registro::riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
-                                   const Nomi& nomi) const
+void Registro::riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& nomi,
+                        const SoglieDaSeguire& soglie) const
 {
+    const auto& tutte = fonte().righe;
+    const auto& righe = d.righe;
     RiepilogoAlunno a;
     a.chiave = chiave;
     a.esercizi = static_cast<int>(righe.size());
     std::vector<int> battute;
     battute.reserve(righe.size());
     long long errori = 0;
-    for (const auto* r : righe) {
-        a.livelloMassimo = std::max<int>(a.livelloMassimo, r->livello);
-        a.battuteMigliori = std::max(a.battuteMigliori, r->battute);
-        battute.push_back(r->battute);
-        errori += r->errori;
+    using Valori = std::pair<std::vector<double>, std::vector<double>>; // B/m, errors
+    std::vector<Valori> perLivello;
+    // (level, month): rows in time order come in runs of one month.
+    std::map<std::pair<int, int>, Valori> perMese;
+    Valori* mese = nullptr;
+    std::pair<int, int> chiaveMese{-1, -1};
+    for (const auto i : righe) {
+        const auto& r = tutte[i];
+        a.livelloMassimo = std::max<int>(a.livelloMassimo, r.livello);
+        a.battuteMigliori = std::max(a.battuteMigliori, r.battute);
+        battute.push_back(r.battute);
+        errori += r.errori;
+        if (r.livello >= perLivello.size())
+            perLivello.resize(r.livello + 1u);
+        perLivello[r.livello].first.push_back(r.battute);
+        perLivello[r.livello].second.push_back(r.errori);
+        const std::pair<int, int> questo{r.livello, static_cast<int>(r.istante / 100000000)};
+        if (questo != chiaveMese) {
+            chiaveMese = questo;
+            mese = &perMese[questo];
+        }
+        mese->first.push_back(r.battute);
+        mese->second.push_back(r.errori);
     }
-    const auto* ultima = righe.back();
-    a.ultimo = ultima->quando;
-    a.livelloUltimo = ultima->livello;
-    a.battuteUltime = ultima->battute;
+    const auto& ultima = tutte[righe.back()];
+    a.ultimo = DataDi(ultima.istante);
+    a.livelloUltimo = ultima.livello;
+    a.battuteUltime = ultima.battute;
     const std::size_t cinque = std::min<std::size_t>(5, battute.size());
     a.battuteMediana5 = Mediana(std::vector<double>(battute.end() - cinque, battute.end()));
     a.erroriPerEsercizio = static_cast<double>(errori) / static_cast<double>(righe.size());
-    a.tendenza = TendenzaDi(battute);
+    for (std::size_t livello = 0; livello < perLivello.size(); ++livello) {
+        auto& l = perLivello[livello];
+        if (!l.first.empty())
+            a.livelli[static_cast<int>(livello)] = {static_cast<int>(l.first.size()),
+                                                    Mediana(std::move(l.first)),
+                                                    Mediana(std::move(l.second))};
+    }
+    d.mesi.clear();
+    for (auto& [lm, v] : perMese)
+        d.mesi.push_back(
+            {lm.first, lm.second, Mediana(std::move(v.first)), Mediana(std::move(v.second))});
+    std::vector<int> stessoLivello;
+    for (auto it = righe.rbegin(); it != righe.rend() && tutte[*it].livello == ultima.livello; ++it)
+        stessoLivello.push_back(tutte[*it].battute);
+    a.stessoLivello = static_cast<int>(stessoLivello.size());
+    std::reverse(stessoLivello.begin(), stessoLivello.end());
+    a.tendenza = TendenzaDi(stessoLivello, soglie.eserciziTendenza);
+    // Key-mashing among the latest exercises: the newest one is named.
+    const auto recenti =
+        std::min<std::size_t>(righe.size(), static_cast<std::size_t>(soglie.eserciziRecenti));
+    for (auto it = righe.rbegin(); it != righe.rbegin() + static_cast<std::ptrdiff_t>(recenti);
+         ++it) {
+        const auto& r = tutte[*it];
+        if (auto s = BattuteImpossibili(r.livello, r.battute, r.errori, r.frasi,
+                                        static_cast<int>(r.istante / 1000000), soglie)) {
+            a.segnalazioni.push_back(std::move(*s));
+            break;
+        }
+    }
     a.nome = nomi.nome;
     a.altriNomi = nomi.altri;
-    return a;
+    d.base = std::move(a);
+}
+
+const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
+{
+    const auto& righe = fonte().righe;
+    if (!cache_ || cache_->livello != f.livello || cache_->dal != f.dal || cache_->al != f.al ||
+        !(cache_->soglie == f.soglie) || cache_->struttura != struttura_ ||
+        cache_->fonte != &fonte() || cache_->righeViste > righe.size()) {
+        cache_ = std::make_unique<Cache>();
+        cache_->livello = f.livello;
+        cache_->dal = f.dal;
+        cache_->al = f.al;
+        cache_->soglie = f.soglie;
+        cache_->struttura = struttura_;
+        cache_->fonte = &fonte();
+    }
+    auto& c = *cache_;
+    // The spellings of each pupil, for the names shown.
+    if (c.nomiVisti != finali_.size()) {
+        c.grafie.clear();
+        for (std::size_t i = 0; i < finali_.size(); ++i)
+            c.grafie[finali_[i]].push_back(static_cast<std::uint32_t>(i));
+        c.nomiVisti = finali_.size();
+    }
+    // Rows appended since: into their pupils, in time order (they mostly
+    // come last); only the pupils they touch are summarised again.
+    for (std::size_t i = c.righeViste; i < righe.size(); ++i) {
+        const auto& r = righe[i];
+        const auto& chiave = finali_[r.nome];
+        const int giorno = static_cast<int>(r.istante / 1000000);
+        if ((f.livello != 0 && r.livello != f.livello) || (f.dal && giorno < *f.dal) ||
+            (f.al && giorno > *f.al)) {
+            // Its name may still change how the pupil is called.
+            if (const auto it = c.alunni.find(chiave); it != c.alunni.end())
+                it->second.daRifare = true;
+            continue;
+        }
+        auto& d = c.alunni[chiave];
+        // Rows from several machines interleave by time of writing; the file
+        // order breaks ties.
+        const auto dove = std::upper_bound(
+            d.righe.begin(), d.righe.end(), r.istante,
+            [&](std::int64_t istante, std::uint32_t j) { return istante < righe[j].istante; });
+        d.righe.insert(dove, static_cast<std::uint32_t>(i));
+        d.daRifare = true;
+    }
+    if (c.righeViste != righe.size()) {
+        c.righeViste = righe.size();
+        c.classe.reset();
+    }
+    for (auto& [chiave, d] : c.alunni)
+        if (d.daRifare && !d.righe.empty()) {
+            riassumi(chiave, d, nomiDi(c.grafie[chiave]), f.soglie);
+            d.daRifare = false;
+        }
+    if (!c.classe) {
+        c.classe.emplace();
+        for (const auto& [chiave, d] : c.alunni)
+            if (!d.righe.empty())
+                c.classe->push_back(d.base);
+        if (!c.classe->empty())
+            segnala(*c.classe, f);
+    }
+    return c;
 }
 
 bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const
@@ -335,40 +489,106 @@ bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) co
     });
 }
 
+void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& filtro) const
+{
+    // What the class is like: where it is now, and its errors per level.
+    std::vector<double> livelliAttuali;
+    std::map<int, std::vector<double>> erroriPerLivello;
+    for (const auto& a : out) {
+        livelliAttuali.push_back(a.livelloUltimo);
+        for (const auto& [livello, f] : a.livelli)
+            erroriPerLivello[livello].push_back(f.errori);
+    }
+    const double livelloMediano = Mediana(livelliAttuali);
+    // Absence is counted from the newest row of the folder, not from today:
+    // an old folder is judged by its own days, and a look back in time by
+    // its last day.
+    int ultimoGiorno = giorni()->second;
+    if (filtro.al)
+        ultimoGiorno = std::min(ultimoGiorno, *filtro.al);
+    for (auto& a : out) {
+        std::vector<Segnalazione> s;
+        if (auto x = Assente(GiornoDi(a.ultimo), ultimoGiorno, filtro.soglie))
+            s.push_back(std::move(*x));
+        if (auto x = Fermo(a.livelloUltimo, a.stessoLivello, livelloMediano, filtro.soglie))
+            s.push_back(std::move(*x));
+        const auto& compagni = erroriPerLivello[a.livelloUltimo];
+        if (auto x = TroppiErrori(a.livelloUltimo, a.livelli[a.livelloUltimo], Mediana(compagni),
+                                  static_cast<int>(compagni.size()), filtro.soglie))
+            s.push_back(std::move(*x));
+        s.insert(s.end(), a.segnalazioni.begin(), a.segnalazioni.end());
+        a.segnalazioni = std::move(s);
+    }
+}
+
 std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) const
 {
     std::vector<RiepilogoAlunno> out;
-    const auto nomi = nomiDegliAlunni();
-    for (const auto& [chiave, righe] : perAlunno(filtro)) {
-        auto a = riassumi(chiave, righe, nomi.at(chiave));
-        if (corrisponde(a, filtro))
-            out.push_back(std::move(a));
-    }
-    std::sort(out.begin(), out.end(), [](const RiepilogoAlunno& x, const RiepilogoAlunno& y) {
-        return x.chiave < y.chiave;
-    });
+    for (const auto& a : *pronta(filtro).classe)
+        if (corrisponde(a, filtro) && (!filtro.soloDaSeguire || !a.segnalazioni.empty()))
+            out.push_back(a);
     return out;
 }
 
-std::vector<Esercizio> Registro::storia(const std::string& chiave,
-                                        const FiltroRegistro& filtro) const
+std::vector<StatisticheLivello> Registro::perLivello(const FiltroRegistro& filtro) const
 {
-    std::vector<Esercizio> out;
-    const auto gruppi = perAlunno(filtro);
-    const auto it = gruppi.find(chiave);
-    if (it == gruppi.end())
+    std::map<int, StatisticheLivello> livelli;
+    std::map<int, std::pair<std::vector<double>, std::vector<double>>> figure;
+    for (const auto& a : *pronta(filtro).classe) {
+        for (const auto& [livello, f] : a.livelli) {
+            auto& l = livelli[livello];
+            l.livello = livello;
+            ++l.esercitati;
+            figure[livello].first.push_back(f.battute);
+            figure[livello].second.push_back(f.errori);
+        }
+        livelli[a.livelloUltimo].alunni.push_back(a.nome);
+    }
+    std::vector<StatisticheLivello> out;
+    for (auto& [livello, l] : livelli) {
+        l.battute = QuartiliDi(figure[livello].first);
+        l.errori = QuartiliDi(figure[livello].second);
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::map<int, std::vector<std::pair<int, double>>>
+Registro::medianeMensili(const FiltroRegistro& filtro, bool errori) const
+{
+    // Each pupil's median in the month first, so a pupil who played much
+    // weighs as one.
+    std::map<std::pair<int, int>, std::vector<double>> perMese; // (level, month)
+    for (const auto& [chiave, d] : pronta(filtro).alunni)
+        if (!d.righe.empty())
+            for (const auto& m : d.mesi)
+                perMese[{m.livello, m.mese}].push_back(errori ? m.errori : m.battute);
+    std::map<int, std::vector<std::pair<int, double>>> out;
+    for (auto& [chiaveMese, v] : perMese)
+        out[chiaveMese.first].emplace_back(chiaveMese.second, Mediana(std::move(v)));
+    return out;
+}
+
+std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,
+                                              const FiltroRegistro& filtro) const
+{
+    std::vector<ProvaRegistrata> out;
+    const auto& alunni = pronta(filtro).alunni;
+    const auto it = alunni.find(chiave);
+    if (it == alunni.end())
         return out;
-    for (const auto* r : it->second)
-        out.push_back({r->quando, r->livello, r->battute, r->errori, r->frasi, visibili_[r->nome]});
+    for (const auto i : it->second.righe) {
+        const auto& r = fonte().righe[i];
+        out.push_back(
+            {DataDi(r.istante), r.livello, r.battute, r.errori, r.frasi, visibili_[r.nome]});
+    }
     return out;
 }
 
 MedianeClasse Registro::mediane(const FiltroRegistro& filtro) const
 {
-    FiltroRegistro classe = filtro;
-    classe.cerca.clear();
     std::vector<double> battute, errori;
-    for (const auto& a : riepilogo(classe)) {
+    for (const auto& a : *pronta(filtro).classe) {
         battute.push_back(a.battuteMediana5);
         errori.push_back(a.erroriPerEsercizio);
     }
@@ -377,29 +597,20 @@ MedianeClasse Registro::mediane(const FiltroRegistro& filtro) const
 
 std::vector<int> Registro::livelli() const
 {
-    std::vector<bool> visto;
-    for (const auto& r : fonte().righe) {
-        if (r.livello >= visto.size())
-            visto.resize(r.livello + 1u);
-        visto[r.livello] = true;
-    }
+    const auto& conti = fonte().perLivello;
     std::vector<int> out;
-    for (std::size_t l = 0; l < visto.size(); ++l)
-        if (visto[l])
+    for (std::size_t l = 0; l < conti.size(); ++l)
+        if (conti[l] > 0)
             out.push_back(static_cast<int>(l));
     return out;
 }
 
 std::optional<std::pair<int, int>> Registro::giorni() const
 {
-    const auto& righe = fonte().righe;
-    if (righe.empty())
+    const auto& f = fonte();
+    if (f.righe.empty())
         return std::nullopt;
-    const auto [primo, ultimo] =
-        std::minmax_element(righe.begin(), righe.end(),
-                            [](const Riga& a, const Riga& b) { return a.istante < b.istante; });
-    return std::pair{static_cast<int>(primo->istante / 1000000),
-                     static_cast<int>(ultimo->istante / 1000000)};
+    return std::pair{static_cast<int>(f.primo / 1000000), static_cast<int>(f.ultimo / 1000000)};
 }
 
 std::string Registro::nomeDi(const std::string& chiave) const

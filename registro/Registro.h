@@ -6,10 +6,14 @@
 
 #include "common/Servizi.h"
 #include "registro/Alunni.h"
+#include "registro/Classe.h"
 #include "results/Lettura.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -22,9 +26,11 @@ namespace tastiella {
 std::int64_t Istante(const DataOra& d);
 // yyyymmdd.
 int GiornoDi(const DataOra& d);
+// Back from yyyymmddhhmmss.
+DataOra DataDi(std::int64_t istante);
 
 // One exercise in a pupil's history.
-struct Esercizio {
+struct ProvaRegistrata {
     DataOra quando;
     int livello = 0;
     int battuteMinuto = 0;
@@ -46,14 +52,21 @@ struct RiepilogoAlunno {
     int battuteMigliori = 0;
     double battuteMediana5 = 0; // median of the last five
     double erroriPerEsercizio = 0;
+    // At the level of the last exercise only, so moving up never reads as
+    // a fall; none until there are enough exercises there.
     Tendenza tendenza = Tendenza::Nessuna;
     std::vector<std::string> altriNomi; // other spellings and merged names
+    std::map<int, FigureLivello> livelli;
+    int stessoLivello = 0;                  // the latest exercises at livelloUltimo, in a row
+    std::vector<Segnalazione> segnalazioni; // why the teacher should look
 };
 
 struct FiltroRegistro {
     int livello = 0;            // 0: every level
     std::optional<int> dal, al; // days as yyyymmdd, both ends included
     std::string cerca;          // part of the name, folded before comparing
+    bool soloDaSeguire = false; // only the pupils with a reason to look at them
+    SoglieDaSeguire soglie;
 };
 
 struct MedianeClasse {
@@ -64,16 +77,20 @@ struct MedianeClasse {
 double Mediana(std::vector<double> valori);
 // Recent against earlier: the medians of the last k rates and of the k
 // before them, k up to five; a change of a tenth or more either way shows.
-// Needs four exercises.
-Tendenza TendenzaDi(const std::vector<int>& battuteInOrdine);
+// Needs `minimo` exercises (at least four).
+Tendenza TendenzaDi(const std::vector<int>& battuteInOrdine,
+                    int minimo = SoglieDaSeguire{}.eserciziTendenza);
 
 class Registro {
 public:
     explicit Registro(std::filesystem::path cartella);
 
     // Reads what was appended to the result files and the merges; returns
-    // whether anything the views show may have changed.
-    bool aggiorna();
+    // whether anything the views show may have changed. A large file is read
+    // in parts, and `progresso` hears after each how many of the bytes to
+    // read have been read. Nothing else may use the register meanwhile.
+    using Progresso = std::function<void(std::uint64_t letti, std::uint64_t daLeggere)>;
+    bool aggiorna(const Progresso& progresso = {});
 
     const std::filesystem::path& cartella() const { return cartella_; }
     // The table the pupils come from: "DatiLett.csv", or "DatiLett.txt" when
@@ -85,9 +102,15 @@ public:
 
     std::vector<RiepilogoAlunno> riepilogo(const FiltroRegistro& filtro = {}) const;
     // The pupil's exercises in order of time.
-    std::vector<Esercizio> storia(const std::string& chiave,
-                                  const FiltroRegistro& filtro = {}) const;
+    std::vector<ProvaRegistrata> storia(const std::string& chiave,
+                                        const FiltroRegistro& filtro = {}) const;
     MedianeClasse mediane(const FiltroRegistro& filtro = {}) const;
+    // One row per level present under the filter (not the search).
+    std::vector<StatisticheLivello> perLivello(const FiltroRegistro& filtro = {}) const;
+    // The class median, per level and month (yyyymm), of the pupils'
+    // medians in that month: B/m or errors per exercise.
+    std::map<int, std::vector<std::pair<int, double>>> medianeMensili(const FiltroRegistro& filtro,
+                                                                      bool errori) const;
     std::vector<int> livelli() const; // the levels present, in order
     // The first and the last day with a row (yyyymmdd), when there is one.
     std::optional<std::pair<int, int>> giorni() const;
@@ -105,32 +128,71 @@ private:
         std::uint16_t livello;
         std::int32_t battute, errori;
         std::uint16_t frasi;
-        DataOra quando;
+        std::uint32_t linea; // in its file, from 1
     };
     struct Fonte {
+        Fonte(std::string_view nome, FormatoRisultati f, const std::filesystem::path& cartella);
         std::string_view nomeFile;
         FormatoRisultati formato;
         LettoreRisultati lettore;
         std::vector<Riga> righe;
         std::vector<std::uint64_t> illeggibili;
         std::optional<std::uint64_t> coda;
-        bool aggiorna(Registro& r);
+        // Per spelling (index into nomi_): rows and the latest moment; rows
+        // per level; the first and last moment.
+        std::vector<std::pair<int, std::int64_t>> conti;
+        std::vector<std::uint32_t> perLivello;
+        std::int64_t primo = 0, ultimo = 0;
+        bool rifatta = false; // rows dropped in the last aggiorna
+        bool aggiorna(Registro& r, const std::function<void(std::uint64_t)>& letti);
+        void svuota();
+        void aggiungi(const Riga& x);
     };
     const Fonte& fonte() const;
     std::uint32_t idNome(const std::string& nome);
     std::string nomeDi(const std::string& chiave) const;
     void risolviNomi();
-    // Rows of each pupil in time order, after the filter (not the search).
-    std::unordered_map<std::string, std::vector<const Riga*>>
-    perAlunno(const FiltroRegistro& filtro) const;
     struct Nomi {
         std::string nome;
         std::vector<std::string> altri;
     };
-    std::unordered_map<std::string, Nomi> nomiDegliAlunni() const;
-    RiepilogoAlunno riassumi(const std::string& chiave, const std::vector<const Riga*>& righe,
-                             const Nomi& nomi) const;
+    // Names shown for a pupil from their spellings (indices into nomi_).
+    Nomi nomiDi(const std::vector<std::uint32_t>& grafie) const;
+    // A pupil under the filter: rows in time order (indices into the table
+    // in use), the summary without the class's flags, and medians per level
+    // and month.
+    struct Mese {
+        int livello, mese; // yyyymm
+        double battute, errori;
+    };
+    struct DatiAlunno {
+        std::vector<std::uint32_t> righe;
+        RiepilogoAlunno base;
+        std::vector<Mese> mesi;
+        bool daRifare = true;
+    };
+    void riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& nomi,
+                  const SoglieDaSeguire& soglie) const;
     bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
+    // Adds the flags that need the whole class.
+    void segnala(std::vector<RiepilogoAlunno>& classe, const FiltroRegistro& filtro) const;
+    // The class under one filter (the search aside), kept while the rows
+    // are only appended: a search keystroke, a pupil shown, a chart drawn or
+    // a row appended do not go through a large folder's rows again.
+    struct Cache {
+        int livello = 0;
+        std::optional<int> dal, al;
+        SoglieDaSeguire soglie;
+        std::uint64_t struttura = 0;
+        const void* fonte = nullptr;
+        std::size_t righeViste = 0, nomiVisti = 0;
+        std::unordered_map<std::string, std::vector<std::uint32_t>> grafie;
+        std::map<std::string, DatiAlunno> alunni; // by folded name
+        std::optional<std::vector<RiepilogoAlunno>> classe;
+    };
+    const Cache& pronta(const FiltroRegistro& filtro) const;
+    std::uint64_t struttura_ = 0; // counts the changes that are not appends
+    mutable std::unique_ptr<Cache> cache_;
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;

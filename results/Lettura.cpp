@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +25,16 @@ constexpr std::size_t kImpronta = 64;
 // A CSV record may hold line ends inside quotes; a quote left open for
 // longer than this is a torn row, not a name.
 constexpr int kMassimoLineeRecord = 3;
+
+// Spreads the bits of a hash over the whole word (splitmix64's finaliser).
+std::uint64_t mescola(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
 
 std::string_view senzaBom(std::string_view s)
 {
@@ -78,6 +90,19 @@ std::optional<int> livelloDi(std::string_view esercizio)
     if (!n || *n < 0)
         return std::nullopt;
     return n;
+}
+
+// A field that starts like the exercise's prefix cut short (" Tastiella
+// Li..."), long enough that no name part would start so.
+bool inizioDiEsercizio(std::string_view campo)
+{
+    constexpr std::size_t kMinimo = 4; // "Tast"
+    const auto prefisso = senzaSpaziIniziali(kPrefissoEsercizio);
+    campo = senzaSpaziIniziali(campo);
+    std::size_t n = 0;
+    while (n < campo.size() && n < prefisso.size() && campo[n] == prefisso[n])
+        ++n;
+    return n >= kMinimo;
 }
 
 // The name as the pupil typed it: the apostrophe that kept it from being
@@ -320,8 +345,9 @@ std::optional<RigaRisultato> LeggiRigaCsv(std::string_view record)
         return std::nullopt;
     std::string nome = (*campi)[0];
     for (std::size_t i = 1; i <= extra; ++i) {
-        // A torn row glued to the next one leaves its exercise among them.
-        if (livelloDi((*campi)[i]))
+        // A torn row glued to the next one leaves its exercise among them,
+        // whole or cut short.
+        if (livelloDi((*campi)[i]) || inizioDiEsercizio((*campi)[i]))
             return std::nullopt;
         nome += kSeparatoreCsv + (*campi)[i];
     }
@@ -341,6 +367,8 @@ LettoreRisultati::LettoreRisultati(std::filesystem::path file, FormatoRisultati 
 
 void LettoreRisultati::ricomincia()
 {
+    tracce_.clear();
+    tracceUsate_ = 0;
     posizione_ = 0;
     lineeLette_ = 0;
     dispositivo_ = inode_ = 0;
@@ -348,7 +376,68 @@ void LettoreRisultati::ricomincia()
     inizio_.clear();
 }
 
-Letti LettoreRisultati::leggi()
+void LettoreRisultati::allarga(std::size_t posti)
+{
+    std::size_t n = 1024;
+    while (n < posti)
+        n *= 2;
+    if (n <= tracce_.size())
+        return;
+    std::vector<Traccia> vecchie(n);
+    vecchie.swap(tracce_);
+    tracceUsate_ = 0;
+    for (const auto& v : vecchie)
+        if (v.chiave != 0)
+            traccia(v.chiave) = v;
+}
+
+LettoreRisultati::Traccia& LettoreRisultati::traccia(std::uint64_t chiave)
+{
+    if (4 * (tracceUsate_ + 1) > 3 * tracce_.size())
+        allarga(2 * tracce_.size());
+    const std::size_t maschera = tracce_.size() - 1;
+    for (std::size_t i = chiave & maschera;; i = (i + 1) & maschera) {
+        if (tracce_[i].chiave == chiave)
+            return tracce_[i];
+        if (tracce_[i].chiave == 0) {
+            ++tracceUsate_;
+            return tracce_[i];
+        }
+    }
+}
+
+void LettoreRisultati::ritiraCopiaStrappata(const RigaRisultato& r, std::string_view byte,
+                                            Letti& letti)
+{
+    const std::hash<std::string_view> h;
+    const auto& q = r.quando;
+    const auto momento = static_cast<std::uint64_t>(
+        ((((q.anno * 100LL + q.mese) * 100 + q.giorno) * 100 + q.ora) * 100 + q.minuto) * 100 +
+        q.secondo);
+    const auto chiave =
+        std::max<std::uint64_t>(mescola(h(r.nome) ^ mescola(h(r.esercizio) ^ mescola(momento))), 1);
+    Traccia& t = traccia(chiave);
+    const Traccia prima = t;
+    auto impronta = [&](std::string_view b) { return static_cast<std::uint16_t>(mescola(h(b))); };
+    t = {chiave, static_cast<std::uint32_t>(r.riga),
+         static_cast<std::uint16_t>(std::min<std::size_t>(byte.size(), 0xFFFF)), impronta(byte)};
+    if (prima.chiave == 0 || prima.lunghezza >= byte.size() ||
+        impronta(byte.substr(0, prima.lunghezza)) != prima.impronta)
+        return;
+    // Read in this call: it never leaves it as a row.
+    const auto qui = std::find_if(letti.righe.rbegin(), letti.righe.rend(),
+                                  [&](const RigaRisultato& x) { return x.riga == prima.riga; });
+    if (qui != letti.righe.rend()) {
+        letti.righe.erase(std::next(qui).base());
+        letti.illeggibili.insert(
+            std::upper_bound(letti.illeggibili.begin(), letti.illeggibili.end(), prima.riga),
+            prima.riga);
+    } else {
+        letti.ritirate.push_back(prima.riga);
+    }
+}
+
+Letti LettoreRisultati::leggi(std::size_t massimoByte)
 {
     Letti letti;
     const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -388,8 +477,19 @@ Letti LettoreRisultati::leggi()
     }
     dispositivo_ = static_cast<std::uint64_t>(st.st_dev);
     inode_ = static_cast<std::uint64_t>(st.st_ino);
-    const std::string nuovi =
-        leggiDa(posizione_, static_cast<std::size_t>(dimensione - posizione_));
+    // Cut short by the limit, the last lines wait for the next call, so a
+    // record whose quoted line ends go on past the cut is read whole: the
+    // part read must hold more lines than a record may take.
+    constexpr auto kCoda = static_cast<std::size_t>(kMassimoLineeRecord);
+    const auto restanti = static_cast<std::size_t>(dimensione - posizione_);
+    std::string nuovi;
+    for (std::size_t n = std::min(restanti, massimoByte);; n = std::min(restanti, 2 * n + 1024)) {
+        nuovi = leggiDa(posizione_, n);
+        letti.altro = nuovi.size() < restanti;
+        if (!letti.altro ||
+            static_cast<std::size_t>(std::count(nuovi.begin(), nuovi.end(), '\n')) > kCoda)
+            break;
+    }
     ::close(fd);
 
     // Complete lines, each with its number and its text without the line end.
@@ -405,6 +505,7 @@ Letti LettoreRisultati::leggi()
         linee.push_back({i, lf + 1});
         i = lf + 1;
     }
+    const std::size_t daLeggere = letti.altro ? linee.size() - (kCoda - 1) : linee.size();
     const std::string_view tutto(nuovi);
     auto testo = [&](std::size_t da, std::size_t a) {
         auto s = tutto.substr(linee[da].inizio, linee[a].fine - linee[da].inizio);
@@ -416,7 +517,8 @@ Letti LettoreRisultati::leggi()
 
     const auto leggiRecord = formato_ == FormatoRisultati::Tasti ? LeggiRigaTasti : LeggiRigaCsv;
     std::size_t consumato = 0;
-    for (std::size_t k = 0; k < linee.size();) {
+    std::size_t k = 0;
+    while (k < daLeggere) {
         const auto numero = lineeLette_ + k + 1;
         const auto linea = testo(k, k);
         std::size_t usate = 1;
@@ -442,6 +544,7 @@ Letti LettoreRisultati::leggi()
         const bool taciuta = vuota(linea) || EIntestazione(linea, formato_);
         if (r) {
             r->riga = numero;
+            ritiraCopiaStrappata(*r, testo(k, k + usate - 1), letti);
             letti.righe.push_back(std::move(*r));
         } else if (!taciuta) {
             letti.illeggibili.push_back(numero);
@@ -449,10 +552,16 @@ Letti LettoreRisultati::leggi()
         k += usate;
         consumato = linee[k - 1].fine;
     }
-    lineeLette_ += linee.size();
-    if (!vuota(tutto.substr(consumato)))
+    lineeLette_ += k;
+    if (!letti.altro && !vuota(tutto.substr(consumato)))
         letti.codaIncompleta = lineeLette_ + 1;
 
+    // The first part of a large file tells how many rows it holds: the
+    // table is made that large at once, not grown (and copied) step by step.
+    if (posizione_ == 0 && letti.altro && consumato > 0)
+        allarga(static_cast<std::size_t>(static_cast<double>(letti.righe.size()) *
+                                         static_cast<double>(dimensione) /
+                                         static_cast<double>(consumato) * 1.05 * 4 / 3));
     posizione_ += consumato;
     if (inizio_.size() < kInizio)
         inizio_ += nuovi.substr(0, std::min(consumato, kInizio - inizio_.size()));

@@ -10,6 +10,7 @@
 #include "common/ContaTasti.h"
 #include "common/Servizi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -69,6 +70,12 @@ struct Letti {
     // The last line has no line end yet: perhaps a row being written. It is
     // read again next time; until then it counts as unreadable.
     std::optional<std::uint64_t> codaIncompleta;
+    // Rows given by an earlier call that turned out to be torn copies: a
+    // later row of the same pupil, exercise and moment begins with all
+    // their bytes. They are to be forgotten and counted unreadable.
+    std::vector<std::uint64_t> ritirate;
+    // The read stopped at its limit: more is there to read.
+    bool altro = false;
 };
 
 class LettoreRisultati {
@@ -76,8 +83,10 @@ public:
     LettoreRisultati(std::filesystem::path file, FormatoRisultati formato);
 
     // Reads what was appended since the last call (the whole file the first
-    // time). A missing file reads as empty. Never throws.
-    Letti leggi();
+    // time), or about `massimoByte` of it, so a large file can be read in
+    // parts that each hold little memory. A missing file reads as empty.
+    // Never throws.
+    Letti leggi(std::size_t massimoByte = SIZE_MAX);
 
     const std::filesystem::path& file() const { return file_; }
     FormatoRisultati formato() const { return formato_; }
@@ -87,6 +96,7 @@ public:
 
 private:
     void ricomincia();
+    void ritiraCopiaStrappata(const RigaRisultato& r, std::string_view byte, Letti& letti);
 
     std::filesystem::path file_;
     FormatoRisultati formato_;
@@ -97,6 +107,21 @@ private:
     // posizione_, to notice a file replaced or rewritten under the same name.
     std::uint64_t dispositivo_ = 0, inode_ = 0;
     std::string inizio_, impronta_;
+    // Every row read, by its pupil, exercise and moment: its line number and
+    // a fingerprint of its bytes, to know a torn copy when the whole row
+    // comes after it. A flat table, 16 bytes a slot, at most three quarters full; a
+    // fingerprint of 16 bits is enough, as it is compared only between rows
+    // of one pupil, exercise and moment.
+    struct Traccia {
+        std::uint64_t chiave = 0; // 0: a free slot
+        std::uint32_t riga = 0;
+        std::uint16_t lunghezza = 0;
+        std::uint16_t impronta = 0;
+    };
+    Traccia& traccia(std::uint64_t chiave);
+    void allarga(std::size_t posti);
+    std::vector<Traccia> tracce_;
+    std::size_t tracceUsate_ = 0;
 };
 
 } // namespace tastiella

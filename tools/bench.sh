@@ -162,6 +162,10 @@ riga "a class of 30 finishing at once, until all are recorded" "$classe" "$nome_
 registro=$("$build/bench/registro/bench_registro" "$tmp" 100000 | tr '\n' ';')
 riga "register: open and summarise a course folder of 100,000 rows; 30 new rows" "$registro" \
   "$nome_build/bench/registro/bench_registro DIR 100000"
+# A school-wide folder: a search keystroke, one appended row, peak memory.
+registro=$("$build/bench/registro/bench_registro" "$tmp" 1000000 | tr '\n' ';')
+riga "register: a school's folder of 1,000,000 rows" "$registro" \
+  "$nome_build/bench/registro/bench_registro DIR 1000000"
 
 # 6. Peak memory over eight exercises in one run: START, a name, the phrase
 #    falls for three seconds, ESC; VmHWM after the second and the eighth.

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -114,7 +115,9 @@ int main(int argc, char** argv)
         if (cartella.isEmpty())
             return 0;
     }
-    finestra.apri(cartella);
+    // A report to print needs the rows at once: no reading in the background.
+    finestra.apri(cartella, pdf.isEmpty() ? tastiella::FinestraRegistro::kSottofondoDa
+                                          : std::numeric_limits<qint64>::max());
     finestra.show();
 
     if (!pdf.isEmpty()) {

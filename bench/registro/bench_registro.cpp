@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the register takes to open a large course folder: 100,000 rows
 // (a big school's years of results) in both tables, read and summarised as
-// the window does when it opens, then a class's 30 new rows read again as
-// the file watch does. Prints medians of several runs.
+// the window does when it opens (the class with its flags, its medians and
+// the table per level), then one search keystroke, then one appended row
+// and a class's 30 new rows read again as the file watch does. Prints
+// medians of several runs and the peak memory.
 //
 //   bench_registro [folder] [rows]
 
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -86,7 +89,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> apri, apriCpu, lettura, aggiungi;
+    std::vector<double> apri, apriCpu, lettura, aggiungi, cerca, una;
     std::size_t alunni = 0;
     for (int prova = 0; prova < 7; ++prova) {
         const auto t0 = Cronometro::now();
@@ -96,9 +99,26 @@ int main(int argc, char** argv)
         lettura.push_back(cpuMs() - c0);
         const auto classe = r.riepilogo();
         const auto m = r.mediane();
+        const auto livelli = r.perLivello();
         apri.push_back(ms(t0));
         apriCpu.push_back(cpuMs() - c0);
-        alunni = classe.size() + (m.battute < 0 ? 1 : 0);
+        alunni = classe.size() + (m.battute < 0 ? 1 : 0) + (livelli.empty() ? 1 : 0);
+
+        // A keystroke in the search box: the class table again, narrowed.
+        FiltroRegistro filtro;
+        filtro.cerca = "ross";
+        const double c1 = cpuMs();
+        r.riepilogo(filtro);
+        cerca.push_back(cpuMs() - c1);
+
+        {
+            std::ofstream csv(cartella / std::string(kFileCsv), std::ios::binary | std::ios::app);
+            csv << RigaCsv(esito(righe), quando(righe));
+        }
+        const double c2 = cpuMs();
+        r.aggiorna();
+        r.riepilogo();
+        una.push_back(cpuMs() - c2);
 
         {
             std::ofstream csv(cartella / std::string(kFileCsv), std::ios::binary | std::ios::app);
@@ -114,7 +134,13 @@ int main(int argc, char** argv)
     std::printf("open and summarise %d rows (%zu pupils): %.1f ms wall, %.1f ms CPU, median of 7\n",
                 righe, alunni, mediana(apri), mediana(apriCpu));
     std::printf("  of which reading the files: %.1f ms CPU\n", mediana(lettura));
+    std::printf("one search keystroke: %.1f ms CPU, median of 7\n", mediana(cerca));
+    std::printf("one appended row read and summarised again: %.1f ms CPU, median of 7\n",
+                mediana(una));
     std::printf("30 appended rows read and summarised again: %.1f ms median of 7\n",
                 mediana(aggiungi));
+    rusage uso{};
+    ::getrusage(RUSAGE_SELF, &uso);
+    std::printf("peak memory: %.0f MiB\n", static_cast<double>(uso.ru_maxrss) / 1024);
     return 0;
 }

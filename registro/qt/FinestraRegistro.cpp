@@ -27,10 +27,14 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -43,6 +47,9 @@ namespace {
 
 constexpr int kRitardoMs = 250;
 constexpr int kSguardoMs = 5000;
+const QString kNomeAlunno = QStringLiteral("Alunno");
+const QString kNomeCifre = QStringLiteral("Cifre dell'alunno");
+const QString kNomeStato = QStringLiteral("Stato del registro");
 
 QString daStd(const std::string& s)
 {
@@ -62,6 +69,17 @@ QTableView* nuovaTabella(QAbstractItemModel* modello, const QString& nome)
     t->horizontalHeader()->setHighlightSections(false);
     t->setAccessibleName(nome);
     return t;
+}
+
+// A label whose text changes: a screen reader hears what it says, after
+// what it is ("Stato del registro: 6 alunni, ...").
+void scrivi(QLabel* etichetta, const QString& cosa, const QString& testo)
+{
+    etichetta->setText(testo);
+    QString parole = testo;
+    parole.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    etichetta->setAccessibleName(parole.isEmpty() ? cosa : cosa + QStringLiteral(": ") + parole);
+    etichetta->setAccessibleDescription(parole);
 }
 
 QSortFilterProxyModel* ordinatore(QAbstractItemModel* sorgente, QObject* genitore)
@@ -86,16 +104,27 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     schede_->setAccessibleName(QStringLiteral("Viste del registro"));
     schede_->addTab(costruisciClasse(), QStringLiteral("&Classe"));
     schede_->addTab(costruisciAlunno(), QStringLiteral("Alunn&o"));
+    schede_->addTab(costruisciLivelli(), QStringLiteral("Per li&vello"));
     setCentralWidget(schede_);
 
     stato_ = new QLabel;
-    stato_->setAccessibleName(QStringLiteral("Stato del registro"));
+    stato_->setAccessibleName(kNomeStato);
     illeggibili_ = new QPushButton;
     illeggibili_->setAccessibleName(QStringLiteral("Righe illeggibili"));
     illeggibili_->setFlat(true);
     illeggibili_->hide();
     connect(illeggibili_, &QPushButton::clicked, this, &FinestraRegistro::mostraIlleggibili);
+    barra_ = new QProgressBar;
+    barra_->setRange(0, 1000);
+    barra_->setTextVisible(false);
+    barra_->setMaximumWidth(240);
+    barra_->setAccessibleName(QStringLiteral("Lettura dei risultati"));
+    barra_->hide();
+    guardaLettura_.setInterval(100);
+    connect(&guardaLettura_, &QTimer::timeout, this,
+            [this] { barra_->setValue(avanzamento_->load()); });
     statusBar()->addWidget(stato_, 1);
+    statusBar()->addPermanentWidget(barra_);
     statusBar()->addPermanentWidget(illeggibili_);
     costruisciMenu();
 
@@ -115,7 +144,13 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     resize(1100, 650);
 }
 
-FinestraRegistro::~FinestraRegistro() = default;
+FinestraRegistro::~FinestraRegistro()
+{
+    // The worker holds its own reference to the register it reads: only
+    // the window must not go before it ends.
+    if (lettura_)
+        lettura_->wait();
+}
 
 void FinestraRegistro::costruisciMenu()
 {
@@ -159,6 +194,14 @@ void FinestraRegistro::costruisciMenu()
              QKeySequence(QStringLiteral("Ctrl+U")));
     azioneSepara_ =
         aggiungi(alunni, QStringLiteral("&Separa l'alunno…"), &FinestraRegistro::separa);
+    aggiungi(alunni, QStringLiteral("&Possibili doppioni…"), &FinestraRegistro::doppioni);
+    alunni->addSeparator();
+    aggiungi(
+        alunni, QStringLiteral("Alunno s&uccessivo"), [this] { alunnoVicino(1); },
+        QKeySequence(QStringLiteral("Alt+Right")));
+    aggiungi(
+        alunni, QStringLiteral("Alunno p&recedente"), [this] { alunnoVicino(-1); },
+        QKeySequence(QStringLiteral("Alt+Left")));
 
     auto* aiuto = menuBar()->addMenu(QStringLiteral("Aiu&to"));
     aggiungi(
@@ -214,6 +257,21 @@ QWidget* FinestraRegistro::costruisciClasse()
     filtri->addSpacing(12);
     filtri->addWidget(etichettaCerca);
     filtri->addWidget(cerca_, 1);
+    filtri->addSpacing(12);
+    daSeguire_ = new QCheckBox(QStringLiteral("Solo da s&eguire"));
+    daSeguire_->setAccessibleName(QStringLiteral("Solo gli alunni da seguire"));
+    auto* etichettaGiorni = new QLabel(QStringLiteral("Assente da &giorni:"));
+    giorniAssenza_ = new QSpinBox;
+    giorniAssenza_->setRange(0, 365);
+    giorniAssenza_->setValue(SoglieDaSeguire{}.giorniAssenza);
+    giorniAssenza_->setSpecialValueText(QStringLiteral("mai"));
+    giorniAssenza_->setAccessibleName(QStringLiteral("Giorni senza esercizi per dirlo assente"));
+    giorniAssenza_->setToolTip(QStringLiteral(
+        "Contati dall'ultimo esercizio della cartella, non da oggi; 0: non segnalare le assenze"));
+    etichettaGiorni->setBuddy(giorniAssenza_);
+    filtri->addWidget(daSeguire_);
+    filtri->addWidget(etichettaGiorni);
+    filtri->addWidget(giorniAssenza_);
 
     tabella_ = nuovaTabella(ordine_, QStringLiteral("Tabella della classe"));
     tabella_->setAccessibleDescription(
@@ -222,6 +280,8 @@ QWidget* FinestraRegistro::costruisciClasse()
     tabella_->sortByColumn(ModelloClasse::cAlunno, Qt::AscendingOrder);
     tabella_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabella_->horizontalHeader()->setSectionResizeMode(ModelloClasse::cAlunno,
+                                                       QHeaderView::Stretch);
+    tabella_->horizontalHeader()->setSectionResizeMode(ModelloClasse::cDaSeguire,
                                                        QHeaderView::Stretch);
     connect(tabella_, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
         mostraAlunno(i.data(RuoloChiave).toString());
@@ -238,6 +298,8 @@ QWidget* FinestraRegistro::costruisciClasse()
     for (auto* d : {dal_, al_})
         connect(d, &QDateEdit::dateChanged, this, &FinestraRegistro::riempi);
     connect(cerca_, &QLineEdit::textChanged, this, &FinestraRegistro::riempi);
+    connect(daSeguire_, &QCheckBox::toggled, this, &FinestraRegistro::riempi);
+    connect(giorniAssenza_, &QSpinBox::valueChanged, this, &FinestraRegistro::riempi);
     return pagina;
 }
 
@@ -249,9 +311,9 @@ QWidget* FinestraRegistro::costruisciAlunno()
     grande.setPointSizeF(grande.pointSizeF() * 1.4);
     grande.setBold(true);
     titoloAlunno_->setFont(grande);
-    titoloAlunno_->setAccessibleName(QStringLiteral("Alunno"));
+    titoloAlunno_->setAccessibleName(kNomeAlunno);
     cifreAlunno_ = new QLabel;
-    cifreAlunno_->setAccessibleName(QStringLiteral("Cifre dell'alunno"));
+    cifreAlunno_->setAccessibleName(kNomeCifre);
     cifreAlunno_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     cifreAlunno_->setFocusPolicy(Qt::StrongFocus);
 
@@ -279,38 +341,87 @@ QWidget* FinestraRegistro::costruisciAlunno()
     divisore->setStretchFactor(1, 3);
     divisore->setSizes({420, 680});
 
+    // Esc from anywhere in the pupil's page goes back to the class.
+    auto* indietro = new QShortcut(QKeySequence(Qt::Key_Escape), pagina);
+    indietro->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(indietro, &QShortcut::activated, this, [this] {
+        schede_->setCurrentIndex(0);
+        tabella_->setFocus();
+    });
+
     auto* colonna = new QVBoxLayout(pagina);
     colonna->addWidget(titoloAlunno_);
     colonna->addWidget(cifreAlunno_);
     colonna->addWidget(divisore, 1);
+    colonna->addWidget(new LegendaLivelli);
     return pagina;
 }
 
-bool FinestraRegistro::apri(const QString& cartella)
+bool FinestraRegistro::apri(const QString& cartella, qint64 sottofondoDa)
 {
     const QFileInfo info(cartella);
     if (!info.isDir())
         return false;
-    registro_ = std::make_unique<Registro>(info.absoluteFilePath().toStdString());
+    auto nuovo = std::make_shared<Registro>(info.absoluteFilePath().toStdString());
+    const int questa = ++aperture_;
+    registro_.reset();
     chiaveAlunno_.clear();
     setWindowTitle(QStringLiteral("Registro di Tastiella — %1")
                        .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
-    registro_->aggiorna();
+    qint64 byte = 0;
+    for (const auto& f : QDir(info.absoluteFilePath()).entryInfoList(QDir::Files))
+        if (f.fileName().compare(daStd(std::string(kFileCsv)), Qt::CaseInsensitive) == 0 ||
+            f.fileName().compare(daStd(std::string(kFileTesto)), Qt::CaseInsensitive) == 0)
+            byte += f.size();
+    if (byte < sottofondoDa) {
+        nuovo->aggiorna();
+        aperto(std::move(nuovo));
+        return true;
+    }
+    modello_->imposta({});
+    modelloStoria_->imposta({});
+    scrivi(stato_, kNomeStato,
+           QStringLiteral("Lettura dei risultati di %1…")
+               .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    avanzamento_->store(0);
+    barra_->setValue(0);
+    barra_->show();
+    auto avanzamento = avanzamento_;
+    auto* lettura = QThread::create([nuovo, avanzamento] {
+        try {
+            nuovo->aggiorna([&](std::uint64_t letti, std::uint64_t tutti) {
+                avanzamento->store(tutti == 0 ? 1000 : static_cast<int>(letti * 1000 / tutti));
+            });
+        } catch (const std::exception& e) {
+            qWarning("tastiella-registro: lettura interrotta: %s", e.what());
+        } catch (...) {
+            qWarning("tastiella-registro: lettura interrotta");
+        }
+    });
+    connect(lettura, &QThread::finished, this, [this, lettura, nuovo, questa] {
+        lettura->deleteLater();
+        if (questa != aperture_)
+            return;
+        guardaLettura_.stop();
+        barra_->hide();
+        aperto(nuovo);
+    });
+    lettura_ = lettura;
+    guardaLettura_.start();
+    lettura->start();
+    return true;
+}
+
+void FinestraRegistro::aperto(std::shared_ptr<Registro> registro)
+{
+    registro_ = std::move(registro);
     sorveglia();
     sguardo_.start();
     // The date filters start from the days the results span.
-    if (const auto g = registro_->giorni()) {
-        auto data = [](int giorno) {
-            return QDate(giorno / 10000, giorno / 100 % 100, giorno % 100);
-        };
-        const QSignalBlocker b1(dal_), b2(al_);
-        dal_->setDate(data(g->first));
-        al_->setDate(data(g->second));
-    }
+    seguiGiorni(true);
     riempiLivelli();
     riempi();
     riempiAlunno();
-    return true;
 }
 
 QString FinestraRegistro::cartella() const
@@ -340,12 +451,28 @@ void FinestraRegistro::sorveglia()
             osservatore_.addPath(p);
 }
 
+void FinestraRegistro::seguiGiorni(bool ancheSpuntati)
+{
+    // An unticked date follows the days the results span, so ticking it
+    // later starts from today's rows, not from those of the opening.
+    const auto g = registro_ ? registro_->giorni() : std::nullopt;
+    if (!g)
+        return;
+    auto data = [](int giorno) { return QDate(giorno / 10000, giorno / 100 % 100, giorno % 100); };
+    const QSignalBlocker b1(dal_), b2(al_);
+    if (ancheSpuntati || !dalAttivo_->isChecked())
+        dal_->setDate(data(g->first));
+    if (ancheSpuntati || !alAttivo_->isChecked())
+        al_->setDate(data(g->second));
+}
+
 void FinestraRegistro::aggiornaDaiFile()
 {
     if (!registro_)
         return;
     sorveglia();
     if (registro_->aggiorna()) {
+        seguiGiorni(false);
         riempiLivelli();
         riempi();
     }
@@ -361,6 +488,8 @@ FiltroRegistro FinestraRegistro::filtro() const
     if (alAttivo_->isChecked())
         f.al = giorno(al_->date());
     f.cerca = cerca_->text().toStdString();
+    f.soloDaSeguire = daSeguire_->isChecked();
+    f.soglie.giorniAssenza = giorniAssenza_->value();
     return f;
 }
 
@@ -375,6 +504,8 @@ QString FinestraRegistro::descrizione() const
         filtri << QStringLiteral("al %1").arg(al_->date().toString(QStringLiteral("dd/MM/yyyy")));
     if (!cerca_->text().trimmed().isEmpty())
         filtri << QStringLiteral("nomi con «%1»").arg(cerca_->text().trimmed());
+    if (daSeguire_->isChecked())
+        filtri << QStringLiteral("solo gli alunni da seguire");
     return QStringLiteral("Cartella del corso: %1\nFiltri: %2")
         .arg(QDir::toNativeSeparators(cartella()),
              filtri.isEmpty() ? QStringLiteral("nessuno") : filtri.join(QStringLiteral(", ")));
@@ -407,6 +538,7 @@ void FinestraRegistro::riempi()
     modello_->imposta(registro_->riepilogo(f));
     auto classe = f;
     classe.cerca.clear();
+    classe.soloDaSeguire = false;
     tutti_ = registro_->riepilogo(classe);
 
     auto* selezione = tabella_->selectionModel();
@@ -424,12 +556,14 @@ void FinestraRegistro::riempi()
         esercizi += a.esercizi;
     const auto fonte = registro_->fileInUso();
     if (fonte.empty()) {
-        stato_->setText(QStringLiteral("Nessun risultato in questa cartella: mancano %1 e %2.")
-                            .arg(daStd(std::string(kFileCsv)), daStd(std::string(kFileTesto))));
+        scrivi(stato_, kNomeStato,
+               QStringLiteral("Nessun risultato in questa cartella: mancano %1 e %2.")
+                   .arg(daStd(std::string(kFileCsv)), daStd(std::string(kFileTesto))));
     } else {
-        stato_->setText(QStringLiteral("%1, %2 — letti da %3")
-                            .arg(Quanti(modello_->rowCount(), "alunno", "alunni"),
-                                 Quanti(esercizi, "esercizio", "esercizi"), daStd(fonte)));
+        scrivi(stato_, kNomeStato,
+               QStringLiteral("%1, %2 — letti da %3")
+                   .arg(Quanti(modello_->rowCount(), "alunno", "alunni"),
+                        Quanti(esercizi, "esercizio", "esercizi"), daStd(fonte)));
     }
     const auto illeggibili = registro_->illeggibili();
     illeggibili_->setVisible(!illeggibili.empty());
@@ -437,6 +571,82 @@ void FinestraRegistro::riempi()
                               ? QStringLiteral("1 riga illeggibile…")
                               : QStringLiteral("%1 righe illeggibili…").arg(illeggibili.size()));
     riempiAlunno();
+    riempiPerLivello();
+}
+
+void FinestraRegistro::alunnoVicino(int passo)
+{
+    const int n = ordine_->rowCount();
+    if (n == 0)
+        return;
+    int r = -1;
+    for (int i = 0; i < n; ++i)
+        if (ordine_->index(i, 0).data(RuoloChiave).toString().toStdString() == chiaveAlunno_)
+            r = i;
+    r = r < 0 ? (passo > 0 ? 0 : n - 1) : std::clamp(r + passo, 0, n - 1);
+    const auto i = ordine_->index(r, 0);
+    tabella_->setCurrentIndex(i);
+    mostraAlunno(i.data(RuoloChiave).toString());
+    schede_->setCurrentIndex(1);
+}
+
+QWidget* FinestraRegistro::costruisciLivelli()
+{
+    auto* pagina = new QWidget;
+    modelloLivelli_ = new QStandardItemModel(this);
+    livelli_ = new QTableView;
+    livelli_->setModel(modelloLivelli_);
+    livelli_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    livelli_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    livelli_->setTabKeyNavigation(false);
+    livelli_->setAlternatingRowColors(true);
+    livelli_->verticalHeader()->hide();
+    livelli_->setWordWrap(true);
+    livelli_->setAccessibleName(QStringLiteral("La classe per livello"));
+    livelli_->setAccessibleDescription(
+        QStringLiteral("Un livello per riga: gli alunni che ci sono ora, mediana e quartili della "
+                       "classe in battute al minuto e in errori a quel livello."));
+    graficoClasse_ = new QChartView;
+    graficoClasse_->setAccessibleName(
+        QStringLiteral("Grafico della mediana della classe per mese e livello"));
+    graficoClasse_->setRenderHint(QPainter::Antialiasing);
+    graficoClasse_->setMinimumHeight(220);
+    graficoClasse_->setFocusPolicy(Qt::NoFocus);
+    auto* divisore = new QSplitter(Qt::Vertical);
+    divisore->addWidget(livelli_);
+    divisore->addWidget(graficoClasse_);
+    auto* legenda = new LegendaLivelli;
+    auto* colonna = new QVBoxLayout(pagina);
+    colonna->addWidget(divisore, 1);
+    colonna->addWidget(legenda);
+    return pagina;
+}
+
+void FinestraRegistro::riempiPerLivello()
+{
+    if (!registro_)
+        return;
+    auto f = filtro();
+    f.cerca.clear();
+    f.soloDaSeguire = false;
+    const auto livelli = registro_->perLivello(f);
+    modelloLivelli_->clear();
+    modelloLivelli_->setHorizontalHeaderLabels(TitoliPerLivello());
+    for (const auto& l : livelli) {
+        QList<QStandardItem*> riga;
+        for (const auto& t : RigaPerLivello(l)) {
+            auto* x = new QStandardItem(t);
+            x->setData(t, Qt::AccessibleTextRole);
+            riga << x;
+        }
+        modelloLivelli_->appendRow(riga);
+    }
+    livelli_->resizeColumnsToContents();
+    livelli_->horizontalHeader()->setStretchLastSection(true);
+    livelli_->resizeRowsToContents();
+    QChart* vecchio = graficoClasse_->chart();
+    graficoClasse_->setChart(GraficoClasse(registro_->medianeMensili(f, false)));
+    delete vecchio;
 }
 
 const RiepilogoAlunno* FinestraRegistro::alunnoMostrato() const
@@ -458,7 +668,7 @@ void FinestraRegistro::riempiAlunno()
     const auto* a = alunnoMostrato();
     azioneScheda_->setEnabled(a != nullptr);
     azionePdfScheda_->setEnabled(a != nullptr);
-    std::vector<Esercizio> storia;
+    std::vector<ProvaRegistrata> storia;
     MedianeClasse mediane;
     if (registro_) {
         mediane = registro_->mediane(filtro());
@@ -466,11 +676,11 @@ void FinestraRegistro::riempiAlunno()
             storia = registro_->storia(a->chiave, filtro());
     }
     if (!a) {
-        titoloAlunno_->setText(
-            chiaveAlunno_.empty()
-                ? QStringLiteral("Nessun alunno scelto: apri una riga della classe con Invio.")
-                : QStringLiteral("Nessun esercizio di questo alunno con i filtri scelti."));
-        cifreAlunno_->clear();
+        scrivi(titoloAlunno_, kNomeAlunno,
+               chiaveAlunno_.empty()
+                   ? QStringLiteral("Nessun alunno scelto: apri una riga della classe con Invio.")
+                   : QStringLiteral("Nessun esercizio di questo alunno con i filtri scelti."));
+        scrivi(cifreAlunno_, kNomeCifre, {});
     } else {
         QString altri;
         if (!a->altriNomi.empty()) {
@@ -479,8 +689,10 @@ void FinestraRegistro::riempiAlunno()
                 l << daStd(n);
             altri = QStringLiteral("  (scritto anche: %1)").arg(l.join(QStringLiteral(", ")));
         }
-        titoloAlunno_->setText(ModelloClasse::testo(*a, ModelloClasse::cAlunno) + altri);
-        cifreAlunno_->setText(
+        scrivi(titoloAlunno_, kNomeAlunno,
+               ModelloClasse::testo(*a, ModelloClasse::cAlunno) + altri);
+        scrivi(
+            cifreAlunno_, kNomeCifre,
             QStringLiteral("Esercizi: %1 · livello massimo %2 · ultimo esercizio %3\n"
                            "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque "
                            "%6 (classe %7) · errori per esercizio %8 (classe %9) · tendenza: %10")
@@ -499,8 +711,13 @@ void FinestraRegistro::riempiAlunno()
         vista->setChart(nuovo);
         delete vecchio;
     };
-    cambia(graficoBattute_, GraficoAlunno(storia, Misura::Battute, mediane.battute));
-    cambia(graficoErrori_, GraficoAlunno(storia, Misura::Errori, mediane.errori));
+    MedianeMensili classeBattute, classeErrori;
+    if (registro_ && a) {
+        classeBattute = registro_->medianeMensili(filtro(), false);
+        classeErrori = registro_->medianeMensili(filtro(), true);
+    }
+    cambia(graficoBattute_, GraficoAlunno(storia, Misura::Battute, classeBattute));
+    cambia(graficoErrori_, GraficoAlunno(storia, Misura::Errori, classeErrori));
 }
 
 std::vector<std::string> FinestraRegistro::alunniScelti() const
@@ -554,11 +771,20 @@ void FinestraRegistro::esportaCsv()
                                  .arg(QDir::toNativeSeparators(file), f.errorString()));
 }
 
+std::vector<StatisticheLivello> FinestraRegistro::perLivelloStampa() const
+{
+    auto f = filtro();
+    f.cerca.clear();
+    f.soloDaSeguire = false;
+    return registro_->perLivello(f);
+}
+
 bool FinestraRegistro::salvaPdfClasse(const QString& file)
 {
     if (!registro_)
         return false;
-    return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), descrizione());
+    return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), perLivelloStampa(),
+                     descrizione());
 }
 
 bool FinestraRegistro::salvaPdfScheda(const QString& file)
@@ -571,7 +797,8 @@ bool FinestraRegistro::salvaPdfScheda(const QString& file)
     stampante.setOutputFileName(file);
     stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
     StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                 registro_->mediane(filtro()), descrizione());
+                 registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
+                 registro_->medianeMensili(filtro(), true), descrizione());
     return QFileInfo(file).size() > 0;
 }
 
@@ -584,7 +811,8 @@ void FinestraRegistro::stampaClasse()
     QPrintDialog dialogo(&stampante, this);
     dialogo.setWindowTitle(QStringLiteral("Stampa il resoconto della classe"));
     if (dialogo.exec() == QDialog::Accepted)
-        StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()), descrizione());
+        StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()),
+                     perLivelloStampa(), descrizione());
 }
 
 void FinestraRegistro::stampaScheda()
@@ -598,7 +826,8 @@ void FinestraRegistro::stampaScheda()
     dialogo.setWindowTitle(QStringLiteral("Stampa la scheda dell'alunno"));
     if (dialogo.exec() == QDialog::Accepted)
         StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                     registro_->mediane(filtro()), descrizione());
+                     registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
+                     registro_->medianeMensili(filtro(), true), descrizione());
 }
 
 void FinestraRegistro::pdfClasse()
@@ -644,16 +873,24 @@ void FinestraRegistro::unisci()
         return;
     }
     QStringList nomi;
+    // The spelling with the most exercises is proposed: the one the pupil
+    // writes, usually.
+    int proposto = 0, piu = -1;
     for (const auto& k : scelti)
         for (const auto& a : tutti_)
-            if (a.chiave == k)
+            if (a.chiave == k) {
+                if (a.esercizi > piu) {
+                    piu = a.esercizi;
+                    proposto = static_cast<int>(nomi.size());
+                }
                 nomi << daStd(a.nome);
+            }
     bool ok = false;
     const QString resta =
         QInputDialog::getItem(this, QStringLiteral("Unisci alunni"),
                               QStringLiteral("Sono lo stesso alunno: %1.\nQuale nome resta?")
                                   .arg(nomi.join(QStringLiteral(", "))),
-                              nomi, 0, false, &ok);
+                              nomi, proposto, false, &ok);
     if (!ok)
         return;
     const auto k = scelti[static_cast<std::size_t>(nomi.indexOf(resta))];
@@ -692,6 +929,47 @@ void FinestraRegistro::separa()
     if (const auto errore = registro_->separa(a->chiave); !errore.empty())
         QMessageBox::warning(this, QStringLiteral("Separa l'alunno"), daStd(errore));
     riempi();
+}
+
+void FinestraRegistro::doppioni()
+{
+    if (!registro_)
+        return;
+    std::vector<std::pair<std::string, std::string>> nomi;
+    for (const auto& a : tutti_)
+        nomi.emplace_back(a.chiave, a.nome);
+    const auto coppie = PossibiliDoppioni(nomi);
+    if (coppie.empty()) {
+        QMessageBox::information(this, QStringLiteral("Possibili doppioni"),
+                                 QStringLiteral("Nessun nome somiglia a un altro."));
+        return;
+    }
+    QStringList voci;
+    for (const auto& c : coppie)
+        voci << QStringLiteral("%1  —  %2 (%3)")
+                    .arg(daStd(c.primo), daStd(c.secondo), daStd(c.perche));
+    bool ok = false;
+    const QString scelta = QInputDialog::getItem(
+        this, QStringLiteral("Possibili doppioni"),
+        QStringLiteral("Questi nomi si somigliano: scegli una coppia per unirla se è lo stesso "
+                       "alunno."),
+        voci, 0, false, &ok);
+    if (!ok)
+        return;
+    const auto& c = coppie[static_cast<std::size_t>(voci.indexOf(scelta))];
+    // The pair chosen in the class table, then the usual merge.
+    schede_->setCurrentIndex(0);
+    cerca_->clear();
+    daSeguire_->setChecked(false);
+    auto* selezione = tabella_->selectionModel();
+    selezione->clearSelection();
+    for (int r = 0; r < ordine_->rowCount(); ++r) {
+        const auto i = ordine_->index(r, 0);
+        const auto k = i.data(RuoloChiave).toString().toStdString();
+        if (k == c.chiavePrimo || k == c.chiaveSecondo)
+            selezione->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    unisci();
 }
 
 void FinestraRegistro::mostraIlleggibili()

@@ -8,8 +8,11 @@
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 class QAction;
@@ -19,8 +22,11 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
+class QSpinBox;
+class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 
@@ -36,8 +42,13 @@ public:
     ~FinestraRegistro() override;
 
     // Opens a course folder (it need not hold results yet); false when it is
-    // no folder.
-    bool apri(const QString& cartella);
+    // no folder. Result tables of `sottofondoDa` bytes or more are read in a
+    // worker thread, with the progress in the status bar; the window answers
+    // meanwhile and fills in when the reading ends.
+    static constexpr qint64 kSottofondoDa = 8 << 20;
+    bool apri(const QString& cartella, qint64 sottofondoDa = kSottofondoDa);
+    // Whether a folder is still being read.
+    bool staLeggendo() const { return !registro_ && lettura_; }
     QString cartella() const;
 
     // The printouts as PDF files; false when the file cannot be written.
@@ -47,20 +58,28 @@ public:
 
     QTableView* tabellaClasse() const { return tabella_; }
     QTableView* tabellaStoria() const { return storia_; }
+    QTableView* tabellaLivelli() const { return livelli_; }
+    // The next (+1) or previous (-1) pupil in the class table's order.
+    void alunnoVicino(int passo);
 
 public slots:
     // Reads what the game appended since and shows it.
     void aggiornaDaiFile();
 
 private:
+    void aperto(std::shared_ptr<Registro> registro);
     void costruisciMenu();
     QWidget* costruisciClasse();
     QWidget* costruisciAlunno();
+    QWidget* costruisciLivelli();
+    void riempiPerLivello();
+    std::vector<StatisticheLivello> perLivelloStampa() const;
     FiltroRegistro filtro() const;
     QString descrizione() const; // the folder and the filters, for printouts
     void riempi();
     void riempiAlunno();
     void riempiLivelli();
+    void seguiGiorni(bool ancheSpuntati);
     void sorveglia();
     std::vector<std::string> alunniScelti() const;
     const RiepilogoAlunno* alunnoMostrato() const;
@@ -73,10 +92,18 @@ private:
     void pdfScheda();
     void unisci();
     void separa();
+    void doppioni();
     void mostraIlleggibili();
     void informazioni();
 
-    std::unique_ptr<Registro> registro_;
+    std::shared_ptr<Registro> registro_;
+    // The reading in the worker, its share done (per mille) and which opening
+    // it belongs to, so a folder opened meanwhile wins.
+    QPointer<QThread> lettura_;
+    std::shared_ptr<std::atomic<int>> avanzamento_ = std::make_shared<std::atomic<int>>(0);
+    int aperture_ = 0;
+    QProgressBar* barra_ = nullptr;
+    QTimer guardaLettura_;
     std::string chiaveAlunno_;
     std::vector<RiepilogoAlunno> tutti_; // the class under the filters, without the search
 
@@ -87,6 +114,8 @@ private:
     QDateEdit* dal_ = nullptr;
     QDateEdit* al_ = nullptr;
     QLineEdit* cerca_ = nullptr;
+    QCheckBox* daSeguire_ = nullptr;
+    QSpinBox* giorniAssenza_ = nullptr;
     QTableView* tabella_ = nullptr;
     ModelloClasse* modello_ = nullptr;
     QSortFilterProxyModel* ordine_ = nullptr;
@@ -98,6 +127,10 @@ private:
     QSortFilterProxyModel* ordineStoria_ = nullptr;
     QChartView* graficoBattute_ = nullptr;
     QChartView* graficoErrori_ = nullptr;
+
+    QTableView* livelli_ = nullptr;
+    QStandardItemModel* modelloLivelli_ = nullptr;
+    QChartView* graficoClasse_ = nullptr;
 
     QLabel* stato_ = nullptr;
     QPushButton* illeggibili_ = nullptr;

@@ -49,6 +49,44 @@ QString ParoleTendenza(Tendenza t)
     return p.empty() ? QStringLiteral("troppo pochi esercizi") : QString::fromStdString(p);
 }
 
+QString Motivi(const RiepilogoAlunno& a, const QString& tra)
+{
+    QStringList m;
+    for (const auto& s : a.segnalazioni)
+        m << QString::fromStdString(s.parole);
+    return m.join(tra);
+}
+
+QStringList TitoliPerLivello()
+{
+    return {QStringLiteral("Livello"),
+            QStringLiteral("Alunni al livello"),
+            QStringLiteral("Esercitati"),
+            QStringLiteral("B/m mediana"),
+            QStringLiteral("B/m 1°–3° quartile"),
+            QStringLiteral("Errori mediana"),
+            QStringLiteral("Errori 1°–3° quartile"),
+            QStringLiteral("Chi è al livello")};
+}
+
+QStringList RigaPerLivello(const StatisticheLivello& l)
+{
+    QStringList nomi;
+    for (const auto& n : l.alunni)
+        nomi << QString::fromStdString(n);
+    auto tra = [](const Quartili& q) {
+        return QStringLiteral("%1 – %2").arg(Decimale(q.primo), Decimale(q.terzo));
+    };
+    return {QString::number(l.livello),
+            QString::number(l.alunni.size()),
+            QString::number(l.esercitati),
+            Decimale(l.battute.mediana),
+            tra(l.battute),
+            Decimale(l.errori.mediana),
+            tra(l.errori),
+            nomi.join(QStringLiteral(", "))};
+}
+
 void ModelloClasse::imposta(std::vector<RiepilogoAlunno> alunni)
 {
     beginResetModel();
@@ -77,6 +115,8 @@ QString ModelloClasse::titolo(int c)
         return QStringLiteral("Errori per esercizio");
     case cTendenza:
         return QStringLiteral("Tendenza");
+    case cDaSeguire:
+        return QStringLiteral("Da seguire");
     }
     return {};
 }
@@ -102,6 +142,8 @@ QString ModelloClasse::testo(const RiepilogoAlunno& a, int c)
         return Decimale(a.erroriPerEsercizio);
     case cTendenza:
         return SegnoTendenza(a.tendenza);
+    case cDaSeguire:
+        return Motivi(a);
     }
     return {};
 }
@@ -131,6 +173,8 @@ QVariant ModelloClasse::data(const QModelIndex& i, int ruolo) const
     case Qt::ToolTipRole:
         if (i.column() == cTendenza)
             return ParoleTendenza(a.tendenza);
+        if (i.column() == cDaSeguire && !a.segnalazioni.empty())
+            return Motivi(a, QStringLiteral("\n"));
         if (i.column() == cAlunno && !a.altriNomi.empty()) {
             QStringList altri;
             for (const auto& n : a.altriNomi)
@@ -139,12 +183,15 @@ QVariant ModelloClasse::data(const QModelIndex& i, int ruolo) const
         }
         return {};
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(i.column() == cAlunno ? Qt::AlignLeft | Qt::AlignVCenter
-                                                         : Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(i.column() == cAlunno || i.column() == cDaSeguire
+                                       ? Qt::AlignLeft | Qt::AlignVCenter
+                                       : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
         if (i.column() == cTendenza && a.tendenza == Tendenza::Su)
             return QBrush(QColor(0x1b, 0x7a, 0x2e));
         if (i.column() == cTendenza && a.tendenza == Tendenza::Giu)
+            return QBrush(QColor(0xb0, 0x1c, 0x1c));
+        if (i.column() == cDaSeguire)
             return QBrush(QColor(0xb0, 0x1c, 0x1c));
         return {};
     case RuoloChiave:
@@ -172,6 +219,8 @@ QVariant ModelloClasse::data(const QModelIndex& i, int ruolo) const
                                     : a.tendenza == Tendenza::Nessuna ? 1
                                     : a.tendenza == Tendenza::Stabile ? 2
                                                                       : 3);
+        case cDaSeguire:
+            return static_cast<int>(a.segnalazioni.size());
         }
         return {};
     }
@@ -187,7 +236,7 @@ QVariant ModelloClasse::headerData(int s, Qt::Orientation o, int ruolo) const
     return QAbstractTableModel::headerData(s, o, ruolo);
 }
 
-void ModelloStoria::imposta(std::vector<Esercizio> storia)
+void ModelloStoria::imposta(std::vector<ProvaRegistrata> storia)
 {
     beginResetModel();
     storia_ = std::move(storia);
@@ -213,7 +262,7 @@ QString ModelloStoria::titolo(int c)
     return {};
 }
 
-QString ModelloStoria::testo(const Esercizio& e, int c)
+QString ModelloStoria::testo(const ProvaRegistrata& e, int c)
 {
     switch (c) {
     case cData:

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace tastiella {
 
@@ -25,6 +26,12 @@ QString Quanti(long long n, const char* uno, const char* molti);
 // The trend as a mark and in words.
 QString SegnoTendenza(Tendenza t);
 QString ParoleTendenza(Tendenza t);
+// The reasons to look at a pupil, one after the other.
+QString Motivi(const RiepilogoAlunno& a, const QString& tra = QStringLiteral("; "));
+
+// The class per level, as a table: the headers and one level's cells.
+QStringList TitoliPerLivello();
+QStringList RigaPerLivello(const StatisticheLivello& l);
 
 class ModelloClasse : public QAbstractTableModel {
     Q_OBJECT
@@ -39,6 +46,7 @@ public:
         cMediana5,
         cErrori,
         cTendenza,
+        cDaSeguire,
         kColonne
     };
     using QAbstractTableModel::QAbstractTableModel;
@@ -65,10 +73,10 @@ public:
     enum Colonna { cData, cLivello, cBattute, cErrori, cFrasi, cNome, kColonne };
     using QAbstractTableModel::QAbstractTableModel;
 
-    void imposta(std::vector<Esercizio> storia);
-    const std::vector<Esercizio>& storia() const { return storia_; }
+    void imposta(std::vector<ProvaRegistrata> storia);
+    const std::vector<ProvaRegistrata>& storia() const { return storia_; }
     static QString titolo(int colonna);
-    static QString testo(const Esercizio& e, int colonna);
+    static QString testo(const ProvaRegistrata& e, int colonna);
 
     int rowCount(const QModelIndex& genitore = {}) const override;
     int columnCount(const QModelIndex& genitore = {}) const override;
@@ -76,7 +84,7 @@ public:
     QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override;
 
 private:
-    std::vector<Esercizio> storia_;
+    std::vector<ProvaRegistrata> storia_;
 };
 
 } // namespace tastiella

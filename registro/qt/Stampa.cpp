@@ -52,8 +52,9 @@ qreal intestazione(QPainter& p, const QRectF& area, const QString& titolo,
 
 // A table in `area`, the font shrunk until every row fits (down to
 // `minimo` points); rows that do not fit even then are counted at the foot.
-void tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vector<double>& pesi,
-             const std::vector<QStringList>& righe, const QString& restanti, double minimo)
+// Returns where the table ends.
+qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vector<double>& pesi,
+              const std::vector<QStringList>& righe, const QString& restanti, double minimo)
 {
     double punti = 10;
     qreal alto = 0;
@@ -105,14 +106,17 @@ void tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vec
         p.setFont(carattere(punti, true));
         p.drawText(QRectF(area.left(), y, area.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
                    restanti.arg(righe.size() - stampate));
+        y += alto;
     }
+    return y;
 }
 
 QString legendaMediane(const MedianeClasse& m)
 {
     return QStringLiteral("Mediana della classe: %1 battute al minuto (mediana degli ultimi cinque "
                           "esercizi di ogni alunno), %2 errori per esercizio.  Tendenza: ▲ in "
-                          "crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti).")
+                          "crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti, "
+                          "allo stesso livello).  Da seguire: i motivi nella pagina seguente.")
         .arg(Decimale(m.battute), Decimale(m.errori));
 }
 
@@ -132,7 +136,8 @@ void disegnaGrafico(QPainter& p, const QRectF& area, QChart* grafico)
 } // namespace
 
 void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>& alunni,
-                  const MedianeClasse& mediane, const QString& sottotitolo)
+                  const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
+                  const QString& sottotitolo)
 {
     prepara(foglio, QPageLayout::Landscape);
     QPainter p(&foglio);
@@ -152,25 +157,68 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
         QRectF(pagina.left(), pagina.bottom() - piede.height(), pagina.width(), piede.height()),
         Qt::AlignLeft | Qt::TextWordWrap, legenda);
 
+    // The reasons are long: the table marks the pupil, the next page says why.
     QStringList titoli;
-    for (int c = 0; c < ModelloClasse::kColonne; ++c)
+    for (int c = 0; c < ModelloClasse::cDaSeguire; ++c)
         titoli << ModelloClasse::titolo(c);
+    titoli << ModelloClasse::titolo(ModelloClasse::cDaSeguire);
     std::vector<QStringList> righe;
     for (const auto& a : alunni) {
         QStringList r;
-        for (int c = 0; c < ModelloClasse::kColonne; ++c)
+        for (int c = 0; c < ModelloClasse::cDaSeguire; ++c)
             r << ModelloClasse::testo(a, c);
+        r << (a.segnalazioni.empty() ? QString()
+                                     : QStringLiteral("sì (%1)").arg(a.segnalazioni.size()));
         righe.push_back(r);
     }
     tabella(p,
             QRectF(pagina.left(), pagina.top() + alto, pagina.width(),
                    pagina.height() - alto - piede.height() - 8),
-            titoli, {3.2, 1, 1, 2.2, 1, 1, 1.3, 1.3, 1}, righe,
+            titoli, {3.2, 1, 1, 2.2, 1, 1, 1.3, 1.3, 1, 1}, righe,
             QStringLiteral("… e altri %1 alunni: restringi i filtri per vederli."), 5);
+
+    // Who needs help, and the class per level.
+    foglio.newPage();
+    qreal y =
+        intestazione(p, pagina, QStringLiteral("Da seguire, e la classe per livello"), sottotitolo);
+    p.setFont(carattere(10));
+    QString motivi;
+    for (const auto& a : alunni)
+        if (!a.segnalazioni.empty())
+            motivi += QStringLiteral("• %1: %2\n")
+                          .arg(ModelloClasse::testo(a, ModelloClasse::cAlunno), Motivi(a));
+    if (motivi.isEmpty())
+        motivi = QStringLiteral("Nessun alunno da seguire con questi filtri.\n");
+    const QRectF testo =
+        p.boundingRect(pagina.adjusted(0, y, 0, 0), Qt::AlignLeft | Qt::TextWordWrap, motivi);
+    p.drawText(testo, Qt::AlignLeft | Qt::TextWordWrap, motivi);
+    y += testo.height() + QFontMetricsF(p.font(), p.device()).height();
+    // The figures as a table, the names after it: a list of names wraps,
+    // a cell would cut it.
+    std::vector<QStringList> righeLivelli;
+    QString chi;
+    for (const auto& l : livelli) {
+        auto riga = RigaPerLivello(l);
+        if (!l.alunni.empty())
+            chi += QStringLiteral("Livello %1: %2\n").arg(l.livello).arg(riga.back());
+        riga.removeLast();
+        righeLivelli.push_back(riga);
+    }
+    auto titoliLivelli = TitoliPerLivello();
+    titoliLivelli.removeLast();
+    y = tabella(p, QRectF(pagina.left(), y, pagina.width() * 0.7, pagina.bottom() - y),
+                titoliLivelli, {0.8, 1, 1, 1, 1.4, 1, 1.4}, righeLivelli,
+                QStringLiteral("… e altri %1 livelli."), 6);
+    p.setFont(carattere(9));
+    y += QFontMetricsF(p.font(), p.device()).height();
+    p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
+               Qt::AlignLeft | Qt::TextWordWrap,
+               QStringLiteral("Chi è a ogni livello ora\n") + chi);
 }
 
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
-                  const std::vector<Esercizio>& storia, const MedianeClasse& mediane,
+                  const std::vector<ProvaRegistrata>& storia, const MedianeClasse& mediane,
+                  const MedianeMensili& classeBattute, const MedianeMensili& classeErrori,
                   const QString& sottotitolo)
 {
     prepara(foglio, QPageLayout::Portrait);
@@ -203,13 +251,20 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
     p.drawText(r, Qt::AlignLeft, cifre);
     y += r.height() + QFontMetricsF(p.font(), p.device()).height();
 
-    const qreal altoGrafico = pagina.height() * 0.26;
+    const qreal altoGrafico = pagina.height() * 0.24;
     disegnaGrafico(p, QRectF(pagina.left(), y, pagina.width(), altoGrafico),
-                   GraficoAlunno(storia, Misura::Battute, mediane.battute));
+                   GraficoAlunno(storia, Misura::Battute, classeBattute));
     y += altoGrafico + 4;
     disegnaGrafico(p, QRectF(pagina.left(), y, pagina.width(), altoGrafico),
-                   GraficoAlunno(storia, Misura::Errori, mediane.errori));
-    y += altoGrafico + 8;
+                   GraficoAlunno(storia, Misura::Errori, classeErrori));
+    y += altoGrafico + 4;
+    {
+        // The legend at the charts' own scale, so it reads as on screen.
+        p.setFont(carattere(8));
+        const qreal alto = QFontMetricsF(p.font(), p.device()).height() * 3;
+        LegendaLivelli::disegna(p, QRectF(pagina.left(), y, pagina.width(), alto));
+        y += alto + 6;
+    }
 
     // The latest exercises first: the ones a teacher talks about.
     QStringList titoli;
@@ -229,7 +284,8 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
 }
 
 bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
-               const MedianeClasse& mediane, const QString& sottotitolo)
+               const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
+               const QString& sottotitolo)
 {
     {
         QFile prova(file);
@@ -240,7 +296,7 @@ bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
     pdf.setTitle(QStringLiteral("Registro di Tastiella — Resoconto della classe"));
     pdf.setCreator(QStringLiteral("Registro di Tastiella"));
     pdf.setResolution(300);
-    StampaClasse(pdf, alunni, mediane, sottotitolo);
+    StampaClasse(pdf, alunni, mediane, livelli, sottotitolo);
     return true;
 }
 

@@ -4,21 +4,27 @@
 #pragma once
 
 #include "registro/Registro.h"
+#include "registro/qt/Grafici.h"
 
 #include <QPagedPaintDevice>
 #include <QString>
 
 namespace tastiella {
 
-// `sottotitolo`: the course folder and the filters in force.
+// `sottotitolo`: the course folder and the filters in force. The class
+// report's second page says who needs help and why, and shows the class per
+// level.
 void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>& alunni,
-                  const MedianeClasse& mediane, const QString& sottotitolo);
+                  const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
+                  const QString& sottotitolo);
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& alunno,
-                  const std::vector<Esercizio>& storia, const MedianeClasse& mediane,
+                  const std::vector<ProvaRegistrata>& storia, const MedianeClasse& mediane,
+                  const MedianeMensili& classeBattute, const MedianeMensili& classeErrori,
                   const QString& sottotitolo);
 
 // Writes a PDF; false when the file cannot be written.
 bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
-               const MedianeClasse& mediane, const QString& sottotitolo);
+               const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
+               const QString& sottotitolo);
 
 } // namespace tastiella

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real register in a real X server: opened on the fixture course folder,
 # it shows its window, and prints the class report to a PDF that names every
-# pupil of the folder.
+# pupil of the folder and, on its second page, the class per level.
 set -euo pipefail
 programma=${1:?usage: registro_e2e.sh TASTIELLA_REGISTRO CORSO}
 corso=${2:?usage: registro_e2e.sh TASTIELLA_REGISTRO CORSO}
@@ -31,5 +31,7 @@ for alunno in "Rossi Mario" "Bianchi Luca" "Luca Bianchi" "Niccolò Esposito" "D
   grep -qF "$alunno" <<<"$testo" || fallito "the class report does not name $alunno: $testo"
 done
 grep -q "6 alunni, 14 esercizi" <<<"$testo" || fallito "class report counts: $testo"
-[ "$(pdfinfo "$tmp/classe.pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fallito "not one page"
-echo "register: window opened, class report printed with every pupil"
+# The table, then who needs help and the class per level.
+[ "$(pdfinfo "$tmp/classe.pdf" | awk '/^Pages:/ {print $2}')" = 2 ] || fallito "not two pages"
+grep -q "Chi è a ogni livello ora" <<<"$testo" || fallito "no class per level: $testo"
+echo "register: window opened, class report printed with every pupil and the levels"

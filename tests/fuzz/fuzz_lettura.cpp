@@ -2,7 +2,8 @@
 // Arbitrary bytes as a result table read back by the register: the reader
 // never fails, numbers its lines in order, and reading the file in two
 // steps (a first part, then the rest appended) finds the same rows as
-// reading it whole. Pupils' folded names fold to themselves.
+// reading it whole, and so does reading it in small parts. Pupils' folded
+// names fold to themselves.
 //
 // Input: first byte: where to cut (as a share of the rest) and which table
 // (its low bit); then the bytes of the file.
@@ -10,6 +11,7 @@
 #include "registro/Alunni.h"
 #include "results/Lettura.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +50,13 @@ void aggiungi(Lettura& l, const Letti& letti)
     for (const auto& r : letti.righe)
         l.righe.push_back(r.nome + '@' + std::to_string(r.riga));
     l.illeggibili.insert(l.illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
+    // Rows given before and now known to be torn copies become unreadable.
+    for (const auto riga : letti.ritirate) {
+        std::erase_if(
+            l.righe, [&](const std::string& r) { return r.ends_with('@' + std::to_string(riga)); });
+        l.illeggibili.push_back(riga);
+    }
+    std::sort(l.illeggibili.begin(), l.illeggibili.end());
 }
 
 } // namespace
@@ -89,5 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
         CONTROLLA(due.illeggibili == tutto.illeggibili);
         CONTROLLA(aPezzi.posizione() == intero.posizione());
     }
+
+    // Read in small parts, as a large file is: the same as read whole.
+    scrivi(file, byte, false);
+    LettoreRisultati inParti(file, formato);
+    Lettura parti;
+    for (;;) {
+        const auto l = inParti.leggi(1 + (dati[0] >> 2));
+        aggiungi(parti, l);
+        if (!l.altro)
+            break;
+    }
+    CONTROLLA(parti.righe == tutto.righe);
+    CONTROLLA(parti.illeggibili == tutto.illeggibili);
+    CONTROLLA(inParti.posizione() == intero.posizione());
     return 0;
 }

@@ -162,5 +162,34 @@ TEST(Unioni, WrittenWholeBesideTheResults)
     EXPECT_NE(ScriviUnioni(cartella / "manca", u).find("Non riesco a scrivere"), std::string::npos);
 }
 
+// Suggestions only: the teacher confirms each.
+TEST(PossibiliDoppioni, SameLettersPrefixOrOneLetterApart)
+{
+    struct Caso {
+        const char* a;
+        const char* b;
+        const char* perche; // nullptr: not suggested
+    };
+    const Caso casi[] = {
+        {"luca bianchi", "bianchi luca", "stesse lettere in altro ordine"},
+        {"neri carl", "neri carla", "un nome è l'inizio dell'altro"},
+        {"verdi ana", "verdi anna", "una lettera di differenza"},
+        {"rossi mario", "rossi maria", "una lettera di differenza"},
+        {"rossi mario", "rosi mari", nullptr},
+        {"ada", "dada", nullptr}, // too short to tell
+        {"rossi mario", "bianchi luca", nullptr},
+    };
+    for (const auto& c : casi) {
+        const auto d = PossibiliDoppioni({{c.a, c.a}, {c.b, c.b}});
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        if (!c.perche) {
+            EXPECT_TRUE(d.empty());
+            continue;
+        }
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0].perche, c.perche);
+    }
+}
+
 } // namespace
 } // namespace tastiella

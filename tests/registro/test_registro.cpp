@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace tastiella {
 namespace {
@@ -82,10 +85,10 @@ TEST(Registro, SummarisesTheFixtureFigureByFigure)
          Tendenza::Nessuna},
         {"niccolo esposito", "Niccolò Esposito", 3, 3, "2025-10-02 09:10:00", 3, 25, 25, 22,
          16.0 / 3, Tendenza::Nessuna},
-        // 20 24 30 28 35 40: the last five's median is 30; 28 35 40 against
-        // 20 24 30 is a rise.
+        // 20 24 30 28 35 40: the last five's median is 30; only two of
+        // them at level 3, too few for a trend.
         {"rossi mario", "Rossi Mario", 6, 3, "2025-10-02 09:00:00", 3, 40, 40, 30, 2.5,
-         Tendenza::Su},
+         Tendenza::Nessuna},
     };
     for (const auto& c : attese) {
         SCOPED_TRACE(c.chiave);
@@ -222,6 +225,102 @@ TEST(Registro, KeepsUpWithAppendedRowsAndFallsBackToTheTextTable)
     EXPECT_EQ(nuovo.righe(), 14u);
 }
 
+// An old copy of the game tore a row and the next one wrote after it: the
+// glued line "Bianchi Luca; Tastiella LiRossi Mario; ..." is neither pupil.
+TEST(Registro, ATornRowGluedToTheNextIsUnreadableNotAPupil)
+{
+    test::CartellaTemporanea cartella;
+    const auto csv = cartella.percorso() / "DatiLett.csv";
+    const EsitoEsercizio rossi{"Rossi Mario", " Tastiella Liv2", 30, 3, 4};
+    {
+        std::ofstream f(csv, std::ios::binary);
+        f << IntestazioneCsv() << RigaCsv(rossi, {2025, 9, 22, 9, 0, 0})
+          << "Bianchi Luca; Tastiella Li";
+    }
+    Registro r(cartella.percorso());
+    r.aggiorna();
+    {
+        std::ofstream f(csv, std::ios::binary | std::ios::app);
+        f << RigaCsv(rossi, {2025, 9, 23, 9, 0, 0});
+    }
+    EXPECT_TRUE(r.aggiorna());
+    EXPECT_EQ(nomi(r.riepilogo()), "Rossi Mario");
+    EXPECT_EQ(r.righe(), 1u);
+    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 3 illeggibile"});
+}
+
+// A torn copy closed by a line end, then the whole row: one result, and the
+// copy is listed as unreadable even when it was shown as a row meanwhile.
+TEST(Registro, ATornCopyGoesWhenItsWholeRowArrives)
+{
+    test::CartellaTemporanea cartella;
+    const auto csv = cartella.percorso() / "DatiLett.csv";
+    const auto intera =
+        RigaCsv({"Rossi Mario", " Tastiella Liv2", 30, 3, 12}, {2025, 9, 22, 9, 0, 0});
+    {
+        std::ofstream f(csv, std::ios::binary);
+        f << IntestazioneCsv() << intera.substr(0, intera.size() - 3) << "\r\n";
+    }
+    Registro r(cartella.percorso());
+    r.aggiorna();
+    EXPECT_EQ(r.righe(), 1u);
+    {
+        std::ofstream f(csv, std::ios::binary | std::ios::app);
+        f << intera;
+    }
+    EXPECT_TRUE(r.aggiorna());
+    ASSERT_EQ(r.riepilogo().size(), 1u);
+    EXPECT_EQ(r.riepilogo()[0].esercizi, 1);
+    EXPECT_EQ(r.storia("rossi mario").at(0).frasi, 12);
+    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 2 illeggibile"});
+}
+
+// Every teacher's account of the class's group may add a merge, whatever
+// the umask of the one who wrote the file first; a wider umask is kept.
+TEST(Registro, TheMergesFileIsGroupWritable)
+{
+    const std::pair<mode_t, unsigned> casi[] = {{022, 0664}, {002, 0664}, {0, 0666}, {077, 0664}};
+    for (const auto& [maschera, attesi] : casi) {
+        SCOPED_TRACE(maschera);
+        CorsoCopiato copia;
+        Registro r(copia.cartella());
+        r.aggiorna();
+        const mode_t prima = ::umask(maschera);
+        const auto errore = r.unisci("luca bianchi", "bianchi luca");
+        ::umask(prima);
+        EXPECT_EQ(errore, "");
+        struct stat st {};
+        ASSERT_EQ(::stat((copia.cartella() / "Registro-unioni.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, attesi);
+        std::size_t avanzi = 0;
+        for (const auto& e : fs::directory_iterator(copia.cartella()))
+            avanzi += e.path().filename().string().starts_with(".") ? 1 : 0;
+        EXPECT_EQ(avanzi, 0u) << "nothing is left beside it";
+    }
+}
+
+// A large table is read in parts; the window shows how far it got.
+TEST(Registro, TellsHowFarTheReadingGot)
+{
+    CorsoCopiato copia;
+    const auto csv = copia.cartella() / "DatiLett.csv";
+    {
+        std::ofstream f(csv, std::ios::binary | std::ios::app);
+        f << "\r\n";
+        for (int i = 0; i < 100000; ++i)
+            f << RigaCsv({"Rossi Mario", " Tastiella Liv4", 45, 1, 5},
+                         {2025, 10, 3, 9, i / 60 % 60, i % 60});
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> visti;
+    Registro r(copia.cartella());
+    r.aggiorna([&](std::uint64_t letti, std::uint64_t tutti) { visti.emplace_back(letti, tutti); });
+    ASSERT_GT(visti.size(), 1u);
+    EXPECT_EQ(visti.back().first, fs::file_size(csv));
+    EXPECT_EQ(visti.back().second, fs::file_size(csv));
+    EXPECT_TRUE(std::is_sorted(visti.begin(), visti.end()));
+    EXPECT_EQ(r.righe(), 100014u);
+}
+
 TEST(Esporta, ClassTableIsUtf8WithIsoDatesAndDecimalCommas)
 {
     Registro r(kCorso);
@@ -231,8 +330,8 @@ TEST(Esporta, ClassTableIsUtf8WithIsoDatesAndDecimalCommas)
     const auto csv = CsvClasse(r.riepilogo(cerca));
     EXPECT_EQ(csv, "\xEF\xBB\xBF"
                    "Alunno;Esercizi;Livello massimo;Ultimo esercizio;Livello ultimo;B/m ultimo;"
-                   "B/m migliore;B/m mediana ultimi 5;Errori per esercizio;Tendenza\r\n"
-                   "'=Greco Anna;1;1;2025-09-23 10:10:00;1;15;15;15,0;9,0;\r\n");
+                   "B/m migliore;B/m mediana ultimi 5;Errori per esercizio;Tendenza;Da seguire\r\n"
+                   "'=Greco Anna;1;1;2025-09-23 10:10:00;1;15;15;15,0;9,0;;\r\n");
     const auto storia = CsvStoria("Niccolò Esposito", r.storia("niccolo esposito"));
     EXPECT_NE(storia.find("Niccolò Esposito;2025-09-22 09:05:00;2;18;7;4\r\n"), std::string::npos);
 }
@@ -246,20 +345,20 @@ class TendenzaTest : public ::testing::TestWithParam<CasoTendenza> {};
 
 TEST_P(TendenzaTest, ComparesRecentWithEarlier)
 {
-    EXPECT_EQ(TendenzaDi(GetParam().battute), GetParam().attesa);
+    EXPECT_EQ(TendenzaDi(GetParam().battute, 6), GetParam().attesa);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, TendenzaTest,
-                         ::testing::Values(CasoTendenza{{10, 20, 30}, Tendenza::Nessuna},
-                                           CasoTendenza{{20, 20, 21, 21}, Tendenza::Stabile},
-                                           CasoTendenza{{10, 10, 9, 11}, Tendenza::Stabile},
-                                           CasoTendenza{{30, 30, 20, 20}, Tendenza::Giu},
-                                           CasoTendenza{{20, 20, 22, 22}, Tendenza::Su},
-                                           // only the last ten count: an old slump is forgotten
-                                           CasoTendenza{
-                                               {1, 1, 1, 1, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40},
-                                               Tendenza::Stabile},
-                                           CasoTendenza{{0, 0, 0, 0}, Tendenza::Stabile}));
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TendenzaTest,
+    ::testing::Values(CasoTendenza{{10, 20, 30, 40, 50}, Tendenza::Nessuna},
+                      CasoTendenza{{20, 20, 20, 21, 21, 21}, Tendenza::Stabile},
+                      CasoTendenza{{10, 10, 10, 9, 11, 10}, Tendenza::Stabile},
+                      CasoTendenza{{30, 30, 30, 20, 20, 20}, Tendenza::Giu},
+                      CasoTendenza{{20, 20, 20, 22, 22, 22}, Tendenza::Su},
+                      // only the last ten count: an old slump is forgotten
+                      CasoTendenza{{1, 1, 1, 1, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40},
+                                   Tendenza::Stabile},
+                      CasoTendenza{{0, 0, 0, 0, 0, 0}, Tendenza::Stabile}));
 
 } // namespace
 } // namespace tastiella

@@ -89,6 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Rossi Mario; Tastiella Liv3;4Bianchi; Tastiella Liv3;44;2;03-07-2006 "
                     "09:05:30;4",
                     std::nullopt},
+        // Cut inside the exercise: the torn piece's " Tastiella Li" is no
+        // part of the next pupil's name.
+        CasoLettura{"OldCsvTornInTheExerciseGluedToTheNext", Csv,
+                    "Bianchi Luca; Tastiella LiRossi Mario; Tastiella Liv2;30;3;09-22-2025 "
+                    "09:00:00;4",
+                    std::nullopt},
+        CasoLettura{"OldCsvTornAfterTheSeparatorGluedToTheNext", Csv,
+                    "Bianchi Luca; TastRossi Mario; Tastiella Liv2;30;3;09-22-2025 09:00:00;4",
+                    std::nullopt},
+        CasoLettura{"OldCsvSemicolonThenAShortWordStaysAName", Csv,
+                    "Rossi; Tas; Tastiella Liv2;30;3;09-22-2025 09:00:00;4",
+                    Atteso{"Rossi; Tas", 2, 30, 3, 4, {2025, 9, 22, 9, 0, 0}}},
+        CasoLettura{"TeachersNoteInCsv", Csv, "Nota: Rossi assente dal 3 al 10 marzo;;;;;",
+                    std::nullopt},
         CasoLettura{"CsvCutShort", Csv, "Rossi Mario; Tastiella Liv3;44;2;03-07-2006 09:0",
                     std::nullopt},
         CasoLettura{"NoSuchDay", Csv, "Rossi; Tastiella Liv3;44;2;02-30-2006 09:05:30;4",
@@ -267,6 +281,108 @@ TEST(LettoreRisultati, ReadsOnlyWhatWasAppendedAndStartsAgainWhenTheFileChanges)
     letti = l.leggi();
     EXPECT_TRUE(letti.daCapo);
     EXPECT_FALSE(l.esiste());
+}
+
+// A spreadsheet saves the file again with LF; the game goes on appending
+// CR LF. A teacher writes a note between the rows. A copy of the game tore a
+// row, closed it with a line end and wrote the whole row again later: the
+// torn piece still reads as a row (its last number cut short, or the fill
+// spaces after it), so it is known as the strict beginning of a later row
+// of the same pupil, exercise and moment.
+TEST(LettoreRisultati, MixedLineEndsNotesAndTornCopiesOfALaterRow)
+{
+    const EsitoEsercizio rossi{"Rossi Mario", " Tastiella Liv3", 44, 2, 10};
+    const EsitoEsercizio neri{"Neri", " Tastiella Liv2", 30, 1, 4};
+    const DataOra dopo{2006, 3, 7, 9, 20, 0};
+    auto senzaFine = [](std::string r) { return r.substr(0, r.size() - 2); };
+    struct Formato {
+        FormatoRisultati formato;
+        std::string intestazione;
+        std::string (*riga)(const EsitoEsercizio&, const DataOra&);
+        std::size_t taglio; // bytes of the torn piece of Rossi's row
+    };
+    const Formato formati[] = {
+        {Csv, IntestazioneCsv(), RigaCsv, senzaFine(RigaCsv(rossi, k7Marzo)).size() - 1},
+        {Txt, IntestazioneTesto(), RigaTesto, senzaFine(RigaTesto(rossi, k7Marzo)).size() - 1},
+    };
+    for (const auto& f : formati) {
+        SCOPED_TRACE(f.formato == Csv ? "CSV" : "testo");
+        CartellaTemporanea cartella;
+        const auto file = cartella.percorso() / "DatiLett";
+        const auto intera = f.riga(rossi, k7Marzo);
+        const auto strappata = intera.substr(0, f.taglio);
+        // Line 2 LF only, 3 a note, 4 the torn piece, 5 another pupil, 6 the
+        // whole row, 7 a row of the same moment that is no copy.
+        std::string testo = senzaFine(f.intestazione) + "\n" + senzaFine(f.riga(neri, k7Marzo)) +
+                            "\n" + "Nota della maestra: Neri ha cambiato tastiera\r\n" + strappata +
+                            "\r\n" + f.riga(neri, dopo);
+        scriviTutto(file, testo);
+        LettoreRisultati l(file, f.formato);
+        auto letti = l.leggi();
+        ASSERT_EQ(letti.righe.size(), 3u);
+        EXPECT_EQ(letti.illeggibili, std::vector<std::uint64_t>{3});
+        EXPECT_EQ(letti.righe[1].riga, 4u)
+            << "the torn piece reads as a row until its whole arrives";
+
+        // The whole row arrives in a later read: the piece is taken back.
+        testo += intera +
+                 senzaFine(f.riga({"Rossi Mario", " Tastiella Liv3", 45, 2, 10}, k7Marzo)) + "\n";
+        scriviTutto(file, testo);
+        letti = l.leggi();
+        EXPECT_FALSE(letti.daCapo);
+        ASSERT_EQ(letti.righe.size(), 2u);
+        EXPECT_EQ(letti.righe[0].riga, 6u);
+        EXPECT_EQ(letti.righe[0].frasi, 10);
+        EXPECT_EQ(letti.righe[1].riga, 7u);
+        EXPECT_EQ(letti.ritirate, std::vector<std::uint64_t>{4});
+
+        // All at once: the piece is unreadable from the start.
+        LettoreRisultati tutto(file, f.formato);
+        letti = tutto.leggi();
+        std::vector<std::uint64_t> righe;
+        for (const auto& r : letti.righe)
+            righe.push_back(r.riga);
+        EXPECT_EQ(righe, (std::vector<std::uint64_t>{2, 5, 6, 7}));
+        EXPECT_EQ(letti.illeggibili, (std::vector<std::uint64_t>{3, 4}));
+        EXPECT_TRUE(letti.ritirate.empty());
+    }
+}
+
+// A large file is read in parts: the same rows, numbers and unreadable
+// lines as in one read, a quoted name's line end across a cut included.
+TEST(LettoreRisultati, ReadInPartsReadsTheSame)
+{
+    CartellaTemporanea cartella;
+    const auto file = cartella.percorso() / "DatiLett.csv";
+    std::string testo;
+    for (int i = 0; i < 20; ++i)
+        testo += righeCsv(i % 2 ? "\r\n" : "\n");
+    scriviTutto(file, testo + "Verdi; Tastiella Li");
+    LettoreRisultati intero(file, Csv);
+    const auto atteso = intero.leggi();
+    for (const std::size_t parte : {1, 37, 100, 1000}) {
+        SCOPED_TRACE(parte);
+        LettoreRisultati l(file, Csv);
+        Letti tutti;
+        for (int giri = 0; giri < 10000; ++giri) {
+            auto letti = l.leggi(parte);
+            for (auto& r : letti.righe)
+                tutti.righe.push_back(std::move(r));
+            tutti.illeggibili.insert(tutti.illeggibili.end(), letti.illeggibili.begin(),
+                                     letti.illeggibili.end());
+            tutti.codaIncompleta = letti.codaIncompleta;
+            if (!letti.altro)
+                break;
+        }
+        ASSERT_EQ(tutti.righe.size(), atteso.righe.size());
+        for (std::size_t k = 0; k < atteso.righe.size(); ++k) {
+            EXPECT_EQ(tutti.righe[k].riga, atteso.righe[k].riga);
+            EXPECT_EQ(tutti.righe[k].nome, atteso.righe[k].nome);
+        }
+        EXPECT_EQ(tutti.illeggibili, atteso.illeggibili);
+        EXPECT_EQ(tutti.codaIncompleta, atteso.codaIncompleta);
+        EXPECT_EQ(l.posizione(), intero.posizione());
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,6 +26,11 @@ private slots:
     void invioApreLaSchedaDellAlunno();
     void siAggiornaMentreGliAlunniGiocano();
     void ogniControlloHaUnNomeAccessibile();
+    void alSpuntatoDopoNuoveRigheMostraOggi();
+    void unLettoreDiSchermoSenteNomeCifreEStato();
+    void daSeguireLivelliEStampaDellaClasse();
+    void siPassaDaUnAlunnoAllAltroConLaTastiera();
+    void unaCartellaGrandeSiLeggeInSottofondo();
 };
 
 namespace {
@@ -58,9 +64,10 @@ void TestFinestraRegistro::laTabellaDellaClasseMostraOgniAlunno()
              (QStringList{"=Greco Anna", "Bianchi Luca", "D'Amico; Gino", "Luca Bianchi",
                           "Niccolò Esposito", "Rossi Mario"}));
     QCOMPARE(riga(t, 5), (QStringList{"Rossi Mario", "6", "3", "02/10/2025 09:00  liv. 3", "40",
-                                      "40", "30,0", "2,5", "▲"}));
+                                      "40", "30,0", "2,5", "", ""}));
+    // Two exercises at level 3: too few for a trend there.
     QCOMPARE(t->model()->index(5, ModelloClasse::cTendenza).data(Qt::AccessibleTextRole).toString(),
-             QStringLiteral("in crescita"));
+             QStringLiteral("troppo pochi esercizi"));
     QVERIFY(f.windowTitle().contains(QStringLiteral("corso")));
 }
 
@@ -171,6 +178,124 @@ void TestFinestraRegistro::ogniControlloHaUnNomeAccessibile()
             senzaNome << QString::fromLatin1(w->metaObject()->className());
     }
     QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(QStringLiteral(", "))));
+}
+
+// The end date is the last day with rows when "Al" is ticked, even when that
+// day came after the window opened.
+void TestFinestraRegistro::alSpuntatoDopoNuoveRigheMostraOggi()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QDir(QStringLiteral(TASTIELLA_CORSO_PROVA)).filePath("DatiLett.csv"),
+                        dir.filePath("DatiLett.csv")));
+    FinestraRegistro f;
+    QVERIFY(f.apri(dir.path()));
+    {
+        QFile csv(dir.filePath("DatiLett.csv"));
+        QVERIFY(csv.open(QIODevice::Append));
+        const auto riga =
+            "\r\n" + RigaCsv({"Neri Carla", " Tastiella Liv1", 10, 8, 4}, {2025, 11, 20, 9, 5, 0});
+        csv.write(riga.data(), qint64(riga.size()));
+    }
+    f.aggiornaDaiFile();
+    auto* t = f.tabellaClasse();
+    QCOMPARE(t->model()->rowCount(), 7);
+    QCheckBox* al = nullptr;
+    for (auto* c : f.findChildren<QCheckBox*>())
+        if (c->text() == QStringLiteral("&Al"))
+            al = c;
+    QVERIFY(al);
+    al->setChecked(true);
+    QCOMPARE(t->model()->rowCount(), 7);
+}
+
+void TestFinestraRegistro::unLettoreDiSchermoSenteNomeCifreEStato()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    f.mostraAlunno(QStringLiteral("rossi mario"));
+    auto detto = [&](const QString& inizio) {
+        for (auto* l : f.findChildren<QLabel*>())
+            if (l->accessibleName().startsWith(inizio))
+                return l->accessibleName();
+        return QString();
+    };
+    QVERIFY2(detto(QStringLiteral("Alunno: Rossi Mario")).contains(QStringLiteral("ROSSI MARIO")),
+             qPrintable(detto(QStringLiteral("Alunno"))));
+    QVERIFY2(detto(QStringLiteral("Cifre dell'alunno: Esercizi: 6"))
+                 .contains(QStringLiteral("migliore 40")),
+             qPrintable(detto(QStringLiteral("Cifre"))));
+    QVERIFY2(detto(QStringLiteral("Stato del registro: 6 alunni, 14 esercizi")).size() > 0,
+             qPrintable(detto(QStringLiteral("Stato"))));
+}
+
+// The class of a school year: the flagged pupils, the filter, the table per
+// level and the class report's second page.
+void TestFinestraRegistro::daSeguireLivelliEStampaDellaClasse()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA)));
+    auto* t = f.tabellaClasse();
+    QCheckBox* solo = nullptr;
+    for (auto* c : f.findChildren<QCheckBox*>())
+        if (c->text() == QStringLiteral("Solo da s&eguire"))
+            solo = c;
+    QVERIFY(solo);
+    solo->setChecked(true);
+    QCOMPARE(colonna(t, ModelloClasse::cAlunno),
+             (QStringList{"Conti Aldo", "Ferri Franco", "Greco Elena", "Marino Pino"}));
+    QVERIFY(colonna(t, ModelloClasse::cDaSeguire)[3].contains(QStringLiteral("1675 errori")));
+
+    auto* l = f.tabellaLivelli();
+    QCOMPARE(l->model()->rowCount(), 5);
+    QCOMPARE(l->model()->index(1, 0).data().toString(), QStringLiteral("2"));
+    QCOMPARE(l->model()->index(1, 7).data().toString(), QStringLiteral("Ferri Franco"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("classe.pdf"));
+    QVERIFY(f.salvaPdfClasse(pdf));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("/Type /Page\n"), 2);
+}
+
+void TestFinestraRegistro::siPassaDaUnAlunnoAllAltroConLaTastiera()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    auto* t = f.tabellaClasse();
+    t->setFocus();
+    t->setCurrentIndex(t->model()->index(0, 0)); // =Greco Anna
+    QTest::keyClick(t, Qt::Key_Return);
+    auto* s = f.tabellaStoria();
+    QTRY_VERIFY(s->isVisible());
+    QTest::keyClick(s, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(t->currentIndex().data(RuoloChiave).toString(), QStringLiteral("bianchi luca"));
+    QCOMPARE(s->model()->rowCount(), 2);
+    QTest::keyClick(s, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(t->currentIndex().data(RuoloChiave).toString(), QStringLiteral("=greco anna"));
+    QTest::keyClick(s, Qt::Key_Escape);
+    QTRY_VERIFY(t->isVisible());
+    QVERIFY(t->hasFocus());
+}
+
+// Read in a worker (here whatever its size); a folder opened meanwhile wins
+// over the one still being read.
+void TestFinestraRegistro::unaCartellaGrandeSiLeggeInSottofondo()
+{
+    FinestraRegistro f;
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA), 0));
+    auto* t = f.tabellaClasse();
+    QTRY_COMPARE(t->model()->rowCount(), 13);
+    QVERIFY(!f.staLeggendo());
+
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA), 0));
+    QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
+    QCOMPARE(t->model()->rowCount(), 6);
+    QTest::qWait(300);
+    QCOMPARE(t->model()->rowCount(), 6);
+    QVERIFY(f.windowTitle().contains(QStringLiteral("corso")));
 }
 
 QTEST_MAIN(TestFinestraRegistro)
