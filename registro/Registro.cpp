@@ -84,7 +84,8 @@ Registro::Fonte::Fonte(std::string_view nome, FormatoRisultati f,
 
 Registro::Registro(std::filesystem::path cartella)
     : cartella_(std::move(cartella)), csv_(kFileCsv, FormatoRisultati::Csv, cartella_),
-      testo_(kFileTesto, FormatoRisultati::Testo, cartella_)
+      testo_(kFileTesto, FormatoRisultati::Testo, cartella_),
+      lettoreTasti_(cartella_ / std::string(kFileTasti), FormatoRisultati::Tasti)
 {
 }
 
@@ -256,6 +257,28 @@ bool Registro::aggiorna(const Progresso& progresso)
     if (!csvBasta) {
         totale += daLeggere(testo_);
         cambiato = leggi(testo_) || cambiato;
+    }
+    // The third table is small beside the other two (one row per exercise
+    // that has one, from newer games only): read whole as it grows.
+    if (const auto file = NomeEsistente(cartella_ / std::string(kFileTasti));
+        file != lettoreTasti_.file()) {
+        lettoreTasti_ = LettoreRisultati(file, FormatoRisultati::Tasti);
+        cambiato = cambiato || !righeTasti_.empty();
+        righeTasti_.clear();
+    }
+    for (;;) {
+        auto letti = lettoreTasti_.leggi(4 << 20);
+        if (letti.daCapo) {
+            cambiato = cambiato || !righeTasti_.empty();
+            righeTasti_.clear();
+        }
+        for (auto& r : letti.righe)
+            if (r.tasti)
+                righeTasti_.push_back({idNome(r.nome), static_cast<std::uint16_t>(r.livello),
+                                       r.errori, r.quando, std::move(*r.tasti)});
+        cambiato = cambiato || !letti.righe.empty();
+        if (letti.righe.empty() && letti.illeggibili.empty())
+            break;
     }
     auto testo = testoDelFile(cartella_ / std::string(Unioni::kFile));
     if (testo != testoUnioni_) {
@@ -567,6 +590,19 @@ Registro::medianeMensili(const FiltroRegistro& filtro, bool errori) const
     for (auto& [chiaveMese, v] : perMese)
         out[chiaveMese.first].emplace_back(chiaveMese.second, Mediana(std::move(v)));
     return out;
+}
+
+std::map<std::string, RiepilogoTasti> Registro::tasti(const FiltroRegistro& filtro) const
+{
+    std::map<std::string, RiepilogoTasti> alunni;
+    for (const RigaTasti& r : righeTasti_) {
+        const int giorno = GiornoDi(r.quando);
+        if ((filtro.livello != 0 && r.livello != filtro.livello) ||
+            (filtro.dal && giorno < *filtro.dal) || (filtro.al && giorno > *filtro.al))
+            continue;
+        alunni[finali_[r.nome]].aggiungi(r.quando, r.errori, r.tasti);
+    }
+    return alunni;
 }
 
 std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,

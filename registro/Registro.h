@@ -7,6 +7,7 @@
 #include "common/Servizi.h"
 #include "registro/Alunni.h"
 #include "registro/Classe.h"
+#include "registro/Tasti.h"
 #include "results/Lettura.h"
 
 #include <cstdint>
@@ -112,6 +113,11 @@ public:
     std::map<int, std::vector<std::pair<int, double>>> medianeMensili(const FiltroRegistro& filtro,
                                                                       bool errori) const;
     std::vector<int> livelli() const; // the levels present, in order
+    // What the third table ("DatiTasti.csv") tells of each pupil under the
+    // filter's level and days (the search aside), by folded name after
+    // merges. A pupil whose exercises only the two older tables hold is not
+    // there: no figure is made up for them.
+    std::map<std::string, RiepilogoTasti> tasti(const FiltroRegistro& filtro = {}) const;
     // The first and the last day with a row (yyyymmdd), when there is one.
     std::optional<std::pair<int, int>> giorni() const;
 
@@ -196,6 +202,16 @@ private:
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;
+    // The third table's rows, kept as read: one per exercise that has one.
+    struct RigaTasti {
+        std::uint32_t nome; // index into nomi_
+        std::uint16_t livello;
+        std::int32_t errori;
+        DataOra quando;
+        TastiLetti tasti;
+    };
+    LettoreRisultati lettoreTasti_;
+    std::vector<RigaTasti> righeTasti_;
     // The text table's lines, counted without reading them as rows: while
     // the CSV holds as many rows, the text table is not the one in use and
     // need not be read (it is, from where it was left, once it might be).

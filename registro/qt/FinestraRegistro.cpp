@@ -6,6 +6,7 @@
 #include "registro/qt/Guida.h"
 #include "registro/qt/ModelliRegistro.h"
 #include "registro/qt/Stampa.h"
+#include "registro/qt/VistaTasti.h"
 #include "results/Righe.h"
 
 #include <QAction>
@@ -105,6 +106,8 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     schede_->addTab(costruisciClasse(), QStringLiteral("&Classe"));
     schede_->addTab(costruisciAlunno(), QStringLiteral("Alunn&o"));
     schede_->addTab(costruisciLivelli(), QStringLiteral("Per li&vello"));
+    tastiClasse_ = new VistaTasti(true);
+    schede_->addTab(tastiClasse_, QStringLiteral("&Lettere"));
     setCentralWidget(schede_);
 
     stato_ = new QLabel;
@@ -349,10 +352,18 @@ QWidget* FinestraRegistro::costruisciAlunno()
         tabella_->setFocus();
     });
 
+    // Below, the pupil's keys letter by letter.
+    tastiAlunno_ = new VistaTasti(false);
+    auto* sotto = new QSplitter(Qt::Vertical);
+    sotto->addWidget(divisore);
+    sotto->addWidget(tastiAlunno_);
+    sotto->setStretchFactor(0, 3);
+    sotto->setStretchFactor(1, 2);
+
     auto* colonna = new QVBoxLayout(pagina);
     colonna->addWidget(titoloAlunno_);
     colonna->addWidget(cifreAlunno_);
-    colonna->addWidget(divisore, 1);
+    colonna->addWidget(sotto, 1);
     colonna->addWidget(new LegendaLivelli);
     return pagina;
 }
@@ -572,6 +583,7 @@ void FinestraRegistro::riempi()
                               : QStringLiteral("%1 righe illeggibili…").arg(illeggibili.size()));
     riempiAlunno();
     riempiPerLivello();
+    tastiClasse_->imposta(registro_->tasti(classe), tutti_);
 }
 
 void FinestraRegistro::alunnoVicino(int passo)
@@ -706,6 +718,10 @@ void FinestraRegistro::riempiAlunno()
                      ParoleTendenza(a->tendenza)));
     }
     modelloStoria_->imposta(storia);
+    if (registro_ && a)
+        tastiAlunno_->imposta(registro_->tasti(filtro()), tutti_, a->chiave);
+    else
+        tastiAlunno_->imposta({}, {});
     auto cambia = [](QChartView* vista, QChart* nuovo) {
         QChart* vecchio = vista->chart();
         vista->setChart(nuovo);
@@ -784,7 +800,7 @@ bool FinestraRegistro::salvaPdfClasse(const QString& file)
     if (!registro_)
         return false;
     return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), perLivelloStampa(),
-                     descrizione());
+                     registro_->tasti(filtro()), descrizione());
 }
 
 bool FinestraRegistro::salvaPdfScheda(const QString& file)
@@ -798,7 +814,8 @@ bool FinestraRegistro::salvaPdfScheda(const QString& file)
     stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
     StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
                  registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
-                 registro_->medianeMensili(filtro(), true), descrizione());
+                 registro_->medianeMensili(filtro(), true), registro_->tasti(filtro()),
+                 descrizione());
     return QFileInfo(file).size() > 0;
 }
 
@@ -812,7 +829,7 @@ void FinestraRegistro::stampaClasse()
     dialogo.setWindowTitle(QStringLiteral("Stampa il resoconto della classe"));
     if (dialogo.exec() == QDialog::Accepted)
         StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()),
-                     perLivelloStampa(), descrizione());
+                     perLivelloStampa(), registro_->tasti(filtro()), descrizione());
 }
 
 void FinestraRegistro::stampaScheda()
@@ -827,7 +844,8 @@ void FinestraRegistro::stampaScheda()
     if (dialogo.exec() == QDialog::Accepted)
         StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
                      registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
-                     registro_->medianeMensili(filtro(), true), descrizione());
+                     registro_->medianeMensili(filtro(), true), registro_->tasti(filtro()),
+                     descrizione());
 }
 
 void FinestraRegistro::pdfClasse()

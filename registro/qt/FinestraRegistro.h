@@ -34,6 +34,7 @@ namespace tastiella {
 
 class ModelloClasse;
 class ModelloStoria;
+class VistaTasti;
 
 class FinestraRegistro : public QMainWindow {
     Q_OBJECT
@@ -59,6 +60,8 @@ public:
     QTableView* tabellaClasse() const { return tabella_; }
     QTableView* tabellaStoria() const { return storia_; }
     QTableView* tabellaLivelli() const { return livelli_; }
+    VistaTasti* tastiClasse() const { return tastiClasse_; }
+    VistaTasti* tastiAlunno() const { return tastiAlunno_; }
     // The next (+1) or previous (-1) pupil in the class table's order.
     void alunnoVicino(int passo);
 
@@ -131,6 +134,9 @@ private:
     QTableView* livelli_ = nullptr;
     QStandardItemModel* modelloLivelli_ = nullptr;
     QChartView* graficoClasse_ = nullptr;
+
+    VistaTasti* tastiClasse_ = nullptr;
+    VistaTasti* tastiAlunno_ = nullptr;
 
     QLabel* stato_ = nullptr;
     QPushButton* illeggibili_ = nullptr;

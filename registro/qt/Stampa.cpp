@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/Stampa.h"
 
+#include "registro/qt/Tastiera.h"
+#include "registro/qt/VistaTasti.h"
+
 #include "registro/qt/Grafici.h"
 #include "registro/qt/ModelliRegistro.h"
 
@@ -137,7 +140,7 @@ void disegnaGrafico(QPainter& p, const QRectF& area, QChart* grafico)
 
 void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>& alunni,
                   const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
-                  const QString& sottotitolo)
+                  const TastiAlunni& tasti, const QString& sottotitolo)
 {
     prepara(foglio, QPageLayout::Landscape);
     QPainter p(&foglio);
@@ -214,12 +217,51 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
                Qt::AlignLeft | Qt::TextWordWrap,
                QStringLiteral("Chi è a ogni livello ora\n") + chi);
+
+    // The letters the class stumbles on, where the third table has them.
+    RiepilogoTasti classe;
+    std::vector<RiepilogoTasti> perAlunno;
+    std::vector<QStringList> righeTasti;
+    for (const auto& a : alunni) {
+        const auto i = tasti.find(a.chiave);
+        if (i == tasti.end())
+            continue;
+        classe.aggiungi(i->second);
+        perAlunno.push_back(i->second);
+        QStringList difficili;
+        for (const auto& l : LettereDifficili(i->second, 3))
+            difficili << QString::fromStdString(NomeTastoLeggibile(l.lettera));
+        righeTasti.push_back({ModelloClasse::testo(a, ModelloClasse::cAlunno),
+                              TestoPrecisione(i->second), QString::number(i->second.esercizi),
+                              TestoTempo(i->second), difficili.join(QStringLiteral(", "))});
+    }
+    if (classe.esercizi == 0)
+        return;
+    foglio.newPage();
+    y = intestazione(p, pagina, QStringLiteral("Le lettere della classe"),
+                     sottotitolo + QStringLiteral("\n%1 esercizi con le battute lettera per "
+                                                  "lettera: precisione %2, tempo %3")
+                                       .arg(classe.esercizi)
+                                       .arg(TestoPrecisione(classe), TestoTempo(classe)));
+    const qreal altoTastiera = pagina.height() * 0.36;
+    TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.62, altoTastiera),
+                            classe);
+    p.setFont(carattere(9));
+    p.drawText(
+        QRectF(pagina.left() + pagina.width() * 0.64, y, pagina.width() * 0.36, altoTastiera),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        RigheElenchi(classe, &perAlunno).join(QLatin1Char('\n')));
+    y += altoTastiera + 8;
+    tabella(p, QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
+            {QStringLiteral("Alunno"), QStringLiteral("Precisione"), QStringLiteral("Esercizi"),
+             QStringLiteral("Tempo"), QStringLiteral("Lettere più difficili")},
+            {3, 1, 1, 4, 2}, righeTasti, QStringLiteral("… e altri %1 alunni."), 6);
 }
 
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
                   const std::vector<ProvaRegistrata>& storia, const MedianeClasse& mediane,
                   const MedianeMensili& classeBattute, const MedianeMensili& classeErrori,
-                  const QString& sottotitolo)
+                  const TastiAlunni& tasti, const QString& sottotitolo)
 {
     prepara(foglio, QPageLayout::Portrait);
     QPainter p(&foglio);
@@ -251,7 +293,9 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
     p.drawText(r, Qt::AlignLeft, cifre);
     y += r.height() + QFontMetricsF(p.font(), p.device()).height();
 
-    const qreal altoGrafico = pagina.height() * 0.24;
+    const auto tastiAlunno = tasti.find(a.chiave);
+    const bool conTasti = tastiAlunno != tasti.end() && tastiAlunno->second.esercizi > 0;
+    const qreal altoGrafico = pagina.height() * (conTasti ? 0.19 : 0.24);
     disegnaGrafico(p, QRectF(pagina.left(), y, pagina.width(), altoGrafico),
                    GraficoAlunno(storia, Misura::Battute, classeBattute));
     y += altoGrafico + 4;
@@ -263,6 +307,22 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
         p.setFont(carattere(8));
         const qreal alto = QFontMetricsF(p.font(), p.device()).height() * 3;
         LegendaLivelli::disegna(p, QRectF(pagina.left(), y, pagina.width(), alto));
+        y += alto + 6;
+    }
+    if (conTasti) {
+        // The pupil's letters: the keyboard and the two lists beside it.
+        const RiepilogoTasti& t = tastiAlunno->second;
+        p.setFont(carattere(9));
+        const QString riga =
+            QStringLiteral("Precisione %1 · tempo %2").arg(TestoPrecisione(t), TestoTempo(t));
+        p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.height()), Qt::AlignLeft, riga);
+        y += QFontMetricsF(p.font(), p.device()).height() + 2;
+        const qreal alto = pagina.height() * 0.14;
+        TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.55, alto), t);
+        p.setFont(carattere(8));
+        p.drawText(QRectF(pagina.left() + pagina.width() * 0.57, y, pagina.width() * 0.43, alto),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   RigheElenchi(t, nullptr).join(QLatin1Char('\n')));
         y += alto + 6;
     }
 
@@ -285,7 +345,7 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
 
 bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
                const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
-               const QString& sottotitolo)
+               const TastiAlunni& tasti, const QString& sottotitolo)
 {
     {
         QFile prova(file);
@@ -296,7 +356,7 @@ bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
     pdf.setTitle(QStringLiteral("Registro di Tastiella — Resoconto della classe"));
     pdf.setCreator(QStringLiteral("Registro di Tastiella"));
     pdf.setResolution(300);
-    StampaClasse(pdf, alunni, mediane, livelli, sottotitolo);
+    StampaClasse(pdf, alunni, mediane, livelli, tasti, sottotitolo);
     return true;
 }
 

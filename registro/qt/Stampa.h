@@ -13,18 +13,20 @@ namespace tastiella {
 
 // `sottotitolo`: the course folder and the filters in force. The class
 // report's second page says who needs help and why, and shows the class per
-// level.
+// level; a third, where the third table has exercises, the letters the class
+// stumbles on. `tasti`: by pupil (Registro::tasti).
+using TastiAlunni = std::map<std::string, RiepilogoTasti>;
 void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>& alunni,
                   const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
-                  const QString& sottotitolo);
+                  const TastiAlunni& tasti, const QString& sottotitolo);
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& alunno,
                   const std::vector<ProvaRegistrata>& storia, const MedianeClasse& mediane,
                   const MedianeMensili& classeBattute, const MedianeMensili& classeErrori,
-                  const QString& sottotitolo);
+                  const TastiAlunni& tasti, const QString& sottotitolo);
 
 // Writes a PDF; false when the file cannot be written.
 bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
                const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
-               const QString& sottotitolo);
+               const TastiAlunni& tasti, const QString& sottotitolo);
 
 } // namespace tastiella

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Accuracy, time on task and hard letters from a small course folder whose
 // third table the game wrote, figure by figure.
+#include "registro/Registro.h"
 #include "registro/Tasti.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
@@ -144,6 +145,48 @@ TEST(NomeTastoLeggibile, NamesWhatHasNoLetter)
     EXPECT_EQ(NomeTastoLeggibile(27), "Esc");
     EXPECT_EQ(NomeTastoLeggibile(0xE8), "\xC3\xA8");
     EXPECT_EQ(NomeTastoLeggibile(1), "#1");
+}
+
+} // namespace
+} // namespace tastiella
+
+namespace tastiella {
+namespace {
+
+// The register reads the third table beside the other two, by the same
+// pupils (folded names), under the level and day filters; a folder the older
+// game wrote (two tables only) gives no figure at all.
+TEST(RegistroTasti, ReadsTheThirdTableByPupilUnderTheFilter)
+{
+    CartellaTemporanea c;
+    const DataOra lunedi{2026, 12, 7, 9, 0, 0}, martedi{2026, 12, 8, 9, 0, 0};
+    const auto e1 = esercizio("Rossi Mario", 60, {{'a', {'s'}}, {'l', {}}});
+    auto e2 = esercizio("ROSSI  mario", 30, {{'a', {}}});
+    e2.NomeEsercizio = " Tastiella Liv3";
+    scriviTutto(c.percorso() / "DatiLett.csv",
+                IntestazioneCsv() + RigaCsv(e1, lunedi) + RigaCsv(e2, martedi));
+    {
+        Registro r(c.percorso());
+        r.aggiorna();
+        EXPECT_TRUE(r.tasti().empty());
+    }
+    scriviTutto(c.percorso() / "DatiTasti.csv",
+                IntestazioneTasti() + RigaTasti(e1, lunedi) + RigaTasti(e2, martedi));
+    Registro r(c.percorso());
+    r.aggiorna();
+    const auto tutti = r.tasti();
+    ASSERT_EQ(tutti.size(), 1u);
+    const RiepilogoTasti& rossi = tutti.begin()->second;
+    EXPECT_EQ(rossi.esercizi, 2);
+    EXPECT_EQ(rossi.secondi, 90);
+    EXPECT_EQ(rossi.lettere.at('a').chiesta, 2);
+    EXPECT_EQ(rossi.lettere.at('a').sbagliata, 1);
+    FiltroRegistro livello3;
+    livello3.livello = 3;
+    EXPECT_EQ(r.tasti(livello3).begin()->second.esercizi, 1);
+    FiltroRegistro soloLunedi;
+    soloLunedi.al = 20261207;
+    EXPECT_EQ(r.tasti(soloLunedi).begin()->second.secondi, 60);
 }
 
 } // namespace

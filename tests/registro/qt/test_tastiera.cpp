@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard of wrong keys, drawn as a teacher sees it and as a page
 // prints it in black and white.
+#include "registro/qt/FinestraRegistro.h"
 #include "registro/qt/Tastiera.h"
+#include "registro/qt/VistaTasti.h"
+#include "results/Righe.h"
 
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tastiella;
@@ -14,6 +21,7 @@ class TestTastiera : public QObject {
 private slots:
     void unTastoSbagliatoSiVedeAncheInBiancoENero();
     void iConteggiDiUnTastoSuRichiesta();
+    void laSchedaLettereMostraLaClasseDallaTerzaTabella();
 };
 
 namespace {
@@ -83,6 +91,53 @@ void TestTastiera::iConteggiDiUnTastoSuRichiesta()
     t.imposta(riepilogo(), QStringLiteral("Rossi Mario"));
     QCOMPARE(t.accessibleDescription(),
              QStringLiteral("Lettere più difficili per Rossi Mario: a: 5 errori su 10 (50%)"));
+}
+
+namespace {
+
+void scrivi(const QString& file, const std::string& testo)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(testo.data(), static_cast<qint64>(testo.size()));
+}
+
+} // namespace
+
+// The "Lettere" tab over a folder whose third table two pupils filled: the
+// class's figures, its hardest letter with the pupils who miss it, and a
+// row per pupil; a pupil only the older tables know has no row there.
+void TestTastiera::laSchedaLettereMostraLaClasseDallaTerzaTabella()
+{
+    QTemporaryDir cartella;
+    const DataOra quando{2026, 12, 7, 9, 0, 0};
+    auto esito = [](const char* nome, int sbagliate) {
+        EsitoEsercizio e{nome, " Tastiella Liv1", 40, sbagliate, 4, 0, 60, {}};
+        for (long posto = 1; posto <= 5; ++posto) {
+            for (int k = 0; k < (posto <= sbagliate ? 1 : 0); ++k)
+                e.Tasti.Tasto('l', posto, 'k', false);
+            e.Tasti.Tasto('l', posto, 'l', true);
+            ++e.Battute;
+        }
+        return e;
+    };
+    const auto rossi = esito("Rossi Mario", 2), bianchi = esito("Bianchi Anna", 1),
+               verdi = esito("Verdi Luca", 0);
+    scrivi(cartella.filePath(QStringLiteral("DatiLett.csv")),
+           IntestazioneCsv() + RigaCsv(rossi, quando) + RigaCsv(bianchi, quando) +
+               RigaCsv(verdi, quando));
+    scrivi(cartella.filePath(QStringLiteral("DatiTasti.csv")),
+           IntestazioneTasti() + RigaTasti(rossi, quando) + RigaTasti(bianchi, quando));
+    FinestraRegistro f;
+    QVERIFY(f.apri(cartella.path()));
+    const VistaTasti* v = f.tastiClasse();
+    QVERIFY(v->cifre()->text().contains(QStringLiteral("2 esercizi")));
+    QVERIFY(
+        v->cifre()->text().contains(QStringLiteral("Precisione (battute giuste su tutte): 77%")));
+    QVERIFY2(v->elenchi()->text().contains(QStringLiteral("l: 3 errori su 10 (30%), 2 alunni")),
+             qPrintable(v->elenchi()->text()));
+    QVERIFY(v->elenchi()->text().contains(QStringLiteral("l \u2192 k: 3 volte")));
+    QCOMPARE(v->tabella()->rowCount(), 2);
 }
 
 QTEST_MAIN(TestTastiera)
