@@ -51,7 +51,8 @@ QStringList RigheElenchi(const RiepilogoTasti& r, const std::vector<RiepilogoTas
     for (const auto& riga : RigheLettereDifficili(difficili, alunni != nullptr))
         righe << QStringLiteral("  ") + QString::fromStdString(riga);
     if (difficili.empty())
-        righe << QStringLiteral("  nessuna (ogni lettera chiesta almeno %1 volte)").arg(kMinimoChieste);
+        righe << QStringLiteral("  nessuna (ogni lettera chiesta almeno %1 volte)")
+                     .arg(kMinimoChieste);
     righe << QStringLiteral("Confusioni più frequenti:");
     const auto confusioni = RigheConfusioni(ConfusioniFrequenti(r, kQuanteConfusioni));
     for (const auto& riga : confusioni)
@@ -83,9 +84,9 @@ VistaTasti::VistaTasti(bool classe, QWidget* genitore) : QWidget(genitore), clas
         tabella_ = new QTableWidget(0, 5, this);
         tabella_->setObjectName(QStringLiteral("tabellaTasti"));
         tabella_->setAccessibleName(QStringLiteral("Precisione e tempo di ogni alunno"));
-        tabella_->setHorizontalHeaderLabels(
-            {QStringLiteral("Alunno"), QStringLiteral("Precisione"), QStringLiteral("Esercizi"),
-             QStringLiteral("Tempo"), QStringLiteral("Lettere più difficili")});
+        tabella_->setHorizontalHeaderLabels({QStringLiteral("Alunno"), QStringLiteral("Precisione"),
+                                             QStringLiteral("Esercizi"), QStringLiteral("Tempo"),
+                                             QStringLiteral("Lettere più difficili")});
         tabella_->horizontalHeader()->setStretchLastSection(true);
         tabella_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tabella_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -7,10 +7,13 @@
 # both result files checked byte by byte. Every window the program opens must
 # take the keyboard by itself: nothing is clicked, the pointer never moves. A
 # second session abandons with ESC during the first pause and must leave no
-# row. Esc on the main window ends the program.
+# row. Esc on the main window ends the program. Given the register too, its
+# class report over the folder this real game filled must name the letters
+# the pupil stumbled on.
 set -euo pipefail
-programma=${1:?usage: partita_e2e.sh PATH/TO/tastiella}
+programma=${1:?usage: partita_e2e.sh PATH/TO/tastiella [PATH/TO/tastiella-registro]}
 programma=$(cd "$(dirname "$programma")" && pwd)/$(basename "$programma")
+registro=${2:-}
 source "$(dirname "$0")/comune.sh"
 
 lavoro=$(mktemp -d)
@@ -211,6 +214,15 @@ done
 [ "$sbagliate" -le "$t_err" ] && [ "$sbagliate" -gt 0 ] || fallito "wrong keys by letter $sbagliate, errors $t_err"
 [[ "${t_conf%$'\r'}" =~ ^([a-z_]\>[^:\ ]+:[0-9]+\ ?)+$ ]] || fallito "confusions '$t_conf'"
 echo "session 1: keys row well formed ($chieste letters asked, $sbagliate wrong in place)"
+if [ -n "$registro" ]; then
+  "$registro" --stampa-classe "$lavoro/classe.pdf" "$lavoro/corso" 2>"$lavoro/registro.err" ||
+    fallito "the register's class report failed: $(cat "$lavoro/registro.err")"
+  pagine=$(pdftotext -layout "$lavoro/classe.pdf" -)
+  grep -q 'Le lettere della classe' <<<"$pagine" || fallito "the class report has no page of letters"
+  grep -qE '^ *[a-z]: [0-9]+ error[ei] su [0-9]+ \([0-9]+%\), 1 alunno' <<<"$pagine" ||
+    fallito "the class report names no hard letter: $(grep -A8 'Lettere più difficili' <<<"$pagine")"
+  echo "session 1: the register's class report names the hard letters"
+fi
 
 # ---- Session 2: ESC during the first pause writes nothing ---------------
 rm -f "$txt" "$csv" "$tasti_csv"
