@@ -25,6 +25,12 @@ int primoCodiceCp1252(std::string_view utf8);
 
 bool utf8Valido(std::string_view byte);
 
+// Decodes the code point at byte i; returns its length in bytes. Strict: an
+// overlong form, a surrogate, a value past U+10FFFF, a stray or missing
+// continuation byte each read as U+FFFD and one byte, so every later byte is
+// looked at again. The one decoder of the program.
+std::size_t decodifica(std::string_view s, std::size_t i, char32_t& c);
+
 // Appends the UTF-8 bytes of one character.
 void codifica(char32_t c, std::string& out);
 

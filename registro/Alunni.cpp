@@ -18,44 +18,6 @@
 namespace tastiella {
 namespace {
 
-// One code point from UTF-8; an invalid byte reads as U+FFFD and one byte.
-char32_t prossimo(std::string_view s, std::size_t& i)
-{
-    const auto b = static_cast<unsigned char>(s[i]);
-    int n = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-        ++i;
-        return b;
-    } else if ((b & 0xE0) == 0xC0) {
-        n = 1;
-        c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 2;
-        c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 3;
-        c = b & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + n >= s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= n; ++k) {
-        const auto t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (t & 0x3F);
-    }
-    i += n + 1;
-    return c;
-}
-
 bool spazio(char32_t c)
 {
     return c <= 0x20 || c == 0x7F || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
@@ -84,7 +46,8 @@ template <class F> std::string ripulito(std::string_view nome, F f)
     std::string out;
     bool spazioInSospeso = false;
     for (std::size_t i = 0; i < nome.size();) {
-        const char32_t c = prossimo(nome, i);
+        char32_t c = 0;
+        i += decodifica(nome, i, c);
         if (spazio(c)) {
             spazioInSospeso = !out.empty();
             continue;

@@ -55,7 +55,6 @@ public:
 
     // Pairs (merged name, name that stays), as written.
     const std::vector<std::pair<std::string, std::string>>& coppie() const { return coppie_; }
-    bool vuote() const { return coppie_.empty(); }
 
 private:
     std::vector<std::pair<std::string, std::string>> coppie_;

@@ -78,11 +78,8 @@ public:
         f_.OUTpct_->mostra();
         f_.descriviFrase();
     }
-    void MostraTasto() override
-    {
-        f_.OUTpct_->mostra();
-        f_.descriviFrase();
-    }
+    // A key's recolouring is shown as a frame is.
+    void MostraTasto() override { MostraFotogramma(); }
 
 private:
     OUTFrm01& f_;

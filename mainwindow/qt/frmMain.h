@@ -90,7 +90,6 @@ public:
     QComboBox* LivelliCmbWidget() const { return LivelliCmb_; }
     QLineEdit* AlunnoTxtWidget() const { return AlunnoTxt_; }
     QLabel* Label4() const { return Label4_; }
-    QLabel* Label1Widget() const { return Label1_; }
     QDial* Knob2() const { return Knob2_; }
     QWidget* Suonoimg(int indice) const;
     QWidget* OUT() const;

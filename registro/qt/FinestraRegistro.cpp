@@ -280,6 +280,10 @@ QWidget* FinestraRegistro::costruisciClasse()
     tabella_->setAccessibleDescription(
         QStringLiteral("Un alunno per riga. Invio apre la scheda dell'alunno."));
     tabella_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A long name narrowed by the column keeps both ends: "Tagliaferri
+    // Bartolomeo Giovanni" and "… Giuseppe" differ at their end, which a cut
+    // on the right would hide.
+    tabella_->setTextElideMode(Qt::ElideMiddle);
     tabella_->sortByColumn(ModelloClasse::cAlunno, Qt::AscendingOrder);
     tabella_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabella_->horizontalHeader()->setSectionResizeMode(ModelloClasse::cAlunno,
