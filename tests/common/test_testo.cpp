@@ -35,9 +35,15 @@ TEST(Decodifica, IsStrictAndReadsEachBadByteAlone)
         {"overlongThree", "\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},
         {"surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
         {"pastTheLast", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
-        {"strayContinuation", "\x80" "a", {0xFFFD, 'a'}},
+        {"strayContinuation",
+         "\x80"
+         "a",
+         {0xFFFD, 'a'}},
         {"cutShortAtTheEnd", "a\xC3", {'a', 0xFFFD}},
-        {"missingContinuation", "\xC3" "a", {0xFFFD, 'a'}},
+        {"missingContinuation",
+         "\xC3"
+         "a",
+         {0xFFFD, 'a'}},
         {"windows1252Byte", "Nicol\xF2", {'N', 'i', 'c', 'o', 'l', 0xFFFD}},
     };
     for (const auto& c : casi)
