@@ -214,15 +214,8 @@ done
 [ "$sbagliate" -le "$t_err" ] && [ "$sbagliate" -gt 0 ] || fallito "wrong keys by letter $sbagliate, errors $t_err"
 [[ "${t_conf%$'\r'}" =~ ^([a-z_]\>[^:\ ]+:[0-9]+\ ?)+$ ]] || fallito "confusions '$t_conf'"
 echo "session 1: keys row well formed ($chieste letters asked, $sbagliate wrong in place)"
-if [ -n "$registro" ]; then
-  "$registro" --stampa-classe "$lavoro/classe.pdf" "$lavoro/corso" 2>"$lavoro/registro.err" ||
-    fallito "the register's class report failed: $(cat "$lavoro/registro.err")"
-  pagine=$(pdftotext -layout "$lavoro/classe.pdf" -)
-  grep -q 'Le lettere della classe' <<<"$pagine" || fallito "the class report has no page of letters"
-  grep -qE '^ *[a-z]: [0-9]+ error[ei] su [0-9]+ \([0-9]+%\), 1 alunno' <<<"$pagine" ||
-    fallito "the class report names no hard letter: $(grep -A8 'Lettere più difficili' <<<"$pagine")"
-  echo "session 1: the register's class report names the hard letters"
-fi
+# The folder as this real game left it, for the register at the end.
+cp -a "$lavoro/corso" "$lavoro/corso-sessione1"
 
 # ---- Session 2: ESC during the first pause writes nothing ---------------
 rm -f "$txt" "$csv" "$tasti_csv"
@@ -233,7 +226,7 @@ fine=$((SECONDS + 20))
 while finestra_esercizio >/dev/null && [ $SECONDS -lt $fine ]; do sleep 0.1; done
 ! finestra_esercizio >/dev/null || fallito "ESC did not hide the exercise window"
 sleep 2 # time enough for a first phrase, had the ESC not ended the exercise
-[ ! -e "$txt" ] && [ ! -e "$csv" ] || fallito "an abandoned exercise wrote a row"
+[ ! -e "$txt" ] && [ ! -e "$csv" ] && [ ! -e "$tasti_csv" ] || fallito "an abandoned exercise wrote a row"
 echo "session 2: ESC in the first pause wrote nothing"
 
 # ---- Esc on the main window ends the program ----------------------------
@@ -244,3 +237,16 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 ! kill -0 "$PID" 2>/dev/null || fallito "Esc on the main window did not end the program"
+
+# ---- The register over the folder session 1 filled ----------------------
+# Off the X server: a program of its own that never takes the keyboard.
+if [ -n "$registro" ]; then
+  QT_QPA_PLATFORM=offscreen "$registro" --stampa-classe "$lavoro/classe.pdf" \
+    "$lavoro/corso-sessione1" 2>"$lavoro/registro.err" ||
+    fallito "the register's class report failed: $(cat "$lavoro/registro.err")"
+  pagine=$(pdftotext -layout "$lavoro/classe.pdf" -)
+  grep -q 'Le lettere della classe' <<<"$pagine" || fallito "the class report has no page of letters"
+  grep -qE '^ *[a-z]: [0-9]+ error[ei] su [0-9]+ \([0-9]+%\), 1 alunno' <<<"$pagine" ||
+    fallito "the class report names no hard letter: $(grep -A8 'Lettere più difficili' <<<"$pagine")"
+  echo "the register's class report over session 1 names the hard letters"
+fi
