@@ -265,18 +265,23 @@ bool Registro::aggiorna(const Progresso& progresso)
         lettoreTasti_ = LettoreRisultati(file, FormatoRisultati::Tasti);
         cambiato = cambiato || !righeTasti_.empty();
         righeTasti_.clear();
+        ++versioneTasti_;
     }
     for (;;) {
         auto letti = lettoreTasti_.leggi(4 << 20);
         if (letti.daCapo) {
             cambiato = cambiato || !righeTasti_.empty();
             righeTasti_.clear();
+            ++versioneTasti_;
         }
         for (auto& r : letti.righe)
             if (r.tasti)
                 righeTasti_.push_back({idNome(r.nome), static_cast<std::uint16_t>(r.livello),
                                        r.errori, r.quando, std::move(*r.tasti)});
-        cambiato = cambiato || !letti.righe.empty();
+        if (!letti.righe.empty()) {
+            cambiato = true;
+            ++versioneTasti_;
+        }
         if (letti.righe.empty() && letti.illeggibili.empty())
             break;
     }
@@ -592,8 +597,14 @@ Registro::medianeMensili(const FiltroRegistro& filtro, bool errori) const
     return out;
 }
 
-std::map<std::string, RiepilogoTasti> Registro::tasti(const FiltroRegistro& filtro) const
+const std::map<std::string, RiepilogoTasti>& Registro::tasti(const FiltroRegistro& filtro) const
 {
+    // The window asks at every refresh and search keystroke: summed again
+    // only when something it depends on changed.
+    if (cacheTasti_ && cacheTasti_->livello == filtro.livello && cacheTasti_->dal == filtro.dal &&
+        cacheTasti_->al == filtro.al && cacheTasti_->versione == versioneTasti_ &&
+        cacheTasti_->struttura == struttura_)
+        return cacheTasti_->alunni;
     std::map<std::string, RiepilogoTasti> alunni;
     for (const RigaTasti& r : righeTasti_) {
         const int giorno = GiornoDi(r.quando);
@@ -602,7 +613,9 @@ std::map<std::string, RiepilogoTasti> Registro::tasti(const FiltroRegistro& filt
             continue;
         alunni[finali_[r.nome]].aggiungi(r.quando, r.errori, r.tasti);
     }
-    return alunni;
+    cacheTasti_ = CacheTasti{filtro.livello, filtro.dal, filtro.al,
+                             versioneTasti_, struttura_, std::move(alunni)};
+    return cacheTasti_->alunni;
 }
 
 std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,

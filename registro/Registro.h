@@ -117,7 +117,8 @@ public:
     // filter's level and days (the search aside), by folded name after
     // merges. A pupil whose exercises only the two older tables hold is not
     // there: no figure is made up for them.
-    std::map<std::string, RiepilogoTasti> tasti(const FiltroRegistro& filtro = {}) const;
+    // Kept until the rows, the merges or the filter's level and days change.
+    const std::map<std::string, RiepilogoTasti>& tasti(const FiltroRegistro& filtro = {}) const;
     // The first and the last day with a row (yyyymmdd), when there is one.
     std::optional<std::pair<int, int>> giorni() const;
 
@@ -212,6 +213,14 @@ private:
     };
     LettoreRisultati lettoreTasti_;
     std::vector<RigaTasti> righeTasti_;
+    std::uint64_t versioneTasti_ = 0; // counts the changes of righeTasti_
+    struct CacheTasti {
+        int livello;
+        std::optional<int> dal, al;
+        std::uint64_t versione, struttura;
+        std::map<std::string, RiepilogoTasti> alunni;
+    };
+    mutable std::optional<CacheTasti> cacheTasti_;
     // The text table's lines, counted without reading them as rows: while
     // the CSV holds as many rows, the text table is not the one in use and
     // need not be read (it is, from where it was left, once it might be).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace tastiella {
 namespace {
@@ -52,19 +53,8 @@ struct Titolare {
 Titolare leggiTitolare(std::string_view contenuto)
 {
     Titolare t;
-    std::string parole[4];
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < contenuto.size() && n < 4;) {
-        const std::size_t fine = contenuto.find_first_of(" \r\n", i);
-        const std::size_t j = fine == std::string_view::npos ? contenuto.size() : fine;
-        if (j > i)
-            parole[n++] = std::string(contenuto.substr(i, j - i));
-        i = j + 1;
-    }
-    t.macchina = parole[0];
-    t.processo = std::strtol(parole[1].c_str(), nullptr, 10);
-    t.quando = std::strtoll(parole[2].c_str(), nullptr, 10);
-    t.identita = parole[3];
+    std::istringstream in{std::string(contenuto)};
+    in >> t.macchina >> t.processo >> t.quando >> t.identita;
     return t;
 }
 

@@ -130,9 +130,9 @@ std::string corsoAssoluto(const std::filesystem::path& cartellaLavoro, std::stri
     return base + prefisso;
 }
 
-// The lock file beside the result files, and the folder that holds them.
+// The lock file beside the result files, and the course prefix they are named by.
 struct Destinazione {
-    std::filesystem::path cartella, blocco;
+    std::filesystem::path blocco;
     std::string corso;
 };
 
@@ -151,7 +151,7 @@ std::optional<Destinazione> destinazione(AmbienteRisultati& a, const std::string
         motivo = "la cartella del corso " + cartella.string() + " non c'è";
         return std::nullopt;
     }
-    return Destinazione{cartella, *blocco, corso};
+    return Destinazione{*blocco, corso};
 }
 
 // Every row, under the folder's lock already held.
