@@ -13,11 +13,15 @@ build=$(cd "$build" && pwd)
 programma="$build/tastiella"
 misura="$build/bench/avvio/misura_avvio"
 ripetizioni=${RIPETIZIONI:-9}
-source tests/e2e/comune.sh
+spia="$build/bench/x/spia_x"
+source tools/x-di-prova.sh
 export SDL_AUDIODRIVER=dummy
 tmp=$(mktemp -d)
-trap 'kill "${PID:-}" "${BUS_PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$tmp"' EXIT
-avvia_x
+trap 'kill "${PID:-}" "${BUS_PID:-}" "${SPIA_PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$tmp"' EXIT
+# The server stays up between clients: without -noreset it resets when its
+# last client goes, and refuses whoever connects meanwhile (a program that
+# opens a second connection at start-up, as Tux Typing does).
+XVFB_OPZIONI=-noreset avvia_x
 # A desktop session always has a session bus, and a Qt program connects to
 # it at start-up (its accessibility bridge does). Without one the D-Bus
 # library starts a bus of its own at every start, which no desktop does: the
@@ -121,17 +125,65 @@ fi
 
 # 3. The exercise window: falling, at rest, key to blue. A phrase falls for
 #    about two seconds, so one run gives a small sample: the figures are
-#    medians over FOTOGRAMMI runs (default 5).
+#    medians over FOTOGRAMMI runs (default 5), alternated with Tux Typing's
+#    Fish Cascade. Both talk to the X server through bench/x/spia_x, which
+#    counts what each frame sends and how often the program waits for an
+#    answer (a round trip).
 fotogrammi_n=${FOTOGRAMMI:-5}
-: > "$tmp/fotogrammi"
+vero=$DISPLAY
+for n in $(seq 1 50); do
+  finto=$((100 + RANDOM % 800))
+  [ -e "/tmp/.X$finto-lock" ] || [ -e "/tmp/.X11-unix/X$finto" ] || break
+done
+"$spia" -d "$vero" -l ":$finto" -o "$tmp/spia.log" > "$tmp/spia.pronta" &
+SPIA_PID=$!
+for _ in $(seq 1 50); do [ -s "$tmp/spia.pronta" ] && break; sleep 0.1; done
+# CPU of every thread of a process so far, nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
+# Tux Typing, Fish Cascade, easy, short words: fish with words fall for
+# SECONDS once the game has begun. Prints frames=, cpu_ns=, secondi= and
+# the proxy's figures for those seconds.
+tux_cade() {
+  local secondi=$1 pid finestra t0 t1 c0 c1 casa X Y WIDTH HEIGHT SCREEN
+  # A home of its own each time: Tux Typing keeps the last menu choice.
+  casa=$(mktemp -d -p "$tmp")
+  (cd "$casa" && HOME="$casa" DISPLAY=":$finto" exec "$peer" -w -ns) >/dev/null 2>&1 &
+  pid=$!
+  finestra=$(aspetta_finestra '^Tux Typing$' 20) || { kill -KILL "$pid"; wait "$pid" 2>/dev/null; return 1; }
+  sleep 2
+  # The pointer chooses a menu item too: it goes to a corner, off the menus.
+  eval "$(xdotool getwindowgeometry --shell "$finestra")"
+  xdotool mousemove $((X + WIDTH - 5)) $((Y + 5))
+  xdotool windowfocus --sync "$finestra" 2>/dev/null || xdotool windowfocus "$finestra"
+  # Fish Cascade, Easy, the first word list.
+  for _ in 1 2 3; do xdotool key Return; sleep 1; done
+  sleep 2
+  t0=$("$spia" --adesso); c0=$(cpu_ns "$pid")
+  sleep "$secondi"
+  t1=$("$spia" --adesso); c1=$(cpu_ns "$pid")
+  # It does not end on SIGTERM in the middle of a game.
+  kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  sleep 0.3
+  echo "cpu_ns=$((c1 - c0)) secondi=$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}') $("$spia" --riassumi "$tmp/spia.log" "$pid" "$t0" "$t1")"
+}
+: > "$tmp/fotogrammi"; : > "$tmp/x_gioco"; : > "$tmp/tux"
 for _ in $(seq 1 "$fotogrammi_n"); do
-  "$build/bench/engine/cpu_fotogrammi" 2>/dev/null >> "$tmp/fotogrammi" || true
+  DISPLAY=":$finto" "$build/bench/engine/cpu_fotogrammi" 2>/dev/null > "$tmp/uno" || true
+  cat "$tmp/uno" >> "$tmp/fotogrammi"
+  # "falling:   cpu 2.54% of one core, 58.4 frames/s painted (1.9 s), 111 frames, 436 us CPU
+  #  per frame, window T0 T1 pid PID"
+  read -r fotogrammi t0 t1 pid < <(sed -nE 's/^falling:.* ([0-9]+) frames, .*window ([0-9.]+) ([0-9.]+) pid ([0-9]+).*/\1 \2 \3 \4/p' "$tmp/uno") || true
+  if [ -n "${pid:-}" ]; then
+    sleep 0.3
+    echo "frames=$fotogrammi $("$spia" --riassumi "$tmp/spia.log" "$pid" "$t0" "$t1")" >> "$tmp/x_gioco"
+  fi
+  if [ -n "$peer" ]; then tux_cade 8 >> "$tmp/tux" || true; fi
 done
 # "falling:   cpu 2.54% of one core, 58.4 frames/s painted (1.9 s)"
 fase() {
   local cpu fps
   cpu=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*cpu ([0-9.]+)%.*/\1/' | mediana)
-  fps=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*, ([0-9.]+) frames.*/\1/' | mediana)
+  fps=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*, ([0-9.]+) frames\/s.*/\1/' | mediana)
   echo "$cpu % of one core, $fps frames/s painted (median of $fotogrammi_n runs: $(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*cpu ([0-9.]+)%.*/\1/' | tr '\n' ' ')%)"
 }
 # "key->blue: median 0.4 ms, max 13.6 ms over 14 keys (...)"
@@ -142,6 +194,37 @@ riga "CPU and frames painted/s once every letter rests" "$(fase 'at rest')" "$cm
 riga "key → letter painted blue" \
   "median $(awk '{print $1}' <<<"$latenze" | mediana) ms (median of the runs' medians), max $(awk '{print $2}' <<<"$latenze" | sort -n | tail -n1) ms" \
   "$cmd_fotogrammi"
+# Per painted frame: the game's from its own count of paints, Tux Typing's
+# from its bursts that carry a picture (one per frame it shows).
+per_fotogramma() { # $1 = file, $2 = awk expression of one run's figure
+  awk "{ for (i = 1; i <= NF; i++) { split(\$i, kv, \"=\"); v[kv[1]] = kv[2] } print $2 }" "$1" | mediana
+}
+us_gioco=$(grep "^falling" "$tmp/fotogrammi" | sed -E 's/.* ([0-9.]+) us CPU per frame.*/\1/' | mediana)
+testo="game $us_gioco µs of CPU per painted frame"
+if [ -s "$tmp/tux" ]; then
+  us_tux=$(per_fotogramma "$tmp/tux" '(v["picture_bursts"] > 0 ? v["cpu_ns"] / 1000 / v["picture_bursts"] : 0)')
+  fps_tux=$(per_fotogramma "$tmp/tux" 'v["picture_bursts"] / v["secondi"]')
+  testo+="; Tux Typing $(printf '%.0f' "$us_tux") µs at $(printf '%.1f' "$fps_tux") frames/s; ratio $(rapporto "$us_gioco" "$us_tux")"
+fi
+riga "CPU per painted frame while letters fall, game and Tux Typing (Fish Cascade), median of $fotogrammi_n alternated runs" \
+  "$testo" "$cmd_fotogrammi; $peer -w -ns driven by xdotool, 8 s of falling fish, CPU from /proc/PID/task/*/schedstat; both through $nome_build/bench/x/spia_x"
+if [ -s "$tmp/x_gioco" ]; then
+  byte=$(per_fotogramma "$tmp/x_gioco" 'v["c2s"] / v["frames"]')
+  richieste=$(per_fotogramma "$tmp/x_gioco" 'v["requests"] / v["frames"]')
+  immagine=$(per_fotogramma "$tmp/x_gioco" 'v["image_bytes"] / v["frames"]')
+  shm=$(per_fotogramma "$tmp/x_gioco" 'v["shm_puts"] / v["frames"]')
+  testo="game $(printf '%.0f' "$byte") bytes per frame ($(printf '%.0f' "$immagine") of them image data; $(printf '%.1f' "$richieste") requests, $(printf '%.1f' "$shm") MIT-SHM puts)"
+  if [ -s "$tmp/tux" ]; then
+    testo+="; Tux Typing $(printf '%.0f' "$(per_fotogramma "$tmp/tux" 'v["c2s"] / v["picture_bursts"]')") bytes per frame ($(printf '%.1f' "$(per_fotogramma "$tmp/tux" 'v["shm_puts"] / v["picture_bursts"]')") MIT-SHM puts)"
+  fi
+  riga "bytes written to the X connection per painted frame while letters fall, median of $fotogrammi_n runs" "$testo" \
+    "$nome_build/bench/x/spia_x -d \$DISPLAY -l :N -o LOG; DISPLAY=:N $nome_build/bench/engine/cpu_fotogrammi; spia_x --riassumi LOG PID T0 T1"
+  testo="game $(printf '%.2f' "$(per_fotogramma "$tmp/x_gioco" 'v["waits"] / v["frames"]')") ($(printf '%.2f' "$(per_fotogramma "$tmp/x_gioco" 'v["replies"] / v["frames"]')") replies per frame)"
+  if [ -s "$tmp/tux" ]; then
+    testo+="; Tux Typing $(printf '%.2f' "$(per_fotogramma "$tmp/tux" 'v["waits"] / v["picture_bursts"]')") ($(printf '%.2f' "$(per_fotogramma "$tmp/tux" 'v["replies"] / v["picture_bursts"]')") replies per frame)"
+  fi
+  riga "round trips per painted frame (a reply the program stood waiting for)" "$testo" "same runs, spia_x"
+fi
 
 # 4. One frame of a 29-letter phrase.
 fotogramma=$(QT_QPA_PLATFORM=offscreen "$build/bench/engine/bench_fotogramma" --benchmark_repetitions=5 \

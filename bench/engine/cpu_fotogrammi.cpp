@@ -4,7 +4,10 @@
 // and once they all rest, and the time from a key to its letter painted blue.
 // Needs a display: xvfb-run -a build/bench/engine/cpu_fotogrammi [SECONDS]
 // SECONDS (default 10) is how long the letters are watched at rest: the
-// share there is small, and a longer window steadies it.
+// share there is small, and a longer window steadies it. Each figure's
+// window is printed on the system's monotonic clock, with the process id,
+// so a proxy on the X connection (bench/x/spia_x) can count what the same
+// frames sent.
 #include "engine/qt/OUTFrm01.h"
 #include "phrases/LivelliM.h"
 #include "platform/AreaTesto.h"
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 using namespace tastiella;
@@ -69,6 +73,13 @@ private:
     bool primo_ = true;
 };
 
+double monotono()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double cpuSecondi()
 {
     timespec t{};
@@ -106,6 +117,7 @@ private:
 
 struct Tratto {
     double cpu = 0, durata = 0;
+    double da = 0, a = 0; // CLOCK_MONOTONIC
     int dipinti = 0;
 };
 
@@ -145,7 +157,9 @@ int main(int argc, char** argv)
     auto misura = [&](Tratto& t, double secondi, std::function<void()> poi) {
         const double c0 = cpuSecondi(), t0 = orologio.monotono();
         const int p0 = oss.dipinti;
+        t.da = monotono();
         QTimer::singleShot(static_cast<int>(secondi * 1000), &f, [&, c0, t0, p0, poi] {
+            t.a = monotono();
             t.cpu = cpuSecondi() - c0;
             t.durata = orologio.monotono() - t0;
             t.dipinti = oss.dipinti - p0;
@@ -220,9 +234,12 @@ int main(int argc, char** argv)
     std::printf("command: %s  (platform %s)\n", argv[0],
                 qPrintable(QGuiApplication::platformName()));
     auto riga = [](const char* nome, const Tratto& t) {
-        std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s)\n", nome,
-                    t.durata > 0 ? 100.0 * t.cpu / t.durata : 0,
-                    t.durata > 0 ? t.dipinti / t.durata : 0, t.durata);
+        std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s), %d frames, "
+                    "%.0f us CPU per frame, window %.6f %.6f pid %ld\n",
+                    nome, t.durata > 0 ? 100.0 * t.cpu / t.durata : 0,
+                    t.durata > 0 ? t.dipinti / t.durata : 0, t.durata, t.dipinti,
+                    t.dipinti > 0 ? 1e6 * t.cpu / t.dipinti : 0, t.da, t.a,
+                    static_cast<long>(getpid()));
     };
     riga("falling:", caduta);
     riga("at rest:", riposo);
