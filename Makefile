@@ -59,7 +59,9 @@ fuzz: deps
 	cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	tools/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
+# Tux Typing, the peer the figures are compared with, is installed here only.
 bench: build
+	@tools/installa-dipendenze.sh --bench
 	tools/bench.sh $(BUILD)
 
 format:

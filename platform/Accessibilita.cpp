@@ -59,6 +59,12 @@ public:
         return s;
     }
 
+    // The window that may show its picture is no part of what it says.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
     // Text: the phrase, the caret after what is typed, nothing selectable.
     void selection(int, int* inizio, int* fine) const override { *inizio = *fine = 0; }
     int selectionCount() const override { return 0; }

@@ -6,6 +6,7 @@
 #include "platform/Caratteri.h"
 #include "platform/Immagini.h"
 #include "platform/Pittura.h"
+#include "platform/VetrinaX11.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -14,9 +15,11 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tastiella {
 
@@ -83,7 +86,7 @@ void AreaTesto::mostra()
     // judged.
     if (area(insieme) <= 2 * pixel) {
         mostrati_ = std::move(ora);
-        repaint(insieme);
+        ridipingi(insieme);
         return;
     }
     QRegion daRifare;
@@ -92,7 +95,85 @@ void AreaTesto::mostra()
         daRifare += dopo;
     });
     mostrati_ = std::move(ora);
-    repaint(daRifare);
+    ridipingi(daRifare);
+}
+
+void AreaTesto::ridipingi(const QRegion& regione)
+{
+    if (!vetrinaInUso_) {
+        repaint(regione);
+    } else if (const QRegion dentro = regione & vetrina_->quadro(); !dentro.isEmpty()) {
+        {
+            QPainter p(&vetrina_->immagine());
+            p.translate(-vetrina_->quadro().topLeft());
+            dipingiDentro(p, dentro);
+        }
+        vetrina_->mostra(dentro);
+    }
+    if (suFotogramma_)
+        suFotogramma_();
+}
+
+void AreaTesto::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        collocaVetrina();
+}
+
+QRect AreaTesto::dentroScoperto() const
+{
+    QRegion r(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
+    // Siblings later in a parent's list lie over a widget: a status bar over
+    // the picture's foot, say. A window of its own would show over them.
+    for (const QWidget* w = this; w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* genitore = w->parentWidget();
+        r &= QRect(mapFrom(genitore, QPoint(0, 0)), genitore->size());
+        bool sopra = false;
+        for (const QObject* o : genitore->children()) {
+            if (o == w) {
+                sopra = true;
+                continue;
+            }
+            const auto* fratello = qobject_cast<const QWidget*>(o);
+            if (sopra && fratello && !fratello->isWindow() && !fratello->isHidden())
+                r -= QRect(mapFrom(genitore, fratello->pos()), fratello->size());
+        }
+    }
+    return r.rectCount() == 1 ? r.boundingRect() : QRect();
+}
+
+void AreaTesto::collocaVetrina()
+{
+    if (!isVisible())
+        return;
+    const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
+    const QRect scoperto = dentroScoperto();
+    if (!vetrinaProvata_ && !scoperto.isEmpty()) {
+        vetrinaProvata_ = true;
+        // At one device pixel per pixel only: the picture is held at that scale.
+        if (devicePixelRatioF() == 1)
+            vetrina_ = VetrinaX11::crea(this, dentro);
+    }
+    if (!vetrina_)
+        return;
+    if (scoperto.isEmpty()) {
+        // Painted as any widget again.
+        if (std::exchange(vetrinaInUso_, false)) {
+            vetrina_->hide();
+            update();
+        }
+        return;
+    }
+    if (!vetrinaInUso_) {
+        // Its picture was not kept while it was not in use.
+        QPainter p(&vetrina_->immagine());
+        p.translate(-dentro.topLeft());
+        dipingiDentro(p, dentro);
+    }
+    vetrinaInUso_ = true;
+    vetrina_->setGeometry(scoperto);
+    vetrina_->show();
 }
 
 std::vector<AreaTesto::Posato> AreaTesto::posati()
@@ -312,14 +393,20 @@ void AreaTesto::paintEvent(QPaintEvent* e)
     if (!dentro.contains(e->rect()))
         bordoIncavato(p, fuori, kBordo);
 
-    if (!e->rect().intersects(dentro))
-        return;
+    // Inside, the window of its own shows the picture, when there is one.
+    if (!vetrinaInUso_ && e->rect().intersects(dentro))
+        dipingiDentro(p, e->region());
+}
+
+void AreaTesto::dipingiDentro(QPainter& p, const QRegion& regione)
+{
+    const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
     const QPixmap& pm = sfondo();
     const qreal rapporto = pm.devicePixelRatio();
 
     // Piece by piece: the picture under it, then the letters on it. Letters
     // falling side by side make one band, letters far apart a few pieces.
-    for (const QRect& pezzo : e->region()) {
+    for (const QRect& pezzo : regione) {
         const QRect r = pezzo & dentro;
         if (r.isEmpty())
             continue;

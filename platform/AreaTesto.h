@@ -18,6 +18,8 @@
 
 namespace tastiella {
 
+class VetrinaX11;
+
 class AreaTesto : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
     // Shows what the surface now holds: repaints only where a letter
     // appeared, went, moved by at least one device pixel or changed colour.
     void mostra();
+    // Called after each frame shown by mostra() (benchmarks count them).
+    void suFotogramma(std::function<void()> f) { suFotogramma_ = std::move(f); }
 
     // What a screen reader is told: the phrase on show (empty when none)
     // and how many of its characters are typed.
@@ -52,9 +56,13 @@ public:
     // Where the glyphs' cells lie, margins included, in widget pixels: the
     // most a frame can repaint.
     QRect ingombro() const;
+    // Places the inside's own window (where there is one) over the part of
+    // the inside no sibling covers; called again when the layout changes.
+    void collocaVetrina();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; } // Tab is a key too
 
@@ -103,9 +111,18 @@ private:
         }
     };
     std::vector<Posato> posati();
+    // The town and the letters over it, where `regione` (widget pixels)
+    // meets the inside of the border.
+    void dipingiDentro(QPainter& p, const QRegion& regione);
+    // Repaints a changed part: in the window of its own when there is one.
+    void ridipingi(const QRegion& regione);
+    // The part of the inside that no sibling widget lies over, when it is
+    // one rectangle; empty otherwise.
+    QRect dentroScoperto() const;
 
     SuperficieTesto superficie_;
     std::function<void(int)> suTasto_;
+    std::function<void()> suFotogramma_;
     QPixmap sfondo_;
     qreal rapportoSfondo_ = 0;
     // The letter pictures of one phrase: one size, white and blue.
@@ -114,6 +131,12 @@ private:
     std::vector<Posato> mostrati_;
     QString frase_;
     int fatte_ = 0;
+    // Where the X server shares memory with the program, the inside of the
+    // border is a window of its own whose picture the server copies from
+    // that memory: a frame sends no image through the socket.
+    VetrinaX11* vetrina_ = nullptr;
+    bool vetrinaProvata_ = false;
+    bool vetrinaInUso_ = false;
 };
 
 } // namespace tastiella

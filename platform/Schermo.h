@@ -16,7 +16,8 @@ namespace tastiella {
 //   same memory: a round trip to the server, and two thread wakes, for every
 //   frame of a falling phrase. Through the socket a frame is sent and the
 //   program goes on; the pictures are small, so the copy costs less than the
-//   wait.
+//   wait. The exercise's picture area, which changes 60 times a second,
+//   keeps its own shared memory and never waits (VetrinaX11).
 // - The toolkit's own event loop rather than GLib's (QT_NO_GLIB). The game
 //   uses nothing that needs GLib's loop, which adds bookkeeping of its own
 //   to every wake: at 60 frames a second, and at four clock ticks a second

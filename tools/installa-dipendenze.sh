@@ -8,6 +8,8 @@
 #                   `make pacchetto`): GoogleTest, Google Benchmark, Xvfb and
 #                   the X tools, the accessibility bus, clang for the fuzzers
 #                   and clang-format, debhelper, lintian, the validators;
+#   --bench         that and the peer `make bench` compares the game with
+#                   (Tux Typing), never needed to build, run or test;
 #   --condivisione  all that and what the results tests on real shares need
 #                   (tests/condivisione, run by hand, not by ctest): a
 #                   user-mode kernel with the CIFS and NFS clients, Samba,
@@ -20,7 +22,7 @@ gioco=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   libsdl2-mixer-dev timgm6mb-soundfont
-  libasound2-dev libicu-dev
+  libasound2-dev libicu-dev libxcb1-dev libxcb-shm0-dev
   fonts-liberation2
   librsvg2-bin
 )
@@ -32,6 +34,7 @@ prove=(
   clang clang-format libclang-rt-14-dev
   dpkg-dev debhelper lintian man-db file
 )
+bench=(tuxtype)
 condivisione=(
   user-mode-linux samba cifs-utils dosfstools python3 sshfs fuse3 openssh-server openssh-client
   nfs-kernel-server rpcbind
@@ -41,10 +44,11 @@ pacchetti=("${gioco[@]}")
 case ${1:-} in
 '') ;;
 --tutto) pacchetti+=("${prove[@]}") ;;
+--bench) pacchetti+=("${prove[@]}" "${bench[@]}") ;;
 --condivisione) pacchetti+=("${prove[@]}" "${condivisione[@]}") ;;
 --elenco-gioco) printf '%s\n' "${gioco[@]}"; exit 0 ;;
 --elenco-prove) printf '%s\n' "${prove[@]}"; exit 0 ;;
-*) echo "usage: $0 [--tutto | --condivisione]" >&2; exit 2 ;;
+*) echo "usage: $0 [--tutto | --bench | --condivisione]" >&2; exit 2 ;;
 esac
 
 mancanti=()

@@ -87,7 +87,8 @@ double cpuSecondi()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// Counts the picture area's paints and times the first paint after a key.
+// Counts the frames the picture area shows and times the first frame after
+// a key.
 class Osservatore : public QObject {
 public:
     explicit Osservatore(const Orologio& o) : o_(o) {}
@@ -99,16 +100,17 @@ public:
     {
         if (e->type() == QEvent::KeyPress && tastoInviato >= 0)
             tastoGestito = true;
-        if (e->type() == QEvent::Paint) {
-            ++dipinti;
-            // Only a paint after the key was handled can show it blue.
-            if (tastoGestito) {
-                tastoGestito = false;
-                latenze.push_back((o_.monotono() - tastoInviato) * 1000);
-                tastoInviato = -1;
-            }
-        }
         return false;
+    }
+    void fotogramma()
+    {
+        ++dipinti;
+        // Only a frame after the key was handled can show it blue.
+        if (tastoGestito) {
+            tastoGestito = false;
+            latenze.push_back((o_.monotono() - tastoInviato) * 1000);
+            tastoInviato = -1;
+        }
     }
 
 private:
@@ -151,6 +153,7 @@ int main(int argc, char** argv)
                                 [](int) {}});
     Osservatore oss(orologio);
     f.OUTpct().installEventFilter(&oss);
+    f.OUTpct().suFotogramma([&oss] { oss.fotogramma(); });
 
     Tratto caduta, riposo;
     std::vector<double> latenzeCaduta, latenzeRiposo;

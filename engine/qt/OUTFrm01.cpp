@@ -203,6 +203,7 @@ void OUTFrm01::disponi()
     menuBar_->setGeometry(0, 0, width(), menu);
     OUTpct_->move(pixelInteriDaTwips(OUTpctLeft_), menu + pixelInteriDaTwips(OUTpctTop_));
     Sb1_->setGeometry(0, height() - Sb1_->height(), width(), Sb1_->height());
+    OUTpct_->collocaVetrina();
 }
 
 void OUTFrm01::resizeEvent(QResizeEvent* e)
