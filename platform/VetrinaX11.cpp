@@ -127,8 +127,8 @@ void VetrinaX11::mostra(const QRegion& regione)
                           static_cast<std::uint16_t>(r.x()), static_cast<std::uint16_t>(r.y()),
                           static_cast<std::uint16_t>(r.width()),
                           static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(a.x()),
-                          static_cast<std::int16_t>(a.y()), profondita_,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segmento_, 0);
+                          static_cast<std::int16_t>(a.y()), profondita_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          0, segmento_, 0);
     }
     xcb_flush(c_);
 }

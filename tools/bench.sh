@@ -155,9 +155,17 @@ tux_cade() {
   eval "$(xdotool getwindowgeometry --shell "$finestra")"
   xdotool mousemove $((X + WIDTH - 5)) $((Y + 5))
   xdotool windowfocus --sync "$finestra" 2>/dev/null || xdotool windowfocus "$finestra"
-  # Fish Cascade, Easy, the first word list.
-  for _ in 1 2 3; do xdotool key Return; sleep 1; done
-  sleep 2
+  # Fish Cascade, Easy, the first word list; a menu still opening may miss
+  # a key, so one more until the fish fall (frames without a pause).
+  for _ in 1 2 3; do xdotool key Return; sleep 1.5; done
+  for _ in 1 2 3; do
+    sleep 1
+    t1=$("$spia" --adesso)
+    [ "$("$spia" --riassumi "$tmp/spia.log" "$pid" "$(awk -v t="$t1" 'BEGIN {print t - 1}')" "$t1" |
+      sed -E 's/.*picture_bursts=([0-9]+).*/\1/')" -ge 8 ] && break
+    xdotool key Return
+  done
+  sleep 1
   t0=$("$spia" --adesso); c0=$(cpu_ns "$pid")
   sleep "$secondi"
   t1=$("$spia" --adesso); c1=$(cpu_ns "$pid")
@@ -213,7 +221,7 @@ if [ -s "$tmp/x_gioco" ]; then
   richieste=$(per_fotogramma "$tmp/x_gioco" 'v["requests"] / v["frames"]')
   immagine=$(per_fotogramma "$tmp/x_gioco" 'v["image_bytes"] / v["frames"]')
   shm=$(per_fotogramma "$tmp/x_gioco" 'v["shm_puts"] / v["frames"]')
-  testo="game $(printf '%.0f' "$byte") bytes per frame ($(printf '%.0f' "$immagine") of them image data; $(printf '%.1f' "$richieste") requests, $(printf '%.1f' "$shm") MIT-SHM puts)"
+  testo="game $(printf '%.0f' "$byte") bytes per frame ($(printf '%.0f' "$immagine") of them in image requests; $(printf '%.1f' "$richieste") requests, $(printf '%.1f' "$shm") MIT-SHM puts)"
   if [ -s "$tmp/tux" ]; then
     testo+="; Tux Typing $(printf '%.0f' "$(per_fotogramma "$tmp/tux" 'v["c2s"] / v["picture_bursts"]')") bytes per frame ($(printf '%.1f' "$(per_fotogramma "$tmp/tux" 'v["shm_puts"] / v["picture_bursts"]')") MIT-SHM puts)"
   fi
