@@ -162,6 +162,23 @@ static const char* nome_op(const struct Conn* c, int op, char* buf, size_t n)
     return buf;
 }
 
+/* Past a message of `lunghezza` bytes at `i`; when only its start is in,
+ * its rest is skipped as it arrives. */
+static size_t oltre(struct Flusso* f, size_t i, size_t lunghezza)
+{
+    if (f->n - i >= lunghezza)
+        return i + lunghezza;
+    f->salta = lunghezza - (f->n - i);
+    return f->n;
+}
+
+/* Drops the `i` bytes read from the front. */
+static void consuma(struct Flusso* f, size_t i)
+{
+    memmove(f->dati, f->dati + i, f->n - i);
+    f->n -= i;
+}
+
 /* Whole requests at the front of the client's stream. */
 static void leggi_richieste(struct Conn* c)
 {
@@ -219,15 +236,9 @@ static void leggi_richieste(struct Conn* c)
         } else if (c->render && op == c->render && p[1] == 8) {
             c->composite++;
         }
-        if (f->n - i < lunghezza) {
-            f->salta = lunghezza - (f->n - i);
-            i = f->n;
-            break;
-        }
-        i += lunghezza;
+        i = oltre(f, i, lunghezza);
     }
-    memmove(f->dati, f->dati + i, f->n - i);
-    f->n -= i;
+    consuma(f, i);
 }
 
 /* Whole replies, events and errors at the front of the server's stream. */
@@ -271,15 +282,9 @@ static void leggi_risposte(struct Conn* c)
                 break;
             }
         }
-        if (f->n - i < lunghezza) {
-            f->salta = lunghezza - (f->n - i);
-            i = f->n;
-            break;
-        }
-        i += lunghezza;
+        i = oltre(f, i, lunghezza);
     }
-    memmove(f->dati, f->dati + i, f->n - i);
-    f->n -= i;
+    consuma(f, i);
 }
 
 static void chiudi(int k)
