@@ -80,6 +80,7 @@ public:
     }
     // A key's recolouring is shown as a frame is.
     void MostraTasto() override { MostraFotogramma(); }
+    void PannelliCambiati() override { f_.programmaOrologio(); }
 
 private:
     OUTFrm01& f_;
@@ -124,13 +125,18 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
            pixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
     disponi();
 
-    // The exercise clock ticks while the window shows. Hidden, it would
-    // only rewrite panels nobody sees and wake an idle machine four times a
-    // second: the elapsed time it counts starts again from 0 at START,
-    // before the window shows.
+    // The exercise clock counts quarter-seconds while the window shows, but
+    // wakes only on the quarters that change a panel (about twice a second
+    // once the letters rest). Hidden, it would only rewrite panels nobody
+    // sees: the elapsed time it counts starts again from 0 at START, before
+    // the window shows. Precise: a coarse timer may fire a quarter early.
     Timer1_ = new QTimer(this);
-    Timer1_->setInterval(250);
-    connect(Timer1_, &QTimer::timeout, this, [this] { esercizio_->Timer1_Timer(); });
+    Timer1_->setSingleShot(true);
+    Timer1_->setTimerType(Qt::PreciseTimer);
+    connect(Timer1_, &QTimer::timeout, this, [this] {
+        esercizio_->Timer1_Timer();
+        programmaOrologio();
+    });
 }
 
 OUTFrm01::~OUTFrm01()
@@ -187,6 +193,14 @@ void OUTFrm01::descriviFrase()
     OUTpct_->descrivi(QString::fromUtf8(d.FraseScelta), static_cast<int>(std::max(0L, fatte)));
 }
 
+void OUTFrm01::programmaOrologio()
+{
+    if (!orologioInMoto_)
+        return;
+    const double resta = esercizio_->prossimoScatto() - servizi_.orologio.monotono();
+    Timer1_->start(std::max(0, static_cast<int>(std::ceil(resta * 1000))));
+}
+
 void OUTFrm01::Caption(const std::string& testo)
 {
     setWindowTitle(QString::fromUtf8(testo));
@@ -238,11 +252,13 @@ void OUTFrm01::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (e->spontaneous())
         return;
-    if (!Timer1_->isActive()) {
+    if (!orologioInMoto_) {
         // The clock panel shows the time now, not the time the window was
         // last hidden, until the first tick.
         Sb1_->Text(2, testoOra(servizi_.orologio.adesso()));
-        Timer1_->start();
+        esercizio_->avviaOrologio();
+        orologioInMoto_ = true;
+        programmaOrologio();
     }
     if (attivazioneInCoda_)
         return;
@@ -278,6 +294,8 @@ void OUTFrm01::hideEvent(QHideEvent* e)
     if (e->spontaneous())
         return;
     Timer1_->stop();
+    orologioInMoto_ = false;
+    esercizio_->fermaOrologio();
     esercizio_->Form_Deactivate();
     emit nascosta();
 }

@@ -205,13 +205,13 @@ void TestFinestraEsercizio::chiudereLaFinestraEComeEsc()
 }
 
 // The clock ticks while the window shows and rests while it is hidden (an
-// idle machine is not woken four times a second for panels nobody sees);
+// idle machine is not woken for panels nobody sees);
 // the clock panel is current from the moment the window shows.
 void TestFinestraEsercizio::ilTimerScattaSoloAFinestraVisibile()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
-    QCOMPARE(f.Timer1().interval(), 250);
+    QVERIFY(f.Timer1().isSingleShot()); // set for each useful quarter
     QVERIFY(!f.Timer1().isActive());
     QVERIFY(f.Sb1().Text(2).empty());
     // Read before the first tick could have written it.
