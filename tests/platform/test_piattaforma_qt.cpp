@@ -14,9 +14,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <map>
 #include <numeric>
 
@@ -42,6 +48,8 @@ private slots:
     void ambienteGraficoRispettaLUtente();
     void ambienteGraficoSceglieXWaylandSoloSeCe_data();
     void ambienteGraficoSceglieXWaylandSoloSeCe();
+    void ambienteGraficoSenzaBusDiSessione_data();
+    void ambienteGraficoSenzaBusDiSessione();
     void pulsantiDeiRiquadriSenzaIcone();
 };
 
@@ -419,6 +427,56 @@ void TestPiattaformaQt::ambienteGraficoSceglieXWaylandSoloSeCe()
 
     QCOMPARE(durante, atteso);
     QCOMPARE(dopo, dellUtente);
+}
+
+// Without a session bus the game asks for none (the D-Bus library would
+// start one of its own, for nobody); a desktop's bus, named or at its usual
+// place, is left alone.
+void TestPiattaformaQt::ambienteGraficoSenzaBusDiSessione_data()
+{
+    QTest::addColumn<QByteArray>("sessione");
+    QTest::addColumn<bool>("socketDellUtente");
+    QTest::addColumn<QByteArray>("attesoSessione");
+    const QByteArray desktop = "unix:path=/run/user/1000/bus";
+    QTest::newRow("desktop") << desktop << false << desktop;
+    QTest::newRow("user bus socket") << QByteArray() << true << QByteArray();
+    QTest::newRow("kiosk") << QByteArray() << false << QByteArray("disabled:");
+}
+
+void TestPiattaformaQt::ambienteGraficoSenzaBusDiSessione()
+{
+    QFETCH(QByteArray, sessione);
+    QFETCH(bool, socketDellUtente);
+    QFETCH(QByteArray, attesoSessione);
+    const QByteArray nomi[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+    QList<std::pair<bool, QByteArray>> prima;
+    for (const auto& n : nomi)
+        prima.append({qEnvironmentVariableIsSet(n), qgetenv(n)});
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    if (socketDellUtente) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un indirizzo{};
+        indirizzo.sun_family = AF_UNIX;
+        const QByteArray percorso = QFile::encodeName(cartella.filePath(QStringLiteral("bus")));
+        std::memcpy(indirizzo.sun_path, percorso.constData(), percorso.size());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+        ::close(fd);
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(cartella.path()));
+    sessione.isEmpty() ? qunsetenv("DBUS_SESSION_BUS_ADDRESS")
+                       : qputenv("DBUS_SESSION_BUS_ADDRESS", sessione);
+    {
+        AmbienteGrafico ambiente;
+        ambiente.applicazioneCreata();
+    }
+    const QByteArray sessioneDopo = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (std::size_t i = 0; i < std::size(nomi); ++i)
+        prima[static_cast<qsizetype>(i)].first
+            ? qputenv(nomi[i], prima[static_cast<qsizetype>(i)].second)
+            : qunsetenv(nomi[i]);
+
+    QCOMPARE(sessioneDopo, attesoSessione);
 }
 
 // The boxes' buttons show their words only; the style asks no icon theme
