@@ -12,6 +12,7 @@
 #include "platform/OrologioSistema.h"
 #include "platform/Schermo.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -107,6 +108,7 @@ private:
 struct Tratto {
     double cpu = 0, durata = 0;
     int dipinti = 0;
+    int sveglie = 0; // times the thread woke from its wait
 };
 
 double mediana(std::vector<double> v)
@@ -139,16 +141,20 @@ int main(int argc, char** argv)
                                 [](int) {}});
     Osservatore oss(orologio);
     f.OUTpct().installEventFilter(&oss);
+    int sveglie = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &f,
+                     [&sveglie] { ++sveglie; });
 
     Tratto caduta, riposo;
     std::vector<double> latenzeCaduta, latenzeRiposo;
     auto misura = [&](Tratto& t, double secondi, std::function<void()> poi) {
         const double c0 = cpuSecondi(), t0 = orologio.monotono();
-        const int p0 = oss.dipinti;
-        QTimer::singleShot(static_cast<int>(secondi * 1000), &f, [&, c0, t0, p0, poi] {
+        const int p0 = oss.dipinti, s0 = sveglie;
+        QTimer::singleShot(static_cast<int>(secondi * 1000), &f, [&, c0, t0, p0, s0, poi] {
             t.cpu = cpuSecondi() - c0;
             t.durata = orologio.monotono() - t0;
             t.dipinti = oss.dipinti - p0;
+            t.sveglie = sveglie - s0;
             poi();
         });
     };
@@ -220,9 +226,10 @@ int main(int argc, char** argv)
     std::printf("command: %s  (platform %s)\n", argv[0],
                 qPrintable(QGuiApplication::platformName()));
     auto riga = [](const char* nome, const Tratto& t) {
-        std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s)\n", nome,
-                    t.durata > 0 ? 100.0 * t.cpu / t.durata : 0,
-                    t.durata > 0 ? t.dipinti / t.durata : 0, t.durata);
+        std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s), %.1f wakes/s\n",
+                    nome, t.durata > 0 ? 100.0 * t.cpu / t.durata : 0,
+                    t.durata > 0 ? t.dipinti / t.durata : 0, t.durata,
+                    t.durata > 0 ? t.sveglie / t.durata : 0);
     };
     riga("falling:", caduta);
     riga("at rest:", riposo);
