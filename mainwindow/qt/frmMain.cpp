@@ -278,7 +278,6 @@ void frmMain::creaMenu()
         voce->setObjectName(n <= 6 ? QStringLiteral("smnuLiv%1").arg(n, 2, 10, QLatin1Char('0'))
                                    : QStringLiteral("smnuliv%1").arg(n, 2, 10, QLatin1Char('0')));
         connect(voce, &QAction::triggered, this, [this, n] { smnuLiv_Click(n); });
-        smnuLiv_[static_cast<std::size_t>(n - 1)] = voce;
     }
 
     Mnusuono_ = MnuModifuca_->addAction(QStringLiteral("Suono"));
@@ -320,14 +319,6 @@ EtichettaOUT& frmMain::Label3(int indice)
 SuperficieLinee& frmMain::superficie()
 {
     return cliente_->superficie;
-}
-QWidget* frmMain::Suonoimg(int indice) const
-{
-    return Suonoimg_[indice == 0 ? 0 : 1];
-}
-QWidget* frmMain::OUT() const
-{
-    return OUT_;
 }
 
 ServiziFrasi frmMain::serviziFrasi()

@@ -7,6 +7,7 @@
 #include "platform/Caratteri.h"
 #include "platform/DialoghiQt.h"
 #include "results/Chiusura.h"
+#include "tests/mainwindow/qt/Controlli.h"
 #include "tests/support/CartellaTemporanea.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"
@@ -33,6 +34,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using tastiella::test::controllo;
 
 #include <algorithm>
 #include <filesystem>
@@ -105,7 +108,7 @@ TEST_P(DisposizioneTest, controlsOfTheStripSitAtTheirDesignedPlace)
     const CasoControllo c = GetParam();
     auto* w = f->findChild<QWidget*>(QString::fromLatin1(c.nome));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->parentWidget(), f->Frame1());
+    EXPECT_EQ(w->parentWidget(), controllo<QFrame>(*f, "Frame1"));
     EXPECT_EQ(w->geometry(), c.rettangolo);
 }
 
@@ -128,18 +131,21 @@ TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
     EXPECT_DOUBLE_EQ(g.esterna.altezza, 8444.5);
     EXPECT_EQ(f->size(), QSize(static_cast<int>(g.finestraPx.larghezza),
                                static_cast<int>(g.finestraPx.altezza)));
-    EXPECT_EQ(f->clientArea()->height(), static_cast<int>(g.clientePx.altezza));
+    EXPECT_EQ(f->centralWidget()->height(), static_cast<int>(g.clientePx.altezza));
     // The whole window, frame and title bar included, opens centred.
     const QPointF centro = QRectF(f->screen()->availableGeometry()).center();
     EXPECT_NEAR(f->pos().x() + g.esterna.larghezza / kTwipsPerPixel / 2, centro.x(), 1);
     EXPECT_NEAR(f->pos().y() + g.esterna.altezza / kTwipsPerPixel / 2, centro.y(), 1);
 
-    EXPECT_EQ(f->OUT()->size(), QSize(704, 461));
-    EXPECT_EQ(f->OUT()->pos(), QPoint(static_cast<int>(std::lround(g.scala.xPx(245))),
-                                      static_cast<int>(std::lround(g.scala.yPx(245)))));
-    EXPECT_EQ(f->Frame1()->size(), QSize(701, 33));
-    EXPECT_EQ(f->Frame1()->geometry().bottom() + 1, f->clientArea()->height());
-    EXPECT_GT(f->Frame1()->y(), f->OUT()->geometry().bottom());
+    EXPECT_EQ(controllo<QWidget>(*f, "OUT")->size(), QSize(704, 461));
+    EXPECT_EQ(controllo<QWidget>(*f, "OUT")->pos(),
+              QPoint(static_cast<int>(std::lround(g.scala.xPx(245))),
+                     static_cast<int>(std::lround(g.scala.yPx(245)))));
+    EXPECT_EQ(controllo<QFrame>(*f, "Frame1")->size(), QSize(701, 33));
+    EXPECT_EQ(controllo<QFrame>(*f, "Frame1")->geometry().bottom() + 1,
+              f->centralWidget()->height());
+    EXPECT_GT(controllo<QFrame>(*f, "Frame1")->y(),
+              controllo<QWidget>(*f, "OUT")->geometry().bottom());
 
     ASSERT_NE(esercizio, nullptr);
     EXPECT_EQ(esercizio->posizione, f->pos());
@@ -157,9 +163,10 @@ TEST_F(FinestraTest, fontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
         int pixel;
         bool grassetto;
     };
-    for (const Caso& c : {Caso{f->Label4(), "Liberation Sans", 13, false},
-                          Caso{f->AlunnoTxtWidget(), "Liberation Sans", 13, true},
-                          Caso{f->LivelliCmbWidget(), "Liberation Sans", 13, true}}) {
+    for (const Caso& c :
+         {Caso{controllo<QLabel>(*f, "Label4"), "Liberation Sans", 13, false},
+          Caso{controllo<QLineEdit>(*f, "AlunnoTxt"), "Liberation Sans", 13, true},
+          Caso{controllo<QComboBox>(*f, "LivelliCmb"), "Liberation Sans", 13, true}}) {
         const QFontInfo info(c.w->font());
         EXPECT_EQ(info.family().toStdString(), c.famiglia) << c.w->objectName().toStdString();
         EXPECT_EQ(c.w->font().pixelSize(), c.pixel) << c.w->objectName().toStdString();
@@ -185,25 +192,26 @@ TEST_F(FinestraTest, menusHoldTheirItemsInOrderWithoutShortcuts)
             t.push_back(a->text().toStdString());
         return t;
     };
-    EXPECT_EQ(testi(f->mnuFile()), (std::vector<std::string>{"Esci"}));
+    EXPECT_EQ(testi(controllo<QMenu>(*f, "mnuFile")), (std::vector<std::string>{"Esci"}));
     EXPECT_EQ(testi(f->MnuModifuca()),
               (std::vector<std::string>{"Alunno", "Livello 1-10", "Suono"}));
     std::vector<std::string> livelli;
     for (int n = 1; n <= 10; ++n)
         livelli.push_back("Livello " + std::to_string(n));
-    EXPECT_EQ(testi(f->mnuLivello()), livelli);
+    EXPECT_EQ(testi(controllo<QMenu>(*f, "mnuLivello")), livelli);
 
     const QList<QAction*> barraAzioni = f->menuBar()->actions();
     std::vector<QAction*> tutte(barraAzioni.begin(), barraAzioni.end());
-    for (QMenu* m : {f->mnuFile(), f->MnuModifuca(), f->mnuLivello()})
+    for (QMenu* m :
+         {controllo<QMenu>(*f, "mnuFile"), f->MnuModifuca(), controllo<QMenu>(*f, "mnuLivello")})
         for (QAction* a : m->actions())
             tutte.push_back(a);
     for (QAction* a : tutte) {
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
         EXPECT_FALSE(a->text().contains(QLatin1Char('&'))) << a->text().toStdString();
     }
-    EXPECT_FALSE(f->Mnusuono()->isChecked());
-    EXPECT_EQ(f->mnuInfo()->menu(), nullptr);
+    EXPECT_FALSE(controllo<QAction>(*f, "Mnusuono")->isChecked());
+    EXPECT_EQ(controllo<QAction>(*f, "mnuInfo")->menu(), nullptr);
 }
 
 TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
@@ -212,10 +220,10 @@ TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
     f->show();
     QApplication::setActiveWindow(f.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    EXPECT_EQ(QApplication::focusWidget(), f->cmdLetItRain());
+    EXPECT_EQ(QApplication::focusWidget(), controllo<QPushButton>(*f, "cmdLetItRain"));
 
     std::vector<std::string> ordine;
-    QWidget* w = f->cmdLetItRain();
+    QWidget* w = controllo<QPushButton>(*f, "cmdLetItRain");
     for (int passi = 0; passi < 5; ++passi) {
         ordine.push_back(w->objectName().toStdString());
         do {
@@ -241,13 +249,13 @@ TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
     EXPECT_EQ(esercizio->caption, "Tastiella Liv.1-10 v.01 settembre 2005");
     EXPECT_FALSE(f->windowIcon().isNull());
 
-    EXPECT_EQ(f->LivelliCmbWidget()->currentIndex(), 0);
-    EXPECT_EQ(f->LivelliCmbWidget()->currentText().toStdString(), "Livello 1");
+    EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentIndex(), 0);
+    EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentText().toStdString(), "Livello 1");
 
     // Sound off: no mark, the stop-sign picture, the flag clear.
-    EXPECT_FALSE(f->Mnusuono()->isChecked());
-    EXPECT_FALSE(f->Suonoimg(0)->isHidden());
-    EXPECT_TRUE(f->Suonoimg(1)->isHidden());
+    EXPECT_FALSE(controllo<QAction>(*f, "Mnusuono")->isChecked());
+    EXPECT_FALSE(controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(0))->isHidden());
+    EXPECT_TRUE(controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1))->isHidden());
     EXPECT_EQ(d.SuonoAttivo, 0);
 
     EXPECT_EQ(f->Label2().Caption(), TitoloIstruzioni());
@@ -290,7 +298,7 @@ TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
     }();
     for (int volta = 0; volta < 2; ++volta) {
         f->superficie().Pulisci();
-        const QPixmap immagine = f->clientArea()->grab();
+        const QPixmap immagine = f->centralWidget()->grab();
         const auto& segmenti = f->superficie().segmenti();
         ASSERT_EQ(segmenti.size(), 4u);
         EXPECT_DOUBLE_EQ(segmenti[0].x1, atteso.first);
@@ -303,7 +311,7 @@ TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
         // The white top-left bevel and the grey bottom-right one show just
         // outside OUT.
         const QImage pixel = immagine.toImage();
-        const QRect out = f->OUT()->geometry();
+        const QRect out = controllo<QWidget>(*f, "OUT")->geometry();
         EXPECT_EQ(pixel.pixelColor(out.left() - 3, out.center().y()), QColor(255, 255, 255));
         EXPECT_EQ(pixel.pixelColor(out.center().x(), out.top() - 3), QColor(255, 255, 255));
         EXPECT_EQ(pixel.pixelColor(out.right() + 3, out.center().y()), QColor(128, 128, 128));
@@ -314,11 +322,11 @@ TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
 TEST_F(FinestraTest, labelsAreTransparentOverThePicture)
 {
     carica();
-    const QImage conTesto = f->OUT()->grab().toImage();
+    const QImage conTesto = controllo<QWidget>(*f, "OUT")->grab().toImage();
     for (int i : {0, 1})
         f->Label3(i).Caption("");
     f->Label2().Caption("");
-    const QImage senzaTesto = f->OUT()->grab().toImage();
+    const QImage senzaTesto = controllo<QWidget>(*f, "OUT")->grab().toImage();
 
     // Where the labels carry no text the picture shows unchanged; where the
     // instructions are written, it does not.
@@ -354,8 +362,9 @@ TEST_P(TastiTest, onlyEscTypedInTheWindowEndsTheProgram)
 {
     carica();
     f->show();
-    for (QWidget* dove : {static_cast<QWidget*>(f->AlunnoTxtWidget()),
-                          static_cast<QWidget*>(f->cmdLetItRain()), f->OUT()}) {
+    for (QWidget* dove : {static_cast<QWidget*>(controllo<QLineEdit>(*f, "AlunnoTxt")),
+                          static_cast<QWidget*>(controllo<QPushButton>(*f, "cmdLetItRain")),
+                          controllo<QWidget>(*f, "OUT")}) {
         terminazioni = 0;
         QTest::keyClick(dove, GetParam().tasto);
         EXPECT_EQ(terminazioni, GetParam().terminazioni) << dove->objectName().toStdString();
@@ -373,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Tasti, TastiTest,
 TEST_F(FinestraTest, esciAndTheFrameEndTheProgramWithoutAQuestion)
 {
     carica();
-    f->Mnusuono()->trigger(); // music playing
-    f->mnuEsci()->trigger();
+    controllo<QAction>(*f, "Mnusuono")->trigger(); // music playing
+    controllo<QAction>(*f, "mnuEsci")->trigger();
     EXPECT_EQ(terminazioni, 1);
     f->show();
     f->close();
@@ -389,9 +398,9 @@ TEST_F(FinestraTest, everyLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
 {
     carica();
     for (int n = 1; n <= 10; ++n) {
-        f->smnuLiv(n)->trigger();
-        EXPECT_EQ(f->LivelliCmbWidget()->currentIndex(), n - 1);
-        EXPECT_EQ(f->LivelliCmbWidget()->currentText().toStdString(),
+        controllo<QMenu>(*f, "mnuLivello")->actions().at(n - 1)->trigger();
+        EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentIndex(), n - 1);
+        EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentText().toStdString(),
                   "Livello " + std::to_string(n));
         // The random source gives 0: the level's first phrase.
         EXPECT_EQ(d.FraseScelta, std::string(Banca(n).front())) << "level " << n;
@@ -403,7 +412,7 @@ TEST_F(FinestraTest, pickingFromTheListOnlySelects)
 {
     carica();
     const std::string prima = d.FraseScelta;
-    QComboBox* cmb = f->LivelliCmbWidget();
+    QComboBox* cmb = controllo<QComboBox>(*f, "LivelliCmb");
     cmb->setFocus();
     QTest::keyClick(cmb, Qt::Key_Down);
     QTest::keyClick(cmb, Qt::Key_Down);
@@ -419,7 +428,7 @@ TEST_F(FinestraTest, pickingFromTheListOnlySelects)
 TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
 {
     carica();
-    QLineEdit* campo = f->LivelliCmbWidget()->lineEdit();
+    QLineEdit* campo = controllo<QComboBox>(*f, "LivelliCmb")->lineEdit();
     campo->setFocus();
     campo->end(false);
     for (int lettera = 1; lettera <= 3; ++lettera) {
@@ -432,13 +441,13 @@ TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
     }
 
     // A menu item or a pick from the list brings a level back.
-    f->smnuLiv(7)->trigger();
+    controllo<QMenu>(*f, "mnuLivello")->actions().at(7 - 1)->trigger();
     EXPECT_EQ(f->LivelliCmb().ListIndex(), 6);
     EXPECT_EQ(campo->text().toStdString(), "Livello 7");
     QTest::keyClick(campo, Qt::Key_Backspace);
     EXPECT_EQ(dialoghi.messaggi.size(), 4u);
     EXPECT_EQ(f->LivelliCmb().ListIndex(), -1);
-    QComboBox* cmb = f->LivelliCmbWidget();
+    QComboBox* cmb = controllo<QComboBox>(*f, "LivelliCmb");
     cmb->setFocus();
     QTest::keyClick(cmb, Qt::Key_Down);
     EXPECT_EQ(f->LivelliCmb().ListIndex(), 0);
@@ -448,7 +457,7 @@ TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
 TEST_F(FinestraTest, anEditThatNamesALevelKeepsItWithoutAMessage)
 {
     carica();
-    QLineEdit* campo = f->LivelliCmbWidget()->lineEdit();
+    QLineEdit* campo = controllo<QComboBox>(*f, "LivelliCmb")->lineEdit();
     campo->setText("Livello 1");
     campo->setFocus();
     campo->end(false);
@@ -473,10 +482,13 @@ TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
     for (const Passo& p :
          {Passo{true, 1, -1, "Play"}, Passo{false, 0, 0, "Pause"}, Passo{true, 1, -1, "Play"}}) {
         Mci33.comandi.clear();
-        f->Mnusuono()->trigger();
-        EXPECT_EQ(f->Mnusuono()->isChecked(), p.segno);
-        EXPECT_EQ(f->Suonoimg(p.immagine)->isHidden(), false);
-        EXPECT_EQ(f->Suonoimg(1 - p.immagine)->isHidden(), true);
+        controllo<QAction>(*f, "Mnusuono")->trigger();
+        EXPECT_EQ(controllo<QAction>(*f, "Mnusuono")->isChecked(), p.segno);
+        EXPECT_EQ(controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(p.immagine))->isHidden(),
+                  false);
+        EXPECT_EQ(
+            controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1 - p.immagine))->isHidden(),
+            true);
         EXPECT_EQ(d.SuonoAttivo, p.SuonoAttivo);
         EXPECT_EQ(Mci33.comandi, (std::vector<std::string>{p.comando}));
     }
@@ -485,10 +497,10 @@ TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
 TEST_F(FinestraTest, instructionsRestartTheMusicButLeaveTheSwitchOff)
 {
     carica();
-    f->mnuInfo()->trigger();
+    controllo<QAction>(*f, "mnuInfo")->trigger();
     EXPECT_EQ(Mci33.comandi,
               (std::vector<std::string>{"FileName=trentatre.mid", "Open", "Prev", "Play"}));
-    EXPECT_FALSE(f->Mnusuono()->isChecked());
+    EXPECT_FALSE(controllo<QAction>(*f, "Mnusuono")->isChecked());
     EXPECT_EQ(d.SuonoAttivo, 0);
     EXPECT_DOUBLE_EQ(f->Label3(1).Left(), -20);
     EXPECT_DOUBLE_EQ(f->Label3(1).Top(), 2140);
@@ -526,7 +538,7 @@ TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
 {
     carica();
     d.Secondi = 42.75;
-    f->AlunnoTxtWidget()->setText("Rossi Mario");
+    controllo<QLineEdit>(*f, "AlunnoTxt")->setText("Rossi Mario");
     dialoghi.risposte.push_back(std::string("Rossi Mario"));
     std::vector<std::string> durante;
     double secondiDurante = -1;
@@ -535,7 +547,7 @@ TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
         secondiDurante = d.Secondi;
     };
     registro.clear();
-    f->cmdLetItRain()->click();
+    controllo<QPushButton>(*f, "cmdLetItRain")->click();
 
     ASSERT_EQ(dialoghi.richieste.size(), 1u);
     EXPECT_EQ(dialoghi.richieste[0].titolo, "Inserimento nome alunno");
@@ -562,11 +574,12 @@ TEST_F(FinestraTest, startAcceptsASingleBlankButNotAnEmptyName)
          {Caso{std::nullopt, false}, Caso{std::string(), false}, Caso{std::string(" "), true}}) {
         registro.clear();
         d.Secondi = 7.5;
-        f->AlunnoTxtWidget()->setText("Bianchi Anna");
+        controllo<QLineEdit>(*f, "AlunnoTxt")->setText("Bianchi Anna");
         dialoghi.risposte.push_back(c.risposta);
         f->cmdLetItRain_Click();
         EXPECT_EQ(d.NomeAlunno, c.risposta.value_or(""));
-        EXPECT_EQ(f->AlunnoTxtWidget()->text().toStdString(), c.risposta.value_or(""));
+        EXPECT_EQ(controllo<QLineEdit>(*f, "AlunnoTxt")->text().toStdString(),
+                  c.risposta.value_or(""));
         EXPECT_EQ(!registro.empty(), c.parte);
         EXPECT_DOUBLE_EQ(d.Secondi, c.parte ? 0 : 7.5);
     }
@@ -602,9 +615,10 @@ TEST_P(PressioneTest, aFocusedStartIsPressedFromTheKeyboard)
 {
     carica();
     f->show();
-    f->cmdLetItRain()->setFocus();
+    controllo<QPushButton>(*f, "cmdLetItRain")->setFocus();
     dialoghi.risposte.push_back(std::string("Gialli Ada"));
-    QTest::keyClick(f->cmdLetItRain(), GetParam().tasto, GetParam().modificatori);
+    QTest::keyClick(controllo<QPushButton>(*f, "cmdLetItRain"), GetParam().tasto,
+                    GetParam().modificatori);
     ASSERT_EQ(dialoghi.richieste.size(), 1u);
     EXPECT_EQ(d.NomeAlunno, "Gialli Ada");
     EXPECT_EQ(std::count(registro.begin(), registro.end(), "esercizio.MostraModale"), 1);
@@ -623,9 +637,9 @@ TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
     d.Secondi = 3.25;
     dialoghi.risposte.push_back(std::string("Neri Sara"));
     registro.clear();
-    f->mnuAlunno()->trigger();
+    controllo<QAction>(*f, "mnuAlunno")->trigger();
     EXPECT_EQ(d.NomeAlunno, "Neri Sara");
-    EXPECT_EQ(f->AlunnoTxtWidget()->text().toStdString(), "Neri Sara");
+    EXPECT_EQ(controllo<QLineEdit>(*f, "AlunnoTxt")->text().toStdString(), "Neri Sara");
     EXPECT_TRUE(registro.empty());
     EXPECT_TRUE(Mci33.comandi.empty());
     EXPECT_DOUBLE_EQ(d.Secondi, 3.25);
@@ -636,15 +650,15 @@ TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
 TEST_F(FinestraTest, knobRestsAtTenAndReportsEveryPosition)
 {
     carica();
-    EXPECT_EQ(f->Knob2()->minimum(), 0);
-    EXPECT_EQ(f->Knob2()->maximum(), 150);
-    EXPECT_EQ(f->Knob2()->value(), 10);
-    EXPECT_FALSE(f->Knob2()->wrapping());
+    EXPECT_EQ(controllo<QDial>(*f, "Knob2")->minimum(), 0);
+    EXPECT_EQ(controllo<QDial>(*f, "Knob2")->maximum(), 150);
+    EXPECT_EQ(controllo<QDial>(*f, "Knob2")->value(), 10);
+    EXPECT_FALSE(controllo<QDial>(*f, "Knob2")->wrapping());
     EXPECT_TRUE(manopola.empty());
-    f->Knob2()->setFocus();
-    f->Knob2()->setValue(75);
-    QTest::keyClick(f->Knob2(), Qt::Key_Up);
-    QTest::keyClick(f->Knob2(), Qt::Key_End);
+    controllo<QDial>(*f, "Knob2")->setFocus();
+    controllo<QDial>(*f, "Knob2")->setValue(75);
+    QTest::keyClick(controllo<QDial>(*f, "Knob2"), Qt::Key_Up);
+    QTest::keyClick(controllo<QDial>(*f, "Knob2"), Qt::Key_End);
     EXPECT_EQ(manopola, (std::vector<std::int16_t>{75, 76, 150}));
 }
 
@@ -658,14 +672,18 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
         QAccessible::Role ruolo;
         const char* nome;
     };
-    for (const Caso& c : {Caso{f->cmdLetItRain(), QAccessible::Button, "START: inizia l'esercizio"},
-                          // On Linux a combo box is named by its text.
-                          Caso{f->LivelliCmbWidget(), QAccessible::ComboBox, "Livello 1"},
-                          Caso{f->AlunnoTxtWidget(), QAccessible::EditableText, "Alunno"},
-                          Caso{f->Knob2(), QAccessible::Dial, "Volume"},
-                          Caso{f->Suonoimg(0), QAccessible::Graphic, "Suono spento"},
-                          Caso{f->Suonoimg(1), QAccessible::Graphic, "Suono acceso"},
-                          Caso{f->OUT(), QAccessible::StaticText, "Istruzioni"}}) {
+    for (const Caso& c :
+         {Caso{controllo<QPushButton>(*f, "cmdLetItRain"), QAccessible::Button,
+               "START: inizia l'esercizio"},
+          // On Linux a combo box is named by its text.
+          Caso{controllo<QComboBox>(*f, "LivelliCmb"), QAccessible::ComboBox, "Livello 1"},
+          Caso{controllo<QLineEdit>(*f, "AlunnoTxt"), QAccessible::EditableText, "Alunno"},
+          Caso{controllo<QDial>(*f, "Knob2"), QAccessible::Dial, "Volume"},
+          Caso{controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(0)), QAccessible::Graphic,
+               "Suono spento"},
+          Caso{controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1)), QAccessible::Graphic,
+               "Suono acceso"},
+          Caso{controllo<QWidget>(*f, "OUT"), QAccessible::StaticText, "Istruzioni"}}) {
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c.w);
         ASSERT_NE(i, nullptr) << c.nome;
         EXPECT_EQ(i->role(), c.ruolo) << c.nome;
@@ -673,11 +691,15 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
         EXPECT_FALSE(i->text(QAccessible::Description).isEmpty()) << c.nome;
     }
     // The knob tells where it stands.
-    QAccessibleInterface* manopola = QAccessible::queryAccessibleInterface(f->Knob2());
+    QAccessibleInterface* manopola =
+        QAccessible::queryAccessibleInterface(controllo<QDial>(*f, "Knob2"));
     ASSERT_NE(manopola->valueInterface(), nullptr);
     EXPECT_EQ(manopola->valueInterface()->currentValue().toInt(), 10);
     // Only the picture that shows is seen.
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(f->Suonoimg(1))->state().invisible);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(
+                    controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1)))
+                    ->state()
+                    .invisible);
 
     // The menus are read by their captions, unchanged.
     QAccessibleInterface* barra = QAccessible::queryAccessibleInterface(f->menuBar());
@@ -692,7 +714,8 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
 TEST_F(FinestraTest, thePictureAreaReadsOutTheInstructionsAndThenTheReport)
 {
     carica();
-    QAccessibleInterface* out = QAccessible::queryAccessibleInterface(f->OUT());
+    QAccessibleInterface* out =
+        QAccessible::queryAccessibleInterface(controllo<QWidget>(*f, "OUT"));
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->text(QAccessible::Name).toStdString(), "Istruzioni");
     const QString istruzioni = out->text(QAccessible::Description);
@@ -712,7 +735,7 @@ TEST_F(FinestraTest, thePictureAreaReadsOutTheInstructionsAndThenTheReport)
               "Alunno Rossi Mario,   l'esercizio è finito !\nScrivi i tuoi risultati.\n"
               "Esercizio :  Tastiella Liv3\nLivello   :  3\nBattute/m :  44\nErrori    :  2");
 
-    f->mnuInfo()->trigger();
+    controllo<QAction>(*f, "mnuInfo")->trigger();
     EXPECT_EQ(out->text(QAccessible::Name).toStdString(), "Istruzioni");
     EXPECT_EQ(out->text(QAccessible::Description), istruzioni);
 }
@@ -724,15 +747,15 @@ TEST_F(FinestraTest, theFocusOnThePictureAreaShows)
     f->show();
     QApplication::setActiveWindow(f.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->cmdLetItRain()->setFocus();
-    const QImage senza = f->OUT()->grab().toImage();
+    controllo<QPushButton>(*f, "cmdLetItRain")->setFocus();
+    const QImage senza = controllo<QWidget>(*f, "OUT")->grab().toImage();
     for (int tab = 0; tab < 3; ++tab)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), f->OUT());
-    const QImage con = f->OUT()->grab().toImage();
+    ASSERT_EQ(QApplication::focusWidget(), controllo<QWidget>(*f, "OUT"));
+    const QImage con = controllo<QWidget>(*f, "OUT")->grab().toImage();
     EXPECT_NE(con, senza);
-    f->cmdLetItRain()->setFocus();
-    EXPECT_EQ(f->OUT()->grab().toImage(), senza);
+    controllo<QPushButton>(*f, "cmdLetItRain")->setFocus();
+    EXPECT_EQ(controllo<QWidget>(*f, "OUT")->grab().toImage(), senza);
 }
 
 // A long name was cut at both edges of the report's second line.
@@ -745,13 +768,15 @@ TEST_F(FinestraTest, aLongNameStaysWholeOnTheReport)
         const std::string resoconto = TestoResoconto(nome, " Tastiella Liv1", 1, 44, 2);
         for (int i : {0, 1})
             f->Label3(i).Caption("");
-        const QImage senza = f->OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage senza =
+            controllo<QWidget>(*f, "OUT")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int i : {0, 1})
             f->Label3(i).Caption(resoconto);
-        const QImage con = f->OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage con =
+            controllo<QWidget>(*f, "OUT")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // The text stays clear of both edges of the picture inside its border.
-        const QRect interno = f->OUT()->rect().adjusted(AreaOUT::kBordo, AreaOUT::kBordo,
-                                                        -AreaOUT::kBordo, -AreaOUT::kBordo);
+        const QRect interno = controllo<QWidget>(*f, "OUT")->rect().adjusted(
+            AreaOUT::kBordo, AreaOUT::kBordo, -AreaOUT::kBordo, -AreaOUT::kBordo);
         int alMargine = 0, scritti = 0;
         for (int y = interno.top(); y <= interno.bottom(); ++y)
             for (int x = interno.left(); x <= interno.right(); ++x)

@@ -9,6 +9,7 @@
 #include "platform/Caratteri.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
+#include "tests/mainwindow/qt/Controlli.h"
 #include "tests/support/Finti.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+using tastiella::test::controllo;
 
 #include <filesystem>
 
@@ -60,7 +63,9 @@ protected:
     // by a modal one does not get it.
     void clickSuStart()
     {
-        const QPoint centro = f->cmdLetItRain()->mapTo(f.get(), f->cmdLetItRain()->rect().center());
+        const QPoint centro =
+            controllo<QPushButton>(*f, "cmdLetItRain")
+                ->mapTo(f.get(), controllo<QPushButton>(*f, "cmdLetItRain")->rect().center());
         QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, centro);
     }
 
