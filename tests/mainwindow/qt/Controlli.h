@@ -10,8 +10,7 @@
 
 namespace tastiella::test {
 
-template <class T>
-T* controllo(const QObject& finestra, const QString& nome)
+template <class T> T* controllo(const QObject& finestra, const QString& nome)
 {
     T* c = finestra.findChild<T*>(nome);
     if (!c)
