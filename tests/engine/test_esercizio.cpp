@@ -25,7 +25,7 @@ struct CasoLivello {
 
 class EsercizioCompleto : public testing::TestWithParam<CasoLivello> {};
 
-TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
+TEST_P(EsercizioCompleto, PlaysEveryPhraseAndCloses)
 {
     const auto c = GetParam();
     Banco b;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Livelli, EsercizioCompleto,
 
 // The start texts stand until the first tick; panel 7 keeps the last text of
 // the previous exercise meanwhile.
-TEST(EsercizioCompleto, TestiDiAvvioFinoAlPrimoScatto)
+TEST(EsercizioCompleto, StartTextsStandUntilTheFirstTick)
 {
     Banco b;
     b.conTimer1();
@@ -122,7 +122,7 @@ void PrintTo(const CasoEsc& c, std::ostream* os)
 
 class EscNellEsercizio : public testing::TestWithParam<CasoEsc> {};
 
-TEST_P(EscNellEsercizio, NascondeESmetteOChiude)
+TEST_P(EscNellEsercizio, HidesAndStopsOrCloses)
 {
     const auto c = GetParam();
     Banco b;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Momenti, EscNellEsercizio,
                          });
 
 // Leaving the window resumes the music only with sound on.
-TEST(UscitaDallaFinestra, LaMusicaRiprendeSoloColSuono)
+TEST(UscitaDallaFinestra, TheMusicResumesOnlyWithTheSoundOn)
 {
     for (const std::int16_t suono : {0, -1, 1}) {
         Banco b;
@@ -175,7 +175,7 @@ TEST(UscitaDallaFinestra, LaMusicaRiprendeSoloColSuono)
 
 // Without a level the draw can never give a new phrase: the exercise ends
 // at once, once told "Scegli il livello", with no result.
-TEST(EsercizioSenzaFrasi, SenzaLivelloFinisceSenzaRisultato)
+TEST(EsercizioSenzaFrasi, WithoutALevelEndsWithoutAResult)
 {
     Banco b;
     b.LivelliCmb.indice = -1;
@@ -190,7 +190,7 @@ TEST(EsercizioSenzaFrasi, SenzaLivelloFinisceSenzaRisultato)
     EXPECT_LT(b.ciclo.monotono(), 1.5);
 }
 
-TEST(EsercizioSenzaFrasi, BancaEsauritaNonRichiedeAllInfinito)
+TEST(EsercizioSenzaFrasi, ASpentBankEndsInsteadOfAskingForever)
 {
     Banco b;
     b.LivelliCmb.indice = 0;
@@ -266,7 +266,7 @@ Partita gioca(const CasoOrologio& c, bool ogniQuarto)
 
 class OrologioARisparmio : public testing::TestWithParam<CasoOrologio> {};
 
-TEST_P(OrologioARisparmio, StessiTestiAgliStessiIstanti)
+TEST_P(OrologioARisparmio, ShowsTheSameTextsAtTheSameInstants)
 {
     const auto c = GetParam();
     const Partita quarti = gioca(c, true), risparmio = gioca(c, false);
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, OrologioARisparmio,
                          });
 
 // The rest after a completed phrase: 2 s with sound on, 1 s with it off.
-TEST(Suoni, ApplausiERiposo)
+TEST(Suoni, ApplauseRestsTwoSecondsWithSoundAndOneWithout)
 {
     for (const bool suono : {true, false}) {
         Banco b;

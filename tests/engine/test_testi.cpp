@@ -22,7 +22,7 @@ void PrintTo(const CasoTesto& c, std::ostream* os)
 
 class TestoPannello : public testing::TestWithParam<CasoTesto> {};
 
-TEST_P(TestoPannello, ComeLoVedeLAlunno)
+TEST_P(TestoPannello, ReadsAsThePupilSeesIt)
 {
     EXPECT_EQ(GetParam().ottenuto, GetParam().atteso);
 }
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CasoTesto>& i) { return std::string(i.param.nome); });
 
 // The tick: time of day, a quarter second more, the live counters.
-TEST(Timer1, OgniScattoAggiornaIPannelliVivi)
+TEST(Timer1, EveryTickUpdatesTheLivePanels)
 {
     Banco b;
     b.d.Secondi = 37.25;
@@ -90,7 +90,7 @@ TEST(Timer1, OgniScattoAggiornaIPannelliVivi)
 // A tick remakes only the texts whose values changed, yet every panel shows
 // its value after each tick, also once an exercise has put its start texts
 // back with the counters as they were.
-TEST(Timer1, IPannelliSeguonoIValori)
+TEST(Timer1, ThePanelsFollowTheValues)
 {
     Banco b;
     b.ciclo.avanza(3 * 3600 + 62.5);

@@ -102,7 +102,7 @@ struct CasoControllo {
 class DisposizioneTest : public FinestraTest,
                          public ::testing::WithParamInterface<CasoControllo> {};
 
-TEST_P(DisposizioneTest, controlsOfTheStripSitAtTheirDesignedPlace)
+TEST_P(DisposizioneTest, ControlsOfTheStripSitAtTheirDesignedPlace)
 {
     carica();
     const CasoControllo c = GetParam();
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Frame1, DisposizioneTest,
                                            CasoControllo{"Suonoimg1", {652, 0, 39, 35}}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
+TEST_F(FinestraTest, WindowIsLaidOutFromItsPictureArea)
 {
     carica();
     const GeometriaPrincipale& g = f->geometria();
@@ -154,7 +154,7 @@ TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
     EXPECT_DOUBLE_EQ(esercizio->OUTpctTop, 245);
 }
 
-TEST_F(FinestraTest, fontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
+TEST_F(FinestraTest, FontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
 {
     carica();
     struct Caso {
@@ -178,7 +178,7 @@ TEST_F(FinestraTest, fontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
     EXPECT_EQ(carattere("COURIER NEW", 24, true).pixelSize(), 32);
 }
 
-TEST_F(FinestraTest, menusHoldTheirItemsInOrderWithoutShortcuts)
+TEST_F(FinestraTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
 {
     carica();
     std::vector<std::string> barra;
@@ -214,7 +214,7 @@ TEST_F(FinestraTest, menusHoldTheirItemsInOrderWithoutShortcuts)
     EXPECT_EQ(controllo<QAction>(*f, "mnuInfo")->menu(), nullptr);
 }
 
-TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
+TEST_F(FinestraTest, TabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
 {
     carica();
     f->show();
@@ -237,7 +237,7 @@ TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
 
 // --- Start-up --------------------------------------------------------------
 
-TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
+TEST_F(FinestraTest, StartUpRunsItsStepsInOrder)
 {
     f->Form_Load();
     EXPECT_EQ(registro, (std::vector<std::string>{"ApriMixer", "creaEsercizio", "esercizio.Caption",
@@ -264,14 +264,14 @@ TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
     EXPECT_TRUE(dialoghi.messaggi.empty());
 }
 
-TEST_F(FinestraTest, firstStartInAnEmptyFolderWritesTheDefaultCourseFolder)
+TEST_F(FinestraTest, FirstStartInAnEmptyFolderWritesTheDefaultCourseFolder)
 {
     carica();
     EXPECT_EQ(leggiTutto(cartella.percorso() / "percorso.txt"), "C:\\CorsoComputer\\\r\n");
     EXPECT_FALSE(fs::exists("C:\\CorsoComputer\\"));
 }
 
-TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
+TEST_F(FinestraTest, AnExistingCourseFolderFileIsLeftByteForByte)
 {
     for (const std::string& contenuto :
          {std::string(), std::string("/scuola/classe3\r\naltro"), std::string("\xE0\x00\xff", 3)}) {
@@ -288,7 +288,7 @@ TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
     }
 }
 
-TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
+TEST_F(FinestraTest, EveryRepaintDrawsTheRaisedFrameAroundOUTAgain)
 {
     carica();
     const auto atteso = [this] {
@@ -319,7 +319,7 @@ TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
     }
 }
 
-TEST_F(FinestraTest, labelsAreTransparentOverThePicture)
+TEST_F(FinestraTest, LabelsAreTransparentOverThePicture)
 {
     carica();
     const QImage conTesto = controllo<QWidget>(*f, "OUT")->grab().toImage();
@@ -335,7 +335,7 @@ TEST_F(FinestraTest, labelsAreTransparentOverThePicture)
     EXPECT_NE(conTesto, senzaTesto);
 }
 
-TEST(Etichette, everyKindOfLineEndBreaksTheLine)
+TEST(Etichette, EveryKindOfLineEndBreaksTheLine)
 {
     // The instructions end their lines with CR LF, the report with LF alone.
     struct Caso {
@@ -358,7 +358,7 @@ struct CasoTasto {
 
 class TastiTest : public FinestraTest, public ::testing::WithParamInterface<CasoTasto> {};
 
-TEST_P(TastiTest, onlyEscTypedInTheWindowEndsTheProgram)
+TEST_P(TastiTest, OnlyEscTypedInTheWindowEndsTheProgram)
 {
     carica();
     f->show();
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Tasti, TastiTest,
                                            CasoTasto{"Lettera", Qt::Key_A, 0}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(FinestraTest, esciAndTheFrameEndTheProgramWithoutAQuestion)
+TEST_F(FinestraTest, EsciAndTheFrameEndTheProgramWithoutAQuestion)
 {
     carica();
     controllo<QAction>(*f, "Mnusuono")->trigger(); // music playing
@@ -394,7 +394,7 @@ TEST_F(FinestraTest, esciAndTheFrameEndTheProgramWithoutAQuestion)
 
 // --- Levels ----------------------------------------------------------------
 
-TEST_F(FinestraTest, everyLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
+TEST_F(FinestraTest, EveryLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
 {
     carica();
     for (int n = 1; n <= 10; ++n) {
@@ -408,7 +408,7 @@ TEST_F(FinestraTest, everyLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
     EXPECT_TRUE(dialoghi.messaggi.empty());
 }
 
-TEST_F(FinestraTest, pickingFromTheListOnlySelects)
+TEST_F(FinestraTest, PickingFromTheListOnlySelects)
 {
     carica();
     const std::string prima = d.FraseScelta;
@@ -425,7 +425,7 @@ TEST_F(FinestraTest, pickingFromTheListOnlySelects)
     EXPECT_TRUE(casuale.semi.empty());
 }
 
-TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
+TEST_F(FinestraTest, EveryEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
 {
     carica();
     QLineEdit* campo = controllo<QComboBox>(*f, "LivelliCmb")->lineEdit();
@@ -454,7 +454,7 @@ TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
     EXPECT_EQ(dialoghi.messaggi.size(), 4u);
 }
 
-TEST_F(FinestraTest, anEditThatNamesALevelKeepsItWithoutAMessage)
+TEST_F(FinestraTest, AnEditThatNamesALevelKeepsItWithoutAMessage)
 {
     carica();
     QLineEdit* campo = controllo<QComboBox>(*f, "LivelliCmb")->lineEdit();
@@ -470,7 +470,7 @@ TEST_F(FinestraTest, anEditThatNamesALevelKeepsItWithoutAMessage)
 
 // --- Sound switch and music ------------------------------------------------
 
-TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
+TEST_F(FinestraTest, SoundSwitchFlipsMarkPicturesFlagAndMusic)
 {
     carica();
     struct Passo {
@@ -494,7 +494,7 @@ TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
     }
 }
 
-TEST_F(FinestraTest, instructionsRestartTheMusicButLeaveTheSwitchOff)
+TEST_F(FinestraTest, InstructionsRestartTheMusicButLeaveTheSwitchOff)
 {
     carica();
     controllo<QAction>(*f, "mnuInfo")->trigger();
@@ -514,7 +514,7 @@ struct CasoCompletamento {
 class CompletamentoTest : public FinestraTest,
                           public ::testing::WithParamInterface<CasoCompletamento> {};
 
-TEST_P(CompletamentoTest, onlyAPlayReachingTheEndRestartsTheMusic)
+TEST_P(CompletamentoTest, OnlyAPlayReachingTheEndRestartsTheMusic)
 {
     carica();
     ASSERT_TRUE(Mci33.done);
@@ -534,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Codici, CompletamentoTest,
 
 // --- START and the name ----------------------------------------------------
 
-TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
+TEST_F(FinestraTest, StartWithANameShowsTheExerciseAfterPreparingIt)
 {
     carica();
     d.Secondi = 42.75;
@@ -563,7 +563,7 @@ TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
     EXPECT_LT(esercizio->barra.w[0], 1440 * 11050 / (0.99 * 9316));
 }
 
-TEST_F(FinestraTest, startAcceptsASingleBlankButNotAnEmptyName)
+TEST_F(FinestraTest, StartAcceptsASingleBlankButNotAnEmptyName)
 {
     carica();
     struct Caso {
@@ -586,7 +586,7 @@ TEST_F(FinestraTest, startAcceptsASingleBlankButNotAnEmptyName)
     EXPECT_TRUE(dialoghi.messaggi.empty());
 }
 
-TEST_F(FinestraTest, repeatedStartsProposeTheLastNameAndKeepThePanelsSound)
+TEST_F(FinestraTest, RepeatedStartsProposeTheLastNameAndKeepThePanelsSound)
 {
     carica();
     dialoghi.risposte.push_back(std::string("Verdi Luca"));
@@ -611,7 +611,7 @@ struct CasoPressione {
 class PressioneTest : public FinestraTest, public ::testing::WithParamInterface<CasoPressione> {};
 
 // A focused START was pressed by the space bar only; Enter did nothing.
-TEST_P(PressioneTest, aFocusedStartIsPressedFromTheKeyboard)
+TEST_P(PressioneTest, AFocusedStartIsPressedFromTheKeyboard)
 {
     carica();
     f->show();
@@ -631,7 +631,7 @@ INSTANTIATE_TEST_SUITE_P(Tasti, PressioneTest,
                                                          Qt::KeypadModifier}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
+TEST_F(FinestraTest, AlunnoAsksTheNameAndStartsNothing)
 {
     carica();
     d.Secondi = 3.25;
@@ -647,7 +647,7 @@ TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
 
 // --- Knob ------------------------------------------------------------------
 
-TEST_F(FinestraTest, knobRestsAtTenAndReportsEveryPosition)
+TEST_F(FinestraTest, KnobRestsAtTenAndReportsEveryPosition)
 {
     carica();
     EXPECT_EQ(controllo<QDial>(*f, "Knob2")->minimum(), 0);
@@ -664,7 +664,7 @@ TEST_F(FinestraTest, knobRestsAtTenAndReportsEveryPosition)
 
 // --- What a screen reader reads ----------------------------------------------
 
-TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
+TEST_F(FinestraTest, EveryControlHasAnItalianAccessibleNameAndDescription)
 {
     carica();
     struct Caso {
@@ -711,7 +711,7 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
 
 // The instructions and the report are painted on OUT; a screen reader reads
 // them there, one line after the other.
-TEST_F(FinestraTest, thePictureAreaReadsOutTheInstructionsAndThenTheReport)
+TEST_F(FinestraTest, ThePictureAreaReadsOutTheInstructionsAndThenTheReport)
 {
     carica();
     QAccessibleInterface* out =
@@ -741,7 +741,7 @@ TEST_F(FinestraTest, thePictureAreaReadsOutTheInstructionsAndThenTheReport)
 }
 
 // Tab stops on OUT (it is in the keyboard order), but nothing showed it.
-TEST_F(FinestraTest, theFocusOnThePictureAreaShows)
+TEST_F(FinestraTest, TheFocusOnThePictureAreaShows)
 {
     carica();
     f->show();
@@ -759,7 +759,7 @@ TEST_F(FinestraTest, theFocusOnThePictureAreaShows)
 }
 
 // A long name was cut at both edges of the report's second line.
-TEST_F(FinestraTest, aLongNameStaysWholeOnTheReport)
+TEST_F(FinestraTest, ALongNameStaysWholeOnTheReport)
 {
     carica();
     f->Label2().Caption("");
@@ -792,7 +792,7 @@ TEST_F(FinestraTest, aLongNameStaysWholeOnTheReport)
     }
 }
 
-TEST(Etichette, aTextIsMadeSmallerOnlyWhenWrappingCannotMakeItFit)
+TEST(Etichette, ATextIsMadeSmallerOnlyWhenWrappingCannotMakeItFit)
 {
     const QFont corpo = carattere("COURIER NEW", 14, true);
     const QSizeF spazio(704, 249);
@@ -819,7 +819,7 @@ template <class Dialogo, class Azione> void rispondi(Azione azione)
     });
 }
 
-TEST(DialoghiQt, messageBoxCarriesTheApplicationTitleAndCloses)
+TEST(DialoghiQt, MessageBoxCarriesTheApplicationTitleAndCloses)
 {
     DialoghiQt dialoghi;
     QString titolo, testo;
@@ -833,7 +833,7 @@ TEST(DialoghiQt, messageBoxCarriesTheApplicationTitleAndCloses)
     EXPECT_EQ(testo.toStdString(), "Non trovo il mixer.");
 }
 
-TEST(DialoghiQt, inputBoxProposesAndReturnsOrCancels)
+TEST(DialoghiQt, InputBoxProposesAndReturnsOrCancels)
 {
     DialoghiQt dialoghi;
     rispondi<QInputDialog>([](QInputDialog& box) {

@@ -81,7 +81,7 @@ protected:
     std::unique_ptr<frmMain> f;
 };
 
-TEST_F(InsiemeTest, exerciseWindowTakesTheMainWindowsRectangleAndCaption)
+TEST_F(InsiemeTest, ExerciseWindowTakesTheMainWindowsRectangleAndCaption)
 {
     ASSERT_NE(esercizio, nullptr);
     EXPECT_EQ(esercizio->finestra().geometry(), f->geometry());
@@ -95,7 +95,7 @@ TEST_F(InsiemeTest, exerciseWindowTakesTheMainWindowsRectangleAndCaption)
 // The first START fits the panels to the bar as the exercise window will
 // show it: a bar still at the window's designed width would leave them
 // overflowing the narrower window.
-TEST_F(InsiemeTest, firstStartFitsThePanelsToTheBarOfTheShownWindow)
+TEST_F(InsiemeTest, FirstStartFitsThePanelsToTheBarOfTheShownWindow)
 {
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
@@ -116,7 +116,7 @@ TEST_F(InsiemeTest, firstStartFitsThePanelsToTheBarOfTheShownWindow)
     EXPECT_NEAR(somma, barra, 0.5);
 }
 
-TEST_F(InsiemeTest, mainWindowTakesNoInputWhileTheExerciseIsShown)
+TEST_F(InsiemeTest, MainWindowTakesNoInputWhileTheExerciseIsShown)
 {
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
