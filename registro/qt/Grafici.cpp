@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/Grafici.h"
 
+#include "common/Dichiarazioni.h"
 #include "registro/qt/ModelliRegistro.h"
 
 #include <QDateTimeAxis>
@@ -18,7 +19,7 @@
 namespace tastiella {
 namespace {
 
-constexpr int kLivelli = 10;
+constexpr int kLivelli = kNumeroLivelli;
 constexpr qreal kLatoSimbolo = 11;
 constexpr qint64 kGiorno = 24LL * 3600 * 1000;
 
