@@ -295,26 +295,18 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultat
             InfoFile i;
             if (fs.infoNome(finale, i) == 0)
                 continue; // taken, by a run with the same process number
-            int fd = -1;
-            const int e = fs.apri(provvisorio, Apertura::CreaEsclusivo, 0600, fd);
-            if (e == EEXIST)
-                continue;
-            if (e) {
-                motivo = provvisorio.string() + ": " + DescriviErrore(e);
+            const auto e = SostituisciFile(fs, finale, provvisorio, contenuto, 0600);
+            if (e.passo == EsitoSostituzione::Passo::Creazione) {
+                if (e.errore == EEXIST)
+                    continue;
+                motivo = provvisorio.string() + ": " + DescriviErrore(e.errore);
                 return false;
             }
-            int e2 = scriviTuttoA(fs, fd, contenuto, 0);
-            if (!e2)
-                e2 = fs.sincronizza(fd);
-            fs.chiudi(fd);
-            if (!e2)
-                e2 = fs.rinomina(provvisorio, finale);
-            if (!e2)
-                e2 = fs.sincronizzaCartella(a.cartellaStato);
-            if (e2) {
-                fs.rimuovi(provvisorio);
+            if (!e.ok()) {
+                // An entry whose name may not last is no entry: the result
+                // goes another way, never twice.
                 fs.rimuovi(finale);
-                motivo = finale.string() + ": " + DescriviErrore(e2);
+                motivo = finale.string() + ": " + DescriviErrore(e.errore);
                 return false;
             }
             const std::lock_guard<std::mutex> g(a.guardia);

@@ -121,6 +121,21 @@ TEST_F(Giornale, AResultIsDurablyJournaledBeforeTheCourseFolderIsTouched)
     EXPECT_FALSE(fs::exists(corso / "DatiLett.lock"));
 }
 
+// An entry not written whole, flushed and named is no entry: nothing of it
+// stays in the journal, and the reason names it.
+TEST_F(Giornale, AnEntryThatCannotBeWrittenWholeLeavesNothingAndSaysWhy)
+{
+    for (const Op op : {Op::Scrivi, Op::Sincronizza, Op::Rinomina}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        file.guasti = {{op, ".nuovo", EIO}};
+        std::string nome, motivo;
+        EXPECT_FALSE(ScriviNelGiornale(a, alle(10), RisultatoDi(a, lavoro, esito(1), alle(10)),
+                                       nome, motivo));
+        EXPECT_NE(motivo.find(nome), std::string::npos) << motivo;
+        EXPECT_TRUE(fs::is_empty(stato));
+    }
+}
+
 // A fault while delivering: the result stays in the journal, the files hold
 // only whole rows, the reason is logged, and the next delivery puts the row
 // into each file exactly once.
