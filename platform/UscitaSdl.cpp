@@ -4,6 +4,8 @@
 #include "platform/DispositivoSdl.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace tastiella {
 
@@ -25,28 +27,44 @@ std::shared_ptr<UscitaSdl> uscitaAttiva()
     return gUscita;
 }
 
+// What a callback of the mixer or a thread of the output caught, called
+// from its catch: it goes no further (the mixer's thread and the timer's go
+// on), and is written to standard error, the log this floor has.
+void annotaEccezione(const char* dove) noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tastiella: audio, %s: %s\n", dove, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tastiella: audio, %s: errore sconosciuto\n", dove);
+    }
+}
+
 // Audio thread (or inside a halt): only hand the news over.
 void SDLCALL canaleFinito(int canale)
 {
-    auto n = uscitaAttiva();
-    if (!n || canale < 0 || canale >= kCanaliMassimi)
-        return;
-    const std::uint64_t g = n->gettoniCanale[static_cast<std::size_t>(canale)].load();
     try {
+        auto n = uscitaAttiva();
+        if (!n || canale < 0 || canale >= kCanaliMassimi)
+            return;
+        const std::uint64_t g = n->gettoniCanale[static_cast<std::size_t>(canale)].load();
         n->posta([n, canale, g] { n->fineCanale(canale, g); });
     } catch (...) {
+        annotaEccezione("fine di un suono");
     }
 }
 
 void SDLCALL musicaFinita()
 {
-    auto n = uscitaAttiva();
-    if (!n)
-        return;
-    const std::uint64_t g = n->gettoneMusica.load();
     try {
+        auto n = uscitaAttiva();
+        if (!n)
+            return;
+        const std::uint64_t g = n->gettoneMusica.load();
         n->posta([n, g] { n->fineMusica(g); });
     } catch (...) {
+        annotaEccezione("fine della musica");
     }
 }
 
@@ -190,6 +208,7 @@ void UscitaSdl::cicloTempo()
         try {
             posta(std::move(azione));
         } catch (...) {
+            annotaEccezione("scadenza");
         }
         l.lock();
     }
@@ -221,13 +240,15 @@ void UscitaSdl::preparaInSottofondo(std::vector<std::string> brani)
     possiedeUscita = true;
     stato = Stato::InApertura;
     apertura = std::thread([self = shared_from_this(), brani = std::move(brani)] {
-        apriUscita(self->preparato, brani);
         try {
+            apriUscita(self->preparato, brani);
             self->posta([self] {
                 self->completaApertura();
                 self->avviaInAttesa();
             });
         } catch (...) {
+            // The output is then taken for failed when it is next needed.
+            annotaEccezione("apertura");
         }
     });
 }

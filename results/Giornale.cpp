@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -251,7 +253,8 @@ void Annota(AmbienteRisultati& a, const std::string& messaggio)
         std::size_t scritti = 0;
         a.file.accoda(fd, riga.data(), riga.size(), scritti);
         a.file.chiudi(fd);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        // No memory even for the line: nothing more can be told.
     }
 }
 
@@ -315,8 +318,8 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultat
         }
         motivo = a.cartellaStato.string() + ": nessun nome libero";
         return false;
-    } catch (...) {
-        motivo = "errore inatteso nel giornale";
+    } catch (const std::exception& e) {
+        motivo = std::string("errore inatteso nel giornale: ") + e.what();
         return false;
     }
 }
@@ -369,7 +372,9 @@ void PulisciGiornale(AmbienteRisultati& a)
             if (fs.rimuovi(avanzo) == 0)
                 Annota(a, avanzo.string() + ": avanzo di una scrittura interrotta, tolto");
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // What is left waits for the next start; the delivery goes on.
+        Annota(a, std::string("pulizia del giornale interrotta: ") + e.what());
     }
 }
 

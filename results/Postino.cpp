@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <exception>
+#include <new>
 
 namespace tastiella {
 
@@ -143,7 +144,7 @@ void Postino::interrotto(const std::vector<Lavoro>& lavori, const std::vector<bo
             rispondi(lavori[i].fatto, lavori[i].tipo == Tipo::Diretta ? Salvataggio::Perso
                                                                       : Salvataggio::Conservato);
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // Out of memory even for the log line: nothing more can be told.
     }
 }
@@ -154,7 +155,9 @@ void Postino::rispondi(const Esito& fatto, Salvataggio s)
         return;
     try {
         inoltra_([fatto, s] { fatto(s); });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The pupil's line will not come; the result is where it is.
+        Annota(a_, std::string("esito non recapitato alla finestra: ") + e.what());
     }
 }
 
