@@ -90,10 +90,10 @@ Salvataggio RegistraRisultato(AmbienteRisultati& a, const std::filesystem::path&
         if (!ScriviNelGiornale(a, fine, *r, nome, motivo)) {
             Annota(a, "giornale non scrivibile: " + motivo);
             // Nowhere to keep it: one direct try at the course folder.
-            std::string perche;
-            if (ConsegnaDiretta(a, *r, perche))
+            const EsitoAccoda diretta = ConsegnaDiretta(a, *r);
+            if (diretta.ok)
                 return Salvataggio::Salvato;
-            AnnotaPerso(a, perche, *r);
+            AnnotaPerso(a, diretta.motivo, *r);
             return Salvataggio::Perso;
         }
         nelGiornale = true;

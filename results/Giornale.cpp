@@ -156,24 +156,21 @@ std::optional<Destinazione> destinazione(AmbienteRisultati& a, const std::string
     return Destinazione{*blocco, corso};
 }
 
-// Every row, under the folder's lock already held.
-bool consegnaRighe(AmbienteRisultati& a, const Destinazione& d, BloccoCartella& blocco,
-                   const Risultato& r, bool cerca, std::string& motivo)
+// Every row, under the folder's lock already held: as one append, ok or
+// the first failure.
+EsitoAccoda consegnaRighe(AmbienteRisultati& a, const Destinazione& d, BloccoCartella& blocco,
+                          const Risultato& r, bool cerca)
 {
     for (const RigaPerFile& riga : r.righe) {
         const auto file = FileNelCorso("/", d.corso, riga.file);
-        if (!file) {
-            motivo = "il percorso del corso non nomina una cartella";
-            return false;
-        }
-        const EsitoAccoda e =
+        if (!file)
+            return {false, false, "il percorso del corso non nomina una cartella"};
+        EsitoAccoda e =
             AccodaRiga(a.file, blocco, *file, FormatoDi(riga.file), riga.riga, cerca, &a.fermata);
-        if (!e.ok) {
-            motivo = e.motivo;
-            return false;
-        }
+        if (!e.ok)
+            return e;
     }
-    return true;
+    return {true, false, {}};
 }
 
 } // namespace
@@ -464,8 +461,10 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
                     const std::lock_guard<std::mutex> g(a.guardia);
                     primoTentativo = a.maiTentate.erase(v.nome) > 0;
                 }
-                if (!consegnaRighe(a, *d, *blocco, v.r, !primoTentativo, motivo))
+                if (const auto e = consegnaRighe(a, *d, *blocco, v.r, !primoTentativo); !e.ok) {
+                    motivo = e.motivo;
                     break;
+                }
                 // Not flushed: an entry that comes back after a crash is
                 // found in the files and not written again.
                 fs.rimuovi(file);
@@ -488,21 +487,22 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
     return esito;
 }
 
-bool ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r, std::string& motivo)
+EsitoAccoda ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r)
 {
+    EsitoAccoda esito;
     try {
-        const auto d = destinazione(a, r.corso, motivo);
+        const auto d = destinazione(a, r.corso, esito.motivo);
         if (!d)
-            return false;
+            return esito;
         BloccoCartella blocco(a.file, d->blocco, kAttesaBlocco, &a.fermata);
         if (!blocco.preso()) {
-            motivo = blocco.motivo();
-            return false;
+            esito.motivo = blocco.motivo();
+            return esito;
         }
-        return consegnaRighe(a, *d, blocco, r, false, motivo);
+        return consegnaRighe(a, *d, blocco, r, false);
     } catch (const std::exception& e) {
-        motivo = std::string("errore inatteso: ") + e.what();
-        return false;
+        esito.motivo = std::string("errore inatteso: ") + e.what();
+        return esito;
     }
 }
 

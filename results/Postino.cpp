@@ -108,12 +108,14 @@ void Postino::giro(std::vector<Lavoro>& lavori)
                           NelGiornale(a_, l.nome) ? Salvataggio::Conservato : Salvataggio::Salvato);
             if (l.tipo != Tipo::Diretta)
                 continue;
-            std::string perche = "il programma si è chiuso prima di provare";
-            if (!a_.fermata && ConsegnaDiretta(a_, l.risultato, perche)) {
+            EsitoAccoda diretta{false, false, "il programma si è chiuso prima di provare"};
+            if (!a_.fermata)
+                diretta = ConsegnaDiretta(a_, l.risultato);
+            if (diretta.ok) {
                 rispondiA(i, Salvataggio::Salvato);
                 continue;
             }
-            perso(l, perche);
+            perso(l, diretta.motivo);
             rispondiA(i, Salvataggio::Perso);
         }
     } catch (const std::exception& e) {
