@@ -125,4 +125,19 @@ inline int leggiFinoA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, 
     return 0;
 }
 
+// A file replaced whole, so a reader sees the old content or the new, never
+// a part: the content written to `provvisorio` (created now, beside `file`,
+// with `permessi` as FileSistema::apri gives them), flushed, renamed over
+// `file`, and the folder flushed so the rename lasts. Until the rename the
+// old file is untouched; a failure before it leaves no provisional file.
+struct EsitoSostituzione {
+    enum class Passo { Fatto, Creazione, Scrittura, Rinomina, Cartella };
+    Passo passo = Passo::Fatto; // where it stopped
+    int errore = 0;             // 0, or the errno value of that step
+    bool ok() const { return errore == 0; }
+};
+EsitoSostituzione SostituisciFile(FileSistema& fs, const std::filesystem::path& file,
+                                  const std::filesystem::path& provvisorio,
+                                  std::string_view contenuto, unsigned permessi);
+
 } // namespace tastiella

@@ -2,18 +2,14 @@
 #include "registro/Alunni.h"
 
 #include "common/Testo.h"
+#include "results/FilePosix.h"
 #include "results/Righe.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tastiella {
 namespace {
@@ -227,53 +223,28 @@ Unioni LeggiUnioni(const std::filesystem::path& cartella)
     return u;
 }
 
+std::string ScriviUnioni(FileSistema& fs, const std::filesystem::path& cartella,
+                         const Unioni& unioni)
+{
+    using Passo = EsitoSostituzione::Passo;
+    const auto file = cartella / std::string(Unioni::kFile);
+    const auto temporaneo = cartella / ("." + std::string(Unioni::kFile) + "." +
+                                        std::to_string(fs.processo()) + ".tmp");
+    // Group-writable like the result files, so every teacher's account can
+    // merge: the file layer gives the group its writing back after the umask.
+    const auto e = SostituisciFile(fs, file, temporaneo, unioni.testo(), 0664);
+    // The new merges are in place even when the folder could not be flushed.
+    if (e.ok() || e.passo == Passo::Cartella)
+        return {};
+    const char* cosa = e.passo == Passo::Rinomina ? "sostituire" : "scrivere";
+    return std::string("Non riesco a ") + cosa + " " + file.string() + ": " +
+           std::strerror(e.errore);
+}
+
 std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& unioni)
 {
-    const auto file = cartella / std::string(Unioni::kFile);
-    const auto temporaneo =
-        cartella / ("." + std::string(Unioni::kFile) + "." + std::to_string(::getpid()) + ".tmp");
-    const std::string testo = unioni.testo();
-    auto fallito = [&](const char* cosa) {
-        const std::string motivo = std::strerror(errno);
-        ::unlink(temporaneo.c_str());
-        return std::string("Non riesco a ") + cosa + " " + file.string() + ": " + motivo;
-    };
-    // Group-writable like the result files, so every teacher's account can
-    // merge: the usual umask (022) would take the group's writing away, so
-    // the bits are set again after the umask has had its say, and never
-    // below what it allowed.
-    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fallito("scrivere");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || ::fchmod(fd, (st.st_mode & 0777) | 0664) != 0) {
-        ::close(fd);
-        return fallito("scrivere");
-    }
-    std::size_t scritti = 0;
-    while (scritti < testo.size()) {
-        const auto n = ::write(fd, testo.data() + scritti, testo.size() - scritti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return fallito("scrivere");
-        }
-        scritti += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fallito("scrivere");
-    }
-    ::close(fd);
-    if (::rename(temporaneo.c_str(), file.c_str()) != 0)
-        return fallito("sostituire");
-    // The rename itself lasts once the folder is on the disk too.
-    if (const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return {};
+    FilePosix fs;
+    return ScriviUnioni(fs, cartella, unioni);
 }
 
 } // namespace tastiella

@@ -389,41 +389,32 @@ bool scriviTutto(int fd, std::string_view dati)
 
 bool CreaSeManca(const std::filesystem::path& file, std::string_view contenuto) noexcept
 {
-    try {
-        // O_EXCL: an existing file, or a link by that name, is never opened.
-        Descrittore f(apri(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
-        if (f.fd() < 0)
-            return false;
-        return scriviTutto(f.fd(), contenuto);
-    } catch (...) {
+    // O_EXCL: an existing file, or a link by that name, is never opened.
+    Descrittore f(apri(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+    if (f.fd() < 0)
         return false;
-    }
+    return scriviTutto(f.fd(), contenuto);
 }
 
-std::optional<std::string> InizioFile(const std::filesystem::path& file,
-                                      std::size_t massimo) noexcept
+std::optional<std::string> InizioFile(const std::filesystem::path& file, std::size_t massimo)
 {
-    try {
-        Descrittore f(apri(file, O_RDONLY | O_NONBLOCK));
-        if (f.fd() < 0 || !fileRegolare(f.fd()))
-            return std::nullopt;
-        std::string byte;
-        char buf[4096];
-        while (byte.size() < massimo) {
-            const ssize_t n = ::read(f.fd(), buf, std::min(sizeof buf, massimo - byte.size()));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return std::nullopt;
-            }
-            if (n == 0)
-                break;
-            byte.append(buf, static_cast<std::size_t>(n));
-        }
-        return byte;
-    } catch (...) {
+    Descrittore f(apri(file, O_RDONLY | O_NONBLOCK));
+    if (f.fd() < 0 || !fileRegolare(f.fd()))
         return std::nullopt;
+    std::string byte;
+    char buf[4096];
+    while (byte.size() < massimo) {
+        const ssize_t n = ::read(f.fd(), buf, std::min(sizeof buf, massimo - byte.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        byte.append(buf, static_cast<std::size_t>(n));
     }
+    return byte;
 }
 
 } // namespace tastiella
