@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/FinestraRegistro.h"
 
-#include "registro/Esporta.h"
 #include "registro/qt/Grafici.h"
 #include "registro/qt/Guida.h"
 #include "registro/qt/ModelliRegistro.h"
-#include "registro/qt/Stampa.h"
 #include "registro/qt/VistaTasti.h"
 #include "results/Righe.h"
 
@@ -26,11 +24,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -171,16 +166,19 @@ void FinestraRegistro::costruisciMenu()
     aggiungi(file, QStringLiteral("A&ggiorna"), &FinestraRegistro::aggiornaDaiFile,
              QKeySequence::Refresh);
     file->addSeparator();
-    aggiungi(file, QStringLiteral("&Esporta la tabella in CSV…"), &FinestraRegistro::esportaCsv,
-             QKeySequence(QStringLiteral("Ctrl+E")));
-    aggiungi(file, QStringLiteral("S&tampa il resoconto della classe…"),
-             &FinestraRegistro::stampaClasse, QKeySequence::Print);
-    aggiungi(file, QStringLiteral("Salva il resoconto della classe in &PDF…"),
-             &FinestraRegistro::pdfClasse, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    aggiungi(
+        file, QStringLiteral("&Esporta la tabella in CSV…"), [this] { esporta_.esportaCsv(); },
+        QKeySequence(QStringLiteral("Ctrl+E")));
+    aggiungi(
+        file, QStringLiteral("S&tampa il resoconto della classe…"),
+        [this] { esporta_.stampaClasse(); }, QKeySequence::Print);
+    aggiungi(
+        file, QStringLiteral("Salva il resoconto della classe in &PDF…"),
+        [this] { esporta_.pdfClasse(); }, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
     azioneScheda_ = aggiungi(file, QStringLiteral("Stampa la sc&heda dell'alunno…"),
-                             &FinestraRegistro::stampaScheda);
+                             [this] { esporta_.stampaScheda(); });
     azionePdfScheda_ = aggiungi(file, QStringLiteral("Salva la scheda dell'alunno in P&DF…"),
-                                &FinestraRegistro::pdfScheda);
+                                [this] { esporta_.pdfScheda(); });
     file->addSeparator();
     aggiungi(file, QStringLiteral("E&sci"), &QWidget::close, QKeySequence::Quit);
 
@@ -757,128 +755,20 @@ void FinestraRegistro::scegliCartella()
         apri(scelta);
 }
 
-void FinestraRegistro::esportaCsv()
+EsportaStampa::Vista FinestraRegistro::vista() const
 {
-    if (!registro_)
-        return;
-    const bool alunno = schede_->currentIndex() == 1 && alunnoMostrato();
-    std::string testo;
-    QString proposta;
-    if (alunno) {
-        const auto* a = alunnoMostrato();
-        testo = CsvStoria(a->nome, modelloStoria_->storia());
-        proposta = QStringLiteral("Scheda %1.csv").arg(daStd(a->nome));
-    } else {
-        // The table as the teacher sorted it.
-        std::vector<RiepilogoAlunno> inOrdine;
-        for (int r = 0; r < ordine_->rowCount(); ++r)
-            inOrdine.push_back(modello_->alunni()[static_cast<std::size_t>(
-                ordine_->mapToSource(ordine_->index(r, 0)).row())]);
-        testo = CsvClasse(inOrdine);
-        proposta = QStringLiteral("Registro della classe.csv");
-    }
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in CSV"),
-                                                      QDir(QDir::homePath()).filePath(proposta),
-                                                      QStringLiteral("Tabelle CSV (*.csv)"));
-    if (file.isEmpty())
-        return;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(testo.data(), static_cast<qint64>(testo.size())) != qint64(testo.size()) ||
-        !f.commit())
-        QMessageBox::warning(this, QStringLiteral("Esporta in CSV"),
-                             QStringLiteral("Non riesco a scrivere %1: %2")
-                                 .arg(QDir::toNativeSeparators(file), f.errorString()));
-}
-
-std::vector<StatisticheLivello> FinestraRegistro::perLivelloStampa() const
-{
-    auto f = filtro();
-    f.cerca.clear();
-    f.soloDaSeguire = false;
-    return registro_->perLivello(f);
-}
-
-bool FinestraRegistro::salvaPdfClasse(const QString& file)
-{
-    if (!registro_)
-        return false;
-    return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), perLivelloStampa(),
-                     registro_->tasti(filtro()), descrizione());
-}
-
-bool FinestraRegistro::salvaPdfScheda(const QString& file)
-{
-    const auto* a = alunnoMostrato();
-    if (!registro_ || !a)
-        return false;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(file);
-    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
-    StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                 registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
-                 registro_->medianeMensili(filtro(), true), registro_->tasti(filtro()),
-                 descrizione());
-    return QFileInfo(file).size() > 0;
-}
-
-void FinestraRegistro::stampaClasse()
-{
-    if (!registro_)
-        return;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QStringLiteral("Resoconto della classe"));
-    QPrintDialog dialogo(&stampante, this);
-    dialogo.setWindowTitle(QStringLiteral("Stampa il resoconto della classe"));
-    if (dialogo.exec() == QDialog::Accepted)
-        StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()),
-                     perLivelloStampa(), registro_->tasti(filtro()), descrizione());
-}
-
-void FinestraRegistro::stampaScheda()
-{
-    const auto* a = alunnoMostrato();
-    if (!registro_ || !a)
-        return;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
-    QPrintDialog dialogo(&stampante, this);
-    dialogo.setWindowTitle(QStringLiteral("Stampa la scheda dell'alunno"));
-    if (dialogo.exec() == QDialog::Accepted)
-        StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                     registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
-                     registro_->medianeMensili(filtro(), true), registro_->tasti(filtro()),
-                     descrizione());
-}
-
-void FinestraRegistro::pdfClasse()
-{
-    if (!registro_)
-        return;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salva il resoconto della classe"),
-        QDir(QDir::homePath()).filePath(QStringLiteral("Resoconto della classe.pdf")),
-        QStringLiteral("Documenti PDF (*.pdf)"));
-    if (!file.isEmpty() && !salvaPdfClasse(file))
-        QMessageBox::warning(
-            this, QStringLiteral("Salva in PDF"),
-            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
-}
-
-void FinestraRegistro::pdfScheda()
-{
-    const auto* a = alunnoMostrato();
-    if (!a)
-        return;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salva la scheda dell'alunno"),
-        QDir(QDir::homePath()).filePath(QStringLiteral("Scheda %1.pdf").arg(daStd(a->nome))),
-        QStringLiteral("Documenti PDF (*.pdf)"));
-    if (!file.isEmpty() && !salvaPdfScheda(file))
-        QMessageBox::warning(
-            this, QStringLiteral("Salva in PDF"),
-            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+    EsportaStampa::Vista v;
+    v.registro = registro_.get();
+    v.filtro = filtro();
+    v.descrizione = descrizione();
+    v.classe = &modello_->alunni();
+    for (int r = 0; r < ordine_->rowCount(); ++r)
+        v.ordine.push_back(
+            static_cast<std::size_t>(ordine_->mapToSource(ordine_->index(r, 0)).row()));
+    v.alunno = alunnoMostrato();
+    v.storia = &modelloStoria_->storia();
+    v.suAlunno = schede_->currentIndex() == 1;
+    return v;
 }
 
 void FinestraRegistro::unisci()
