@@ -48,11 +48,11 @@ std::string NomeTendenza(Tendenza t)
 {
     switch (t) {
     case Tendenza::Su:
-        return "in crescita";
+        return DA_TRADURRE("Esporta", "in crescita");
     case Tendenza::Stabile:
-        return "stabile";
+        return DA_TRADURRE("Esporta", "stabile");
     case Tendenza::Giu:
-        return "in calo";
+        return DA_TRADURRE("Esporta", "in calo");
     case Tendenza::Nessuna:
         break;
     }
@@ -63,7 +63,7 @@ static std::string motivi(const RiepilogoAlunno& a)
 {
     std::string m;
     for (const auto& s : a.segnalazioni)
-        m += (m.empty() ? "" : "; ") + s.parole;
+        m += (m.empty() ? "" : "; ") + s.parole.italiano();
     return m;
 }
 

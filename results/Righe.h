@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/ContaTasti.h"
+#include "common/Messaggio.h"
 #include "common/Servizi.h"
 
 #include <optional>
@@ -123,11 +124,11 @@ struct NomeTasto {
     int codice;
     std::string_view nelFile, leggibile;
 };
-inline constexpr NomeTasto kNomiTasti[] = {{8, "BS", "Backspace"},
-                                           {9, "Tab", "Tab"},
-                                           {13, "Invio", "Invio"},
-                                           {27, "Esc", "Esc"},
-                                           {' ', "_", "spazio"}};
+inline constexpr NomeTasto kNomiTasti[] = {{8, "BS", DA_TRADURRE("Tasti", "Backspace")},
+                                           {9, "Tab", DA_TRADURRE("Tasti", "Tab")},
+                                           {13, "Invio", DA_TRADURRE("Tasti", "Invio")},
+                                           {27, "Esc", DA_TRADURRE("Tasti", "Esc")},
+                                           {' ', "_", DA_TRADURRE("Tasti", "spazio")}};
 std::string IntestazioneTasti();
 std::string RigaTasti(const EsitoEsercizio& esito, const DataOra& quando);
 

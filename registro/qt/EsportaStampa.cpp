@@ -4,6 +4,7 @@
 #include "registro/Esporta.h"
 #include "registro/qt/Stampa.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,14 @@
 #include <QSaveFile>
 
 namespace tastiella {
+namespace {
+
+// This file's texts for the translator.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(EsportaStampa)
+};
+
+} // namespace
 namespace {
 
 QString daStd(const std::string& s)
@@ -53,26 +62,26 @@ void EsportaStampa::esportaCsv() const
     QString proposta;
     if (v.suAlunno && v.alunno) {
         testo = CsvStoria(v.alunno->nome, *v.storia);
-        proposta = QStringLiteral("Scheda %1.csv").arg(daStd(v.alunno->nome));
+        proposta = Testi::tr("Scheda %1.csv").arg(daStd(v.alunno->nome));
     } else {
         // The table as the teacher sorted it.
         std::vector<RiepilogoAlunno> inOrdine;
         for (const auto r : v.ordine)
             inOrdine.push_back((*v.classe)[r]);
         testo = CsvClasse(inOrdine);
-        proposta = QStringLiteral("Registro della classe.csv");
+        proposta = Testi::tr("Registro della classe.csv");
     }
-    const QString file = QFileDialog::getSaveFileName(finestra_, QStringLiteral("Esporta in CSV"),
+    const QString file = QFileDialog::getSaveFileName(finestra_, Testi::tr("Esporta in CSV"),
                                                       QDir(QDir::homePath()).filePath(proposta),
-                                                      QStringLiteral("Tabelle CSV (*.csv)"));
+                                                      Testi::tr("Tabelle CSV (*.csv)"));
     if (file.isEmpty())
         return;
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) ||
         f.write(testo.data(), static_cast<qint64>(testo.size())) != qint64(testo.size()) ||
         !f.commit())
-        QMessageBox::warning(finestra_, QStringLiteral("Esporta in CSV"),
-                             QStringLiteral("Non riesco a scrivere %1: %2")
+        QMessageBox::warning(finestra_, Testi::tr("Esporta in CSV"),
+                             Testi::tr("Non riesco a scrivere %1: %2")
                                  .arg(QDir::toNativeSeparators(file), f.errorString()));
 }
 
@@ -93,7 +102,7 @@ bool EsportaStampa::salvaPdfScheda(const QString& file) const
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setOutputFormat(QPrinter::PdfFormat);
     stampante.setOutputFileName(file);
-    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(v.alunno->nome)));
+    stampante.setDocName(Testi::tr("Scheda di %1").arg(daStd(v.alunno->nome)));
     disegnaScheda(stampante, v);
     return QFileInfo(file).size() > 0;
 }
@@ -104,9 +113,9 @@ void EsportaStampa::stampaClasse() const
     if (!v.registro)
         return;
     QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QStringLiteral("Resoconto della classe"));
+    stampante.setDocName(Testi::tr("Resoconto della classe"));
     QPrintDialog dialogo(&stampante, finestra_);
-    dialogo.setWindowTitle(QStringLiteral("Stampa il resoconto della classe"));
+    dialogo.setWindowTitle(Testi::tr("Stampa il resoconto della classe"));
     if (dialogo.exec() == QDialog::Accepted)
         StampaClasse(stampante, *v.classe, v.registro->mediane(v.filtro), perLivelloStampa(v),
                      v.registro->tasti(v.filtro), v.descrizione);
@@ -118,9 +127,9 @@ void EsportaStampa::stampaScheda() const
     if (!v.registro || !v.alunno)
         return;
     QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(v.alunno->nome)));
+    stampante.setDocName(Testi::tr("Scheda di %1").arg(daStd(v.alunno->nome)));
     QPrintDialog dialogo(&stampante, finestra_);
-    dialogo.setWindowTitle(QStringLiteral("Stampa la scheda dell'alunno"));
+    dialogo.setWindowTitle(Testi::tr("Stampa la scheda dell'alunno"));
     if (dialogo.exec() == QDialog::Accepted)
         disegnaScheda(stampante, v);
 }
@@ -130,13 +139,13 @@ void EsportaStampa::pdfClasse() const
     if (!vista_().registro)
         return;
     const QString file = QFileDialog::getSaveFileName(
-        finestra_, QStringLiteral("Salva il resoconto della classe"),
-        QDir(QDir::homePath()).filePath(QStringLiteral("Resoconto della classe.pdf")),
-        QStringLiteral("Documenti PDF (*.pdf)"));
+        finestra_, Testi::tr("Salva il resoconto della classe"),
+        QDir(QDir::homePath()).filePath(Testi::tr("Resoconto della classe.pdf")),
+        Testi::tr("Documenti PDF (*.pdf)"));
     if (!file.isEmpty() && !salvaPdfClasse(file))
         QMessageBox::warning(
-            finestra_, QStringLiteral("Salva in PDF"),
-            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+            finestra_, Testi::tr("Salva in PDF"),
+            Testi::tr("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
 }
 
 void EsportaStampa::pdfScheda() const
@@ -145,13 +154,13 @@ void EsportaStampa::pdfScheda() const
     if (!v.alunno)
         return;
     const QString file = QFileDialog::getSaveFileName(
-        finestra_, QStringLiteral("Salva la scheda dell'alunno"),
-        QDir(QDir::homePath()).filePath(QStringLiteral("Scheda %1.pdf").arg(daStd(v.alunno->nome))),
-        QStringLiteral("Documenti PDF (*.pdf)"));
+        finestra_, Testi::tr("Salva la scheda dell'alunno"),
+        QDir(QDir::homePath()).filePath(Testi::tr("Scheda %1.pdf").arg(daStd(v.alunno->nome))),
+        Testi::tr("Documenti PDF (*.pdf)"));
     if (!file.isEmpty() && !salvaPdfScheda(file))
         QMessageBox::warning(
-            finestra_, QStringLiteral("Salva in PDF"),
-            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+            finestra_, Testi::tr("Salva in PDF"),
+            Testi::tr("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
 }
 
 } // namespace tastiella
