@@ -199,7 +199,7 @@ QChart* GraficoAlunno(const std::vector<ProvaRegistrata>& storia, Misura misura,
     nuovoAsseX(grafico, asseX, primo, ultimo);
     auto* asseY = new QValueAxis;
     asseY->setLabelFormat(QStringLiteral("%d"));
-    asseY->setTitleText(misura == Misura::Battute ? QStringLiteral("B/m") : Testi::tr("Errori"));
+    asseY->setTitleText(misura == Misura::Battute ? Testi::tr("B/m") : Testi::tr("Errori"));
     asseY->setRange(0, cima * 1.08);
     asseY->applyNiceNumbers();
     grafico->addAxis(asseY, Qt::AlignLeft);
@@ -271,7 +271,7 @@ QChart* GraficoClasse(const MedianeMensili& classe)
     asseX->setFormat(QStringLiteral("MM/yyyy"));
     auto* asseY = new QValueAxis;
     asseY->setLabelFormat(QStringLiteral("%d"));
-    asseY->setTitleText(QStringLiteral("B/m"));
+    asseY->setTitleText(Testi::tr("B/m"));
     asseY->setRange(0, CimaRobusta(valori) * 1.08);
     asseY->applyNiceNumbers();
     grafico->addAxis(asseY, Qt::AlignLeft);

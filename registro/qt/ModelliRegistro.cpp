@@ -274,7 +274,7 @@ QString ModelloStoria::titolo(int c)
     case cLivello:
         return Testi::tr("Livello");
     case cBattute:
-        return QStringLiteral("B/m");
+        return Testi::tr("B/m");
     case cErrori:
         return Testi::tr("Errori");
     case cFrasi:

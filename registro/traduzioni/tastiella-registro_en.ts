@@ -159,6 +159,10 @@
         <source>Mediana della classe allo stesso livello</source>
         <translation>Class median at the same level</translation>
     </message>
+    <message>
+        <source>B/m</source>
+        <translation>KPM</translation>
+    </message>
 </context>
 <context>
     <name>Guida</name>
@@ -304,6 +308,10 @@
     <message>
         <source>Nome scritto</source>
         <translation>Name as typed</translation>
+    </message>
+    <message>
+        <source>B/m</source>
+        <translation>KPM</translation>
     </message>
 </context>
 <context>
