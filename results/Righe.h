@@ -44,6 +44,15 @@ enum ColonnaRisultato { cNome, cEsercizio, cBattute, cErrori, cDataOra, cAvanzam
 inline constexpr std::string_view kIntestazioniCsv[kNumColonne] = {
     "Nome alunno", "Esercizio", "Punti-B/m", "Errori", "Data", "Avanzamento"};
 
+// The header fields of the register's CSV exports for a spreadsheet: the
+// class table, and one pupil's exercises.
+inline constexpr std::string_view kIntestazioniCsvClasse[] = {
+    "Alunno",     "Esercizi",     "Livello massimo",      "Ultimo esercizio",     "Livello ultimo",
+    "B/m ultimo", "B/m migliore", "B/m mediana ultimi 5", "Errori per esercizio", "Tendenza",
+    "Da seguire"};
+inline constexpr std::string_view kIntestazioniCsvStoria[] = {"Alunno", "Data",   "Livello",
+                                                              "B/m",    "Errori", "Frasi"};
+
 // "mm-dd-yyyy hh:mm:ss": 19 characters.
 inline constexpr std::size_t kLunghezzaDataOra = 19;
 
