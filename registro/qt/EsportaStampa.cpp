@@ -21,9 +21,6 @@ class Testi {
     Q_DECLARE_TR_FUNCTIONS(EsportaStampa)
 };
 
-} // namespace
-namespace {
-
 QString daStd(const std::string& s)
 {
     return QString::fromStdString(s);

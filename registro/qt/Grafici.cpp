@@ -24,9 +24,6 @@ class Testi {
     Q_DECLARE_TR_FUNCTIONS(Grafici)
 };
 
-} // namespace
-namespace {
-
 constexpr int kLivelli = 10;
 constexpr qreal kLatoSimbolo = 11;
 constexpr qint64 kGiorno = 24LL * 3600 * 1000;

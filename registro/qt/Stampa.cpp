@@ -27,9 +27,6 @@ class Testi {
     Q_DECLARE_TR_FUNCTIONS(Stampa)
 };
 
-} // namespace
-namespace {
-
 QFont carattere(double punti, bool grassetto = false)
 {
     QFont f(QStringLiteral("Liberation Sans"));

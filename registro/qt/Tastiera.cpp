@@ -19,9 +19,6 @@ class Testi {
     Q_DECLARE_TR_FUNCTIONS(Tastiera)
 };
 
-} // namespace
-namespace {
-
 // The Italian layout's four rows of characters (Windows-1252 codes) and how
 // far each row starts from the left, in keys; the space bar below them.
 struct Fila {
