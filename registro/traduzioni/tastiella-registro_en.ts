@@ -235,7 +235,7 @@
     </message>
     <message>
         <source>Chi è al livello</source>
-        <translation>Who is at the level</translation>
+        <translation>Who is at this level</translation>
     </message>
     <message>
         <source>Alunno</source>
@@ -283,11 +283,11 @@
     </message>
     <message>
         <source>%1  liv. %2</source>
-        <translation>%1  lev. %2</translation>
+        <translation>%1  lvl %2</translation>
     </message>
     <message>
         <source>Scritto anche: %1</source>
-        <translation>Also written: %1</translation>
+        <translation>Also typed as: %1</translation>
     </message>
     <message>
         <source>Battute al minuto</source>
@@ -407,7 +407,7 @@ Printed on </translation>
     </message>
     <message>
         <source>Scritto anche: </source>
-        <translation>Also written: </translation>
+        <translation>Also typed as: </translation>
     </message>
     <message>
         <source>Scheda di </source>
@@ -493,7 +493,7 @@ Errors per exercise: %8 (class %9)    Trend: %10</translation>
     <name>Tastiera</name>
     <message>
         <source>Tastiera degli errori</source>
-        <translation>Keyboard of errors</translation>
+        <translation>Error keyboard</translation>
     </message>
     <message>
         <source>Nessun errore da mostrare per %1</source>
@@ -950,7 +950,7 @@ Filters: %2</translation>
     </message>
     <message>
         <source>  (scritto anche: %1)</source>
-        <translation>  (also written: %1)</translation>
+        <translation>  (also typed as: %1)</translation>
     </message>
     <message>
         <source>Esercizi: %1 · livello massimo %2 · ultimo esercizio %3
