@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/TestiStato.h"
 
+#include "common/Messaggio.h"
+
 #include "common/Testo.h"
 
 #include <cmath>
@@ -31,19 +33,19 @@ std::string formato0(double valore)
 
 std::string testoAvvioSecondi()
 {
-    return " s:" + formato0000(0);
+    return DA_TRADURRE("TestiStato", " s:") + formato0000(0);
 }
 std::string testoAvvioErrori()
 {
-    return " err.:" + formato0000(0);
+    return DA_TRADURRE("TestiStato", " err.:") + formato0000(0);
 }
 std::string testoAvvioBattute()
 {
-    return " batt.:" + formato0000(0);
+    return DA_TRADURRE("TestiStato", " batt.:") + formato0000(0);
 }
 std::string testoLivello(int livello)
 {
-    return " Liv.:" + formato00(livello);
+    return DA_TRADURRE("TestiStato", " Liv.:") + formato00(livello);
 }
 
 std::string testoOra(const DataOra& ora)
@@ -55,27 +57,28 @@ std::string testoOra(const DataOra& ora)
 
 std::string testoSecondi(double secondi)
 {
-    return "sec: " + formato0000(secondi);
+    return DA_TRADURRE("TestiStato", "sec: ") + formato0000(secondi);
 }
 std::string testoErrori(int errori)
 {
-    return "err.:" + formato0000(errori);
+    return DA_TRADURRE("TestiStato", "err.:") + formato0000(errori);
 }
 std::string testoBattute(int battute)
 {
-    return "batt.:" + formato0000(battute);
+    return DA_TRADURRE("TestiStato", "batt.:") + formato0000(battute);
 }
 
 std::string testoFrase(int numFrase, int totFrasi)
 {
-    return "frase: " + formato0(numFrase + 1) + "/" + formato0(totFrasi);
+    return DA_TRADURRE("TestiStato", "frase: ") + formato0(numFrase + 1) + "/" + formato0(totFrasi);
 }
 
 std::string rigaInfo(const std::string& nomeAlunno, int numFrase, int totFrasi)
 {
-    return "  " + riempi("Alunno : " + nomeAlunno, 30) +
-           riempi(std::string("Esercizio : ") + " Tastiella ", 50) +
-           "frase: " + formato0(numFrase + 1) + " di " + formato0(totFrasi);
+    return "  " + riempi(DA_TRADURRE("TestiStato", "Alunno : ") + nomeAlunno, 30) +
+           riempi(std::string(DA_TRADURRE("TestiStato", "Esercizio : ")) + " Tastiella ", 50) +
+           DA_TRADURRE("TestiStato", "frase: ") + formato0(numFrase + 1) +
+           DA_TRADURRE("TestiStato", " di ") + formato0(totFrasi);
 }
 
 } // namespace tastiella

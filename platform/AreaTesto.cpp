@@ -8,6 +8,7 @@
 #include "platform/Pittura.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -19,6 +20,15 @@
 #include <cmath>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(AreaTesto)
+};
+
+} // namespace
 
 AreaTesto::AreaTesto(QWidget* parent)
     : QWidget(parent), superficie_(kLarghezzaInterna * kTwipsPerPixel,
@@ -28,7 +38,7 @@ AreaTesto::AreaTesto(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     installaAccessibilita();
-    setAccessibleName(QStringLiteral("Frase da scrivere"));
+    setAccessibleName(Testi::tr("Frase da scrivere"));
 }
 
 QSize AreaTesto::sizeHint() const

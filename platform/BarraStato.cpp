@@ -7,6 +7,7 @@
 #include "platform/Pittura.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -20,12 +21,21 @@
 #include <string_view>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(BarraStato)
+};
+
+} // namespace
 
 BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QWidget* parent)
     : QWidget(parent), pannelloData_(pannelloData)
 {
     installaAccessibilita();
-    setAccessibleName(QStringLiteral("Barra di stato"));
+    setAccessibleName(Testi::tr("Barra di stato"));
     for (double w : larghezzeDesign)
         pannelli_.push_back({std::max(0.0, w), std::max(0.0, w), {}});
     QFont f(famigliaLibera("MS Sans Serif"));

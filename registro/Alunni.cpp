@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/Alunni.h"
 
+#include "common/Messaggio.h"
 #include "common/Testo.h"
 #include "results/FilePosix.h"
 #include "results/Righe.h"
@@ -126,11 +127,11 @@ PossibiliDoppioni(const std::vector<std::pair<std::string, std::string>>& nomi)
                 return s;
             };
             if (ordinata(la) == ordinata(lb))
-                perche = "stesse lettere in altro ordine";
+                perche = DA_TRADURRE("Alunni", "stesse lettere in altro ordine");
             else if (a.starts_with(b) || b.starts_with(a))
-                perche = "un nome è l'inizio dell'altro";
+                perche = DA_TRADURRE("Alunni", "un nome è l'inizio dell'altro");
             else if (unaLetteraDiDistanza(la, lb))
-                perche = "una lettera di differenza";
+                perche = DA_TRADURRE("Alunni", "una lettera di differenza");
             if (perche)
                 out.push_back({a, b, nomi[i].second, nomi[j].second, perche});
         }

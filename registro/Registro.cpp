@@ -321,13 +321,14 @@ std::size_t Registro::righe() const
     return fonte().righe.size();
 }
 
-std::vector<std::string> Registro::illeggibili() const
+std::vector<Messaggio> Registro::illeggibili() const
 {
     const auto& f = fonte();
-    std::vector<std::string> out;
+    std::vector<Messaggio> out;
     auto riga = [&](std::uint64_t n) {
-        out.push_back(f.lettore.file().filename().string() + ": riga " + std::to_string(n) +
-                      " illeggibile");
+        out.push_back({"Registro",
+                       DA_TRADURRE("Registro", "%1: riga %2 illeggibile"),
+                       {f.lettore.file().filename().string(), std::to_string(n)}});
     };
     for (auto n : f.illeggibili)
         riga(n);

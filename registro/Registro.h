@@ -99,7 +99,7 @@ public:
     std::string fileInUso() const;
     std::size_t righe() const;
     // "DatiLett.csv: riga 1234 illeggibile", for the table in use.
-    std::vector<std::string> illeggibili() const;
+    std::vector<Messaggio> illeggibili() const;
 
     std::vector<RiepilogoAlunno> riepilogo(const FiltroRegistro& filtro = {}) const;
     // The pupil's exercises in order of time.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Chiusura.h"
 
+#include "common/Messaggio.h"
+
 #include "common/Testo.h"
 #include "results/Percorso.h"
 
@@ -69,13 +71,14 @@ std::string TestoResoconto(const std::string& NomeAlunno, const std::string& Nom
     const char lf = '\n';
     std::string t;
     t += lf;
-    t += "Alunno " + NomeAlunno + ",   l'esercizio è finito !" + lf;
-    t += std::string("Scrivi i tuoi risultati.") + lf;
+    t += DA_TRADURRE("Chiusura", "Alunno ") + NomeAlunno +
+         DA_TRADURRE("Chiusura", ",   l'esercizio è finito !") + lf;
+    t += std::string(DA_TRADURRE("Chiusura", "Scrivi i tuoi risultati.")) + lf;
     t += lf;
-    t += "Esercizio : " + riempi(NomeEsercizio, 22) + lf;
-    t += "Livello   : " + riempi(numeroConSpazio(Livello), 10) + lf;
-    t += "Battute/m : " + riempi(numeroConSpazio(battuteMinuto), 10) + lf;
-    t += "Errori    : " + riempi(numeroConSpazio(Errori), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Esercizio : ") + riempi(NomeEsercizio, 22) + lf;
+    t += DA_TRADURRE("Chiusura", "Livello   : ") + riempi(numeroConSpazio(Livello), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Battute/m : ") + riempi(numeroConSpazio(battuteMinuto), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Errori    : ") + riempi(numeroConSpazio(Errori), 10) + lf;
     return t;
 }
 
@@ -118,9 +121,10 @@ std::string AvvisoSalvataggio(Salvataggio s)
 {
     switch (s) {
     case Salvataggio::Conservato:
-        return "Risultati tenuti su questo computer: saranno salvati più tardi.";
+        return DA_TRADURRE("Chiusura",
+                           "Risultati tenuti su questo computer: saranno salvati più tardi.");
     case Salvataggio::Perso:
-        return "Attenzione: risultati non salvati. Avvisa l'insegnante.";
+        return DA_TRADURRE("Chiusura", "Attenzione: risultati non salvati. Avvisa l'insegnante.");
     default:
         return {};
     }

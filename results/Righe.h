@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/ContaTasti.h"
+#include "common/Messaggio.h"
 #include "common/Servizi.h"
 
 #include <optional>
@@ -42,6 +43,15 @@ enum ColonnaRisultato { cNome, cEsercizio, cBattute, cErrori, cDataOra, cAvanzam
 // The header fields of "DatiLett.csv", in order.
 inline constexpr std::string_view kIntestazioniCsv[kNumColonne] = {
     "Nome alunno", "Esercizio", "Punti-B/m", "Errori", "Data", "Avanzamento"};
+
+// The header fields of the register's CSV exports for a spreadsheet: the
+// class table, and one pupil's exercises.
+inline constexpr std::string_view kIntestazioniCsvClasse[] = {
+    "Alunno",     "Esercizi",     "Livello massimo",      "Ultimo esercizio",     "Livello ultimo",
+    "B/m ultimo", "B/m migliore", "B/m mediana ultimi 5", "Errori per esercizio", "Tendenza",
+    "Da seguire"};
+inline constexpr std::string_view kIntestazioniCsvStoria[] = {"Alunno", "Data",   "Livello",
+                                                              "B/m",    "Errori", "Frasi"};
 
 // "mm-dd-yyyy hh:mm:ss": 19 characters.
 inline constexpr std::size_t kLunghezzaDataOra = 19;
@@ -123,11 +133,11 @@ struct NomeTasto {
     int codice;
     std::string_view nelFile, leggibile;
 };
-inline constexpr NomeTasto kNomiTasti[] = {{8, "BS", "Backspace"},
-                                           {9, "Tab", "Tab"},
-                                           {13, "Invio", "Invio"},
-                                           {27, "Esc", "Esc"},
-                                           {' ', "_", "spazio"}};
+inline constexpr NomeTasto kNomiTasti[] = {{8, "BS", DA_TRADURRE("Tasti", "Backspace")},
+                                           {9, "Tab", DA_TRADURRE("Tasti", "Tab")},
+                                           {13, "Invio", DA_TRADURRE("Tasti", "Invio")},
+                                           {27, "Esc", DA_TRADURRE("Tasti", "Esc")},
+                                           {' ', "_", DA_TRADURRE("Tasti", "spazio")}};
 std::string IntestazioneTasti();
 std::string RigaTasti(const EsitoEsercizio& esito, const DataOra& quando);
 

@@ -8,6 +8,7 @@
 #include "platform/Pittura.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,15 @@
 #include <cmath>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(OUTFrm01)
+};
+
+} // namespace
 
 namespace {
 constexpr double kLarghezzaClient = 11880; // twips
@@ -100,7 +110,7 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     vuota_ = menuBar_->addMenu(QString());
     vuota_->setObjectName("vuota");
     // One line high whatever the caption, so the client area never moves.
-    vuota_->setTitle(QStringLiteral("Alunno"));
+    vuota_->setTitle(Testi::tr("Alunno"));
     altezzaMenu_ = menuBar_->sizeHint().height();
     vuota_->setTitle(QString());
 
@@ -108,10 +118,9 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     OUTpct_->setObjectName("OUTpct");
     Sb1_ = new BarraStato(BarraStato::larghezzeEsercizio(), 1, this);
     Sb1_->setObjectName("Sb1");
-    Sb1_->descrizioni({QStringLiteral("Data"), QStringLiteral("Ora"),
-                       QStringLiteral("Tempo dell'esercizio"), QStringLiteral("Errori"),
-                       QStringLiteral("Battute"), QStringLiteral("Livello"),
-                       QStringLiteral("Frase")});
+    Sb1_->descrizioni({Testi::tr("Data"), Testi::tr("Ora"), Testi::tr("Tempo dell'esercizio"),
+                       Testi::tr("Errori"), Testi::tr("Battute"), Testi::tr("Livello"),
+                       Testi::tr("Frase")});
 
     linee_ = std::make_unique<Linee>(*this);
     vista_ = std::make_unique<Vista>(*this);

@@ -7,6 +7,7 @@
 #include "platform/Pittura.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,6 +16,15 @@
 #include <algorithm>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(Disegni)
+};
+
+} // namespace
 
 namespace {
 
@@ -108,9 +118,9 @@ void AreaOUT::descrivi()
         for (const QString& riga : righeEtichetta(e->Caption()).split(QLatin1Char('\n')))
             if (!riga.trimmed().isEmpty())
                 righe << riga.trimmed();
-    const QString nome = !Label2.Caption().empty()     ? QStringLiteral("Istruzioni")
-                         : !Label3_1.Caption().empty() ? QStringLiteral("Risultati dell'esercizio")
-                                                       : QStringLiteral("Paesaggio");
+    const QString nome = !Label2.Caption().empty()     ? Testi::tr("Istruzioni")
+                         : !Label3_1.Caption().empty() ? Testi::tr("Risultati dell'esercizio")
+                                                       : Testi::tr("Paesaggio");
     const QString descrizione = righe.join(QLatin1Char('\n'));
     if (accessibleName() != nome)
         setAccessibleName(nome);

@@ -6,6 +6,7 @@
 #include "registro/Registro.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/Italiano.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,9 @@ TEST(Registro, SummarisesTheFixtureFigureByFigure)
     EXPECT_TRUE(r.aggiorna());
     EXPECT_EQ(r.fileInUso(), "DatiLett.csv");
     EXPECT_EQ(r.righe(), 14u);
-    EXPECT_EQ(r.illeggibili(), (std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile",
-                                                         "DatiLett.csv: riga 17 illeggibile"}));
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              (std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile",
+                                        "DatiLett.csv: riga 17 illeggibile"}));
     const auto classe = r.riepilogo();
     EXPECT_EQ(nomi(classe),
               "=Greco Anna|Bianchi Luca|D'Amico; Gino|Luca Bianchi|Niccolò Esposito|Rossi Mario");
@@ -198,7 +200,8 @@ TEST(Registro, KeepsUpWithAppendedRowsAndFallsBackToTheTextTable)
     }
     EXPECT_TRUE(r.aggiorna());
     EXPECT_EQ(r.righe(), 16u);
-    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile"});
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile"});
     EXPECT_EQ(trova(r.riepilogo(), "esposito nicco")->battuteUltime, 27);
     EXPECT_EQ(trova(r.riepilogo(), "rossi mario")->livelloMassimo, 4);
 
@@ -246,7 +249,8 @@ TEST(Registro, ATornRowGluedToTheNextIsUnreadableNotAPupil)
     EXPECT_TRUE(r.aggiorna());
     EXPECT_EQ(nomi(r.riepilogo()), "Rossi Mario");
     EXPECT_EQ(r.righe(), 1u);
-    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 3 illeggibile"});
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              std::vector<std::string>{"DatiLett.csv: riga 3 illeggibile"});
 }
 
 // A torn copy closed by a line end, then the whole row: one result, and the
@@ -272,7 +276,8 @@ TEST(Registro, ATornCopyGoesWhenItsWholeRowArrives)
     ASSERT_EQ(r.riepilogo().size(), 1u);
     EXPECT_EQ(r.riepilogo()[0].esercizi, 1);
     EXPECT_EQ(r.storia("rossi mario").at(0).frasi, 12);
-    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 2 illeggibile"});
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              std::vector<std::string>{"DatiLett.csv: riga 2 illeggibile"});
 }
 
 // Every teacher's account of the class's group may add a merge, whatever
