@@ -53,7 +53,7 @@ TEST(LinguaDelGioco, StaysItalianUnderAnEnglishDesktop)
     for (const QAction* a : f.menuBar()->actions())
         menu << a->text();
     EXPECT_EQ(menu.join(QLatin1Char(' ')).toStdString(), "File Modifica ?");
-    EXPECT_EQ(f.Label4()->text().toStdString(), "Alunno :");
+    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("Label4"))->text().toStdString(), "Alunno :");
     const auto* livelli = f.findChild<QComboBox*>(QStringLiteral("LivelliCmb"));
     ASSERT_NE(livelli, nullptr);
     EXPECT_EQ(livelli->itemText(0).toStdString(), "Livello 1");
