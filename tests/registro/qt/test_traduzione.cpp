@@ -30,12 +30,12 @@ using namespace tastiella;
 class TestTraduzione : public QObject {
     Q_OBJECT
 private slots:
-    void ogniTestoHaLaSuaTraduzione();
-    void laLinguaEQuellaDelSistema_data();
-    void laLinguaEQuellaDelSistema();
-    void sottoUnaLinguaIngleseLaFinestraParlaInglese();
-    void ilProgrammaRispondeNellaLinguaDelSistema_data();
-    void ilProgrammaRispondeNellaLinguaDelSistema();
+    void everyTextHasItsTranslation();
+    void theLanguageIsTheSystems_data();
+    void theLanguageIsTheSystems();
+    void underAnEnglishLanguageTheWindowSpeaksEnglish();
+    void theProgramAnswersInTheSystemsLanguage_data();
+    void theProgramAnswersInTheSystemsLanguage();
 };
 
 namespace {
@@ -89,7 +89,7 @@ QStringList dividi(const char* lista)
 // The shipped translations brought up to date with the sources, as the
 // `traduzioni` target does: a text added, changed or marked since comes out
 // unfinished.
-void TestTraduzione::ogniTestoHaLaSuaTraduzione()
+void TestTraduzione::everyTextHasItsTranslation()
 {
     QTemporaryDir cartella;
     const QDir traduzioni(QStringLiteral(TASTIELLA_TRADUZIONI));
@@ -130,7 +130,7 @@ void TestTraduzione::ogniTestoHaLaSuaTraduzione()
                         segniDiversi.join(QLatin1Char('\n'))));
 }
 
-void TestTraduzione::laLinguaEQuellaDelSistema_data()
+void TestTraduzione::theLanguageIsTheSystems_data()
 {
     QTest::addColumn<QString>("lingua");
     QTest::addColumn<bool>("inglese");
@@ -142,7 +142,7 @@ void TestTraduzione::laLinguaEQuellaDelSistema_data()
     QTest::newRow("C") << QStringLiteral("C") << false;
 }
 
-void TestTraduzione::laLinguaEQuellaDelSistema()
+void TestTraduzione::theLanguageIsTheSystems()
 {
     QFETCH(QString, lingua);
     QFETCH(bool, inglese);
@@ -153,7 +153,7 @@ void TestTraduzione::laLinguaEQuellaDelSistema()
 
 // Every text the window shows at rest, a pupil's page filled: none is an
 // Italian text the translation changes (one in the wrong context would be).
-void TestTraduzione::sottoUnaLinguaIngleseLaFinestraParlaInglese()
+void TestTraduzione::underAnEnglishLanguageTheWindowSpeaksEnglish()
 {
     QCOMPARE(QLocale::system().language(), QLocale::English);
     QTranslator traduzione;
@@ -216,7 +216,7 @@ void TestTraduzione::sottoUnaLinguaIngleseLaFinestraParlaInglese()
     QCoreApplication::removeTranslator(&traduzione);
 }
 
-void TestTraduzione::ilProgrammaRispondeNellaLinguaDelSistema_data()
+void TestTraduzione::theProgramAnswersInTheSystemsLanguage_data()
 {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("inizio");
@@ -231,7 +231,7 @@ void TestTraduzione::ilProgrammaRispondeNellaLinguaDelSistema_data()
 
 // The real program's help, read before any window: its main installs the
 // translation itself.
-void TestTraduzione::ilProgrammaRispondeNellaLinguaDelSistema()
+void TestTraduzione::theProgramAnswersInTheSystemsLanguage()
 {
     QFETCH(QString, lang);
     QFETCH(QString, inizio);
