@@ -12,7 +12,7 @@ EsitoSostituzione SostituisciFile(FileSistema& fs, const std::filesystem::path& 
     // A name already taken is somebody else's: it is left alone.
     if (const int e = fs.apri(provvisorio, Apertura::CreaEsclusivo, permessi, fd))
         return {Passo::Creazione, e};
-    int e = scriviTuttoA(fs, fd, contenuto, 0);
+    int e = ScriviTuttoA(fs, fd, contenuto, 0);
     if (!e)
         e = fs.sincronizza(fd);
     fs.chiudi(fd);

@@ -92,7 +92,7 @@ public:
 
 // Writes every byte at the offset, going on after short writes; 0 or the
 // error. A write that makes no progress is an I/O error, never a loop.
-inline int scriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int64_t pos)
+inline int ScriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int64_t pos)
 {
     while (!dati.empty()) {
         std::size_t scritti = 0;
@@ -108,7 +108,7 @@ inline int scriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int
 
 // Up to n bytes from pos, going on after short reads; fewer only at the end
 // of the file. 0 or the error.
-inline int leggiFinoA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, std::string& out)
+inline int LeggiFinoA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, std::string& out)
 {
     out.clear();
     std::string buf(std::min<std::size_t>(n, 64 * 1024), '\0');

@@ -27,7 +27,7 @@ std::vector<std::string> caratteriDi(const std::string& utf8)
     std::vector<std::string> v;
     std::string resto = utf8;
     while (!resto.empty()) {
-        std::string dopo = senzaPrimo(resto);
+        std::string dopo = SenzaPrimo(resto);
         v.push_back(resto.substr(0, resto.size() - dopo.size()));
         resto = std::move(dopo);
     }
@@ -60,11 +60,11 @@ void Esercizio::Form_Activate()
     d.Battute = 0;
     d.Tasti = {};
     mostrati_ = {};
-    sb.Text(3, testoAvvioSecondi());
-    sb.Text(4, testoAvvioErrori());
-    sb.Text(5, testoAvvioBattute());
+    sb.Text(3, TestoAvvioSecondi());
+    sb.Text(4, TestoAvvioErrori());
+    sb.Text(5, TestoAvvioBattute());
     d.Livello = s_.LivelliCmb.ListIndex() + 1;
-    sb.Text(6, testoLivello(d.Livello));
+    sb.Text(6, TestoLivello(d.Livello));
     d.TotFrasi = static_cast<std::int16_t>(4 + d.Livello / 3);
     vista_.PannelliCambiati();
     vista_.Cornice();
@@ -108,21 +108,21 @@ void Esercizio::OUTPct_KeyPress(int KeyAscii)
         d.Abbandono = true;
         vista_.Hide();
     }
-    const int atteso = primoCodiceCp1252(d.Residuo);
+    const int atteso = PrimoCodiceCp1252(d.Residuo);
     const bool giusto = KeyAscii >= 0 && KeyAscii <= 255 && atteso >= 0 &&
-                        maiuscolaCp1252(KeyAscii) == maiuscolaCp1252(atteso);
+                        MaiuscolaCp1252(KeyAscii) == MaiuscolaCp1252(atteso);
     // The place is the phrase and how much of it is left: a letter is asked
     // for once there, however many keys it takes.
-    d.Tasti.Tasto(atteso, d.NumFrase * 1000L + static_cast<long>(lunghezzaCaratteri(d.Residuo)),
+    d.Tasti.Tasto(atteso, d.NumFrase * 1000L + static_cast<long>(LunghezzaCaratteri(d.Residuo)),
                   KeyAscii, giusto);
     if (giusto) {
-        const auto lunghezza = static_cast<long>(lunghezzaCaratteri(d.FraseScelta));
-        const long posizione = lunghezza - static_cast<long>(lunghezzaCaratteri(d.Residuo)) + 1;
+        const auto lunghezza = static_cast<long>(LunghezzaCaratteri(d.FraseScelta));
+        const long posizione = lunghezza - static_cast<long>(LunghezzaCaratteri(d.Residuo)) + 1;
         // A Residuo left from an abandoned phrase may no longer be a tail of
         // FraseScelta: the key still counts, but colours nothing.
         if (posizione >= 1 && posizione <= lunghezza && posizione <= kMaxLettere)
             d.ColoriLettere[static_cast<std::size_t>(posizione)] = QBColor(1);
-        d.Residuo = senzaPrimo(d.Residuo);
+        d.Residuo = SenzaPrimo(d.Residuo);
         ++d.Battute;
         if (inCaduta_) {
             // The pupil sees the letter turn blue now, not at the next frame;
@@ -204,7 +204,7 @@ double Esercizio::prossimoScatto() const
     const double oraAdesso = s_.orologio.secondiDaMezzanotte();
     constexpr long kQuartiAlSecondo = 4;
     for (long q = base + 1; q < base + kQuartiAlSecondo; ++q) {
-        if (testoSecondi(d.Secondi + static_cast<double>(q - quartiContati_) * kQuarto) !=
+        if (TestoSecondi(d.Secondi + static_cast<double>(q - quartiContati_) * kQuarto) !=
             m.secondi)
             return istante(q);
         const double ora = oraAdesso + (istante(q) - adesso) + kAnticipoOra;
@@ -223,19 +223,19 @@ void Esercizio::scatti(int quarti)
     const DataOra ora = s_.orologio.adesso();
     const int secondoDelGiorno = (ora.ora * 60 + ora.minuto) * 60 + ora.secondo;
     if (std::exchange(m.secondoDelGiorno, secondoDelGiorno) != secondoDelGiorno)
-        sb.Text(2, testoOra(ora));
+        sb.Text(2, TestoOra(ora));
     d.Secondi += kQuarto * quarti;
-    if (std::string secondi = testoSecondi(d.Secondi); secondi != m.secondi) {
+    if (std::string secondi = TestoSecondi(d.Secondi); secondi != m.secondi) {
         sb.Text(3, secondi);
         m.secondi = std::move(secondi);
     }
     if (std::exchange(m.errori, d.Errori) != d.Errori)
-        sb.Text(4, testoErrori(d.Errori));
+        sb.Text(4, TestoErrori(d.Errori));
     if (std::exchange(m.battute, d.Battute) != d.Battute)
-        sb.Text(5, testoBattute(d.Battute));
+        sb.Text(5, TestoBattute(d.Battute));
     if (m.numFrase != d.NumFrase || m.totFrasi != d.TotFrasi) {
         m.numFrase = d.NumFrase, m.totFrasi = d.TotFrasi;
-        sb.Text(7, testoFrase(d.NumFrase, d.TotFrasi));
+        sb.Text(7, TestoFrase(d.NumFrase, d.TotFrasi));
     }
     // A still picture's loop wakes at the latest a second (two, while the
     // beat runs) after it fell asleep. The clock wakes the machine anyway:
@@ -308,7 +308,7 @@ bool Esercizio::CADUTA()
 {
     auto& d = s_.d;
     d.Livello = s_.LivelliCmb.ListIndex() + 1;
-    vista_.CaptionMenu(rigaInfo(d.NomeAlunno, d.NumFrase, d.TotFrasi));
+    vista_.CaptionMenu(RigaInfo(d.NomeAlunno, d.NumFrase, d.TotFrasi));
     if (!scegliFraseNuova()) {
         d.Residuo.clear();
         return false;
@@ -325,7 +325,7 @@ bool Esercizio::CADUTA()
     geometria_.H = pct.ScaleHeight();
     geometria_.L = L;
     if (L > 0)
-        pct.FontSize(corpoRichiesto(geometria_.W, L));
+        pct.FontSize(CorpoRichiesto(geometria_.W, L));
     pct.FontBold(true);
     geometria_.S = pct.FontSize();
     lettere_.assign(static_cast<std::size_t>(L), Lettera{});
@@ -355,7 +355,7 @@ bool Esercizio::CADUTA()
         const double adesso = s_.orologio.monotono();
         geometria_.S = pct.FontSize();
         for (int k = 1; k <= L; ++k) {
-            muoviLettera(lettere_[static_cast<std::size_t>(k - 1)], adesso, geometria_.fondo());
+            MuoviLettera(lettere_[static_cast<std::size_t>(k - 1)], adesso, geometria_.fondo());
             disegnaLettera(k, d.ColoriLettere[static_cast<std::size_t>(k)]);
         }
         vista_.MostraFotogramma();
@@ -371,9 +371,9 @@ bool Esercizio::CADUTA()
             s_.ciclo.attendiFotogramma();
         const double dopo = s_.orologio.monotono();
         for (auto& l : lettere_)
-            cambiaFase(l, dopo, geometria_.H);
+            CambiaFase(l, dopo, geometria_.H);
         tutteFerme = std::all_of(lettere_.begin(), lettere_.end(), [&](const Lettera& l) {
-            return ferma(l, adesso, geometria_.fondo());
+            return Ferma(l, adesso, geometria_.fondo());
         });
     } while (d.FraseInCorso);
     inCaduta_ = false;

@@ -213,7 +213,7 @@ QAccessibleInterface* fabbrica(const QString& classe, QObject* oggetto)
 
 } // namespace
 
-void installaAccessibilita()
+void InstallaAccessibilita()
 {
     static const bool installata = [] {
         QAccessible::installFactory(fabbrica);

@@ -37,7 +37,7 @@ AreaTesto::AreaTesto(QWidget* parent)
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    installaAccessibilita();
+    InstallaAccessibilita();
     setAccessibleName(Testi::tr("Frase da scrivere"));
 }
 
@@ -50,12 +50,12 @@ double AreaTesto::corpoEffettivo(double punti)
 {
     if (!(punti > 0) || !std::isfinite(punti))
         return 0;
-    return pixelDaPunti(punti) * 3 / 4;
+    return PixelDaPunti(punti) * 3 / 4;
 }
 
 int AreaTesto::codiceCarattere(char32_t c)
 {
-    const int codice = cp1252DaUnicode(c);
+    const int codice = Cp1252DaUnicode(c);
     if (codice >= 0)
         return codice;
     return c > 255 ? static_cast<int>(c) : 256 + static_cast<int>(c);
@@ -158,8 +158,8 @@ void AreaTesto::descrivi(const QString& frase, int fatte)
 
 QRect AreaTesto::ingombro() const
 {
-    const double sx = pixelDaTwips(superficie_.twipsPerUnitaX());
-    const double sy = pixelDaTwips(superficie_.twipsPerUnitaY());
+    const double sx = PixelDaTwips(superficie_.twipsPerUnitaX());
+    const double sy = PixelDaTwips(superficie_.twipsPerUnitaY());
     QRectF r;
     for (const auto& g : superficie_.glifi()) {
         const double px = std::max(1.0, g.fontSize * 4 / 3);
@@ -266,7 +266,7 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
         pixelImmagini_ = pixel;
     }
 
-    QFont f(famigliaLibera(g.fontName));
+    QFont f(FamigliaLibera(g.fontName));
     f.setPixelSize(pixel);
     f.setBold(g.bold);
     f.setKerning(false);
@@ -320,7 +320,7 @@ void AreaTesto::paintEvent(QPaintEvent* e)
     const QRect fuori = rect();
     const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
     if (!dentro.contains(e->rect()))
-        bordoIncavato(p, fuori, kBordo);
+        BordoIncavato(p, fuori, kBordo);
 
     if (!e->rect().intersects(dentro))
         return;

@@ -63,7 +63,7 @@ void DispositivoSdl::Command(const std::string& comando)
     else if (c == "prev")
         prev();
     else if (c == "stop" || c == "pause")
-        ferma();
+        Ferma();
     if (u_->aperto)
         u_->controllaSilenzio();
 }
@@ -206,7 +206,7 @@ void DispositivoSdl::prev()
 }
 
 // Stop and Pause both keep the position: the next Play goes on from it.
-void DispositivoSdl::ferma()
+void DispositivoSdl::Ferma()
 {
     if (stato_ != Stato::InCorso)
         return;

@@ -53,7 +53,7 @@ private:
     void avvia();
     bool riprendi();
     void prev();
-    void ferma();
+    void Ferma();
     void chiudiPlay();
 
     std::shared_ptr<UscitaSdl> u_;

@@ -25,7 +25,7 @@ void piega(char32_t c, std::string& out)
 {
     if (c >= 'A' && c <= 'Z') {
         out += static_cast<char>(c - 'A' + 'a');
-    } else if (const auto base = letteraBase(c); !base.empty()) {
+    } else if (const auto base = LetteraBase(c); !base.empty()) {
         for (const char b : base)
             out += static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
     } else if (c >= 0x300 && c <= 0x36F) {
@@ -33,7 +33,7 @@ void piega(char32_t c, std::string& out)
     } else if (c == 0x2018 || c == 0x2019 || c == 0x60 || c == 0xB4) {
         out += '\'';
     } else {
-        codifica(c, out);
+        Codifica(c, out);
     }
 }
 
@@ -44,7 +44,7 @@ template <class F> std::string ripulito(std::string_view nome, F f)
     bool spazioInSospeso = false;
     for (std::size_t i = 0; i < nome.size();) {
         char32_t c = 0;
-        i += decodifica(nome, i, c);
+        i += Decodifica(nome, i, c);
         if (spazio(c)) {
             spazioInSospeso = !out.empty();
             continue;
@@ -70,12 +70,12 @@ std::string senzaTab(std::string_view s)
 
 std::string ChiaveAlunno(std::string_view nome)
 {
-    return ripulito(traslitteraNome(nome), piega);
+    return ripulito(TraslitteraNome(nome), piega);
 }
 
 std::string NomeVisibile(std::string_view nome)
 {
-    return ripulito(nome, [](char32_t c, std::string& out) { codifica(c, out); });
+    return ripulito(nome, [](char32_t c, std::string& out) { Codifica(c, out); });
 }
 
 namespace {

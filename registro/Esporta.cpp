@@ -17,7 +17,7 @@ std::string riga(const std::vector<std::string>& campi)
     for (std::size_t i = 0; i < campi.size(); ++i) {
         if (i > 0)
             r += kSeparatoreCsv;
-        r += i == 0 ? campoNomeCsv(campi[i]) : campoCsv(campi[i]);
+        r += i == 0 ? CampoNomeCsv(campi[i]) : CampoCsv(campi[i]);
     }
     r += kFineRiga;
     return r;

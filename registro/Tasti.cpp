@@ -132,7 +132,7 @@ std::string NomeTastoLeggibile(int codice)
         if (n.codice == codice)
             return std::string(n.leggibile);
     if (codice > ' ' && codice <= 0xFF && codice != 0x7F)
-        return cp1252AUtf8(std::string(1, static_cast<char>(codice)));
+        return Cp1252AUtf8(std::string(1, static_cast<char>(codice)));
     return "#" + std::to_string(codice);
 }
 

@@ -101,7 +101,7 @@ int fineVera(FileSistema& fs, int fd, std::int64_t& fine, std::string& coda,
         coda.clear();
         inizioCoda = da;
         for (;;) {
-            if (const int e = leggiFinoA(fs, fd, pos, kPezzo, letto))
+            if (const int e = LeggiFinoA(fs, fd, pos, kPezzo, letto))
                 return e;
             if (letto.empty())
                 break;
@@ -173,7 +173,7 @@ int cerca(FileSistema& fs, int fd, std::int64_t fine, std::string_view riga, boo
 {
     trovata = false;
     std::string tutto;
-    if (const int e = leggiFinoA(fs, fd, 0, static_cast<std::size_t>(fine), tutto))
+    if (const int e = LeggiFinoA(fs, fd, 0, static_cast<std::size_t>(fine), tutto))
         return e;
     const std::string_view corpo = riga.substr(0, riga.size() - kFineRiga.size());
     for (std::size_t pos = tutto.find(corpo); pos != std::string::npos;
@@ -303,7 +303,7 @@ EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::files
     // over another's row.
     if (!blocco.ancoraNostro(motivo))
         return fallito(motivo);
-    if (const int e = scriviTuttoA(fs, f.fd, dati, fine)) {
+    if (const int e = ScriviTuttoA(fs, f.fd, dati, fine)) {
         // Our partial bytes go, while the lock is still ours; otherwise the
         // next writer closes them off as a line of their own.
         std::string ancora;
@@ -319,13 +319,13 @@ EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::files
     // Read back: our bytes where we wrote them and nothing else after them,
     // and before them the tail read at the start, unchanged.
     std::string letto;
-    if (const int e = leggiFinoA(fs, f.fd, fine, dati.size() + 1, letto))
+    if (const int e = LeggiFinoA(fs, f.fd, fine, dati.size() + 1, letto))
         return fallito("rilettura: " + DescriviErrore(e));
     if (letto.size() > dati.size())
         return fallito("altre righe sono arrivate mentre scrivevo");
     if (letto != dati)
         return fallito("la riga riletta non è quella scritta");
-    if (const int e = leggiFinoA(fs, f.fd, inizioCoda, coda.size(), letto))
+    if (const int e = LeggiFinoA(fs, f.fd, inizioCoda, coda.size(), letto))
         return fallito("rilettura: " + DescriviErrore(e));
     if (letto != coda)
         return fallito("le righe prima della nostra sono cambiate mentre scrivevo");

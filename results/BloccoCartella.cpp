@@ -77,7 +77,7 @@ std::string BloccoCartella::contenutoAdesso()
 // The whole content at offset 0, and nothing after it.
 int BloccoCartella::scriviContenuto(int fd, const std::string& contenuto)
 {
-    int e = scriviTuttoA(fs_, fd, contenuto, 0);
+    int e = ScriviTuttoA(fs_, fd, contenuto, 0);
     if (!e)
         e = fs_.tronca(fd, static_cast<std::int64_t>(contenuto.size()));
     return e;
@@ -185,7 +185,7 @@ bool BloccoCartella::leggiPresente(std::string& presente)
     if (e == ENOENT)
         return false;
     if (e == 0) {
-        leggiFinoA(fs_, lf, 0, 256, presente);
+        LeggiFinoA(fs_, lf, 0, 256, presente);
         fs_.chiudi(lf);
     } else {
         presente = "? (" + DescriviErrore(e) + ")";
@@ -230,7 +230,7 @@ bool BloccoCartella::prendiScaduto(const std::string& presente)
     if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
         return false;
     std::string ancora;
-    leggiFinoA(fs_, fd, 0, 256, ancora);
+    LeggiFinoA(fs_, fd, 0, 256, ancora);
     fs_.chiudi(fd);
     if (ancora != presente)
         return false;
@@ -251,7 +251,7 @@ bool BloccoCartella::prendiScaduto(const std::string& presente)
     InfoFile i;
     if (fs_.info(fd, i) == 0 && i.tipo == TipoFile::Regolare && i.nomi == 1 &&
         fs_.provaBlocco(fd) == 0) {
-        leggiFinoA(fs_, fd, 0, 256, ancora);
+        LeggiFinoA(fs_, fd, 0, 256, ancora);
         if (ancora == presente) {
             contenuto_ = contenutoAdesso();
             preso = scriviContenuto(fd, contenuto_) == 0 && fs_.sincronizza(fd) == 0;
@@ -281,7 +281,7 @@ bool BloccoCartella::ancoraNostro(std::string& perche)
     std::string presente;
     const int e = fs_.apri(file_, Apertura::Lettura, 0, fd);
     if (e == 0) {
-        leggiFinoA(fs_, fd, 0, 256, presente);
+        LeggiFinoA(fs_, fd, 0, 256, presente);
         fs_.chiudi(fd);
     }
     if (e != 0 || presente != contenuto_) {
@@ -327,7 +327,7 @@ BloccoCartella::~BloccoCartella()
         int fd = -1;
         if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
             return;
-        leggiFinoA(fs_, fd, 0, 256, presente);
+        LeggiFinoA(fs_, fd, 0, 256, presente);
         fs_.chiudi(fd);
         if (presente != contenuto_)
             return;
@@ -339,7 +339,7 @@ BloccoCartella::~BloccoCartella()
         if (fs_.apri(file_, Apertura::Scrittura, 0, fd) != 0)
             return;
         if (fs_.provaBlocco(fd) == 0) {
-            leggiFinoA(fs_, fd, 0, 256, presente);
+            LeggiFinoA(fs_, fd, 0, 256, presente);
             if (presente == contenuto_)
                 fs_.tronca(fd, 0);
             fs_.sblocca(fd);

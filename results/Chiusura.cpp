@@ -75,10 +75,10 @@ std::string TestoResoconto(const std::string& NomeAlunno, const std::string& Nom
          DA_TRADURRE("Chiusura", ",   l'esercizio è finito !") + lf;
     t += std::string(DA_TRADURRE("Chiusura", "Scrivi i tuoi risultati.")) + lf;
     t += lf;
-    t += DA_TRADURRE("Chiusura", "Esercizio : ") + riempi(NomeEsercizio, 22) + lf;
-    t += DA_TRADURRE("Chiusura", "Livello   : ") + riempi(numeroConSpazio(Livello), 10) + lf;
-    t += DA_TRADURRE("Chiusura", "Battute/m : ") + riempi(numeroConSpazio(battuteMinuto), 10) + lf;
-    t += DA_TRADURRE("Chiusura", "Errori    : ") + riempi(numeroConSpazio(Errori), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Esercizio : ") + Riempi(NomeEsercizio, 22) + lf;
+    t += DA_TRADURRE("Chiusura", "Livello   : ") + Riempi(numeroConSpazio(Livello), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Battute/m : ") + Riempi(numeroConSpazio(battuteMinuto), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Errori    : ") + Riempi(numeroConSpazio(Errori), 10) + lf;
     return t;
 }
 

@@ -195,13 +195,13 @@ AmbienteRisultati& AmbienteProgramma()
 
 const FormatoRighe& FormatoTesto()
 {
-    static const FormatoRighe f{IntestazioneTesto(), rigaInteraTesto};
+    static const FormatoRighe f{IntestazioneTesto(), RigaInteraTesto};
     return f;
 }
 
 const FormatoRighe& FormatoCsv()
 {
-    static const FormatoRighe f{IntestazioneCsv(), rigaInteraCsv};
+    static const FormatoRighe f{IntestazioneCsv(), RigaInteraCsv};
     return f;
 }
 

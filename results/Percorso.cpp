@@ -54,12 +54,12 @@ void CreaPercorso(const std::filesystem::path& cartellaLavoro)
 
 std::string DecodificaPercorso(std::string_view byte)
 {
-    if (utf8Valido(byte)) {
+    if (Utf8Valido(byte)) {
         if (byte.substr(0, 3) == "\xEF\xBB\xBF")
             byte.remove_prefix(3);
         return std::string(byte);
     }
-    return cp1252AUtf8(byte);
+    return Cp1252AUtf8(byte);
 }
 
 namespace {
@@ -90,7 +90,7 @@ std::string primaRigaUtf16(std::string_view byte, bool grandeFinale)
         }
         if (c == 0)
             break; // a NUL names no file
-        codifica(c, out);
+        Codifica(c, out);
     }
     return out;
 }

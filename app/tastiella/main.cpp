@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window, the message boxes too, carries the program icon.
     QApplication::setWindowIcon(IconaProgramma());
-    installaSostituzioniCaratteri();
+    InstallaSostituzioniCaratteri();
     // The toolkit's own texts (the name box's context menu) in Italian too.
     QTranslator traduzioneQt;
     InstallaItaliano(traduzioneQt);

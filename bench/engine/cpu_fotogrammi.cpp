@@ -194,7 +194,7 @@ int main(int argc, char** argv)
             // the frame in flight has raised.
             Lettera dopo = l;
             dopo.CambioFase = false;
-            if (!ferma(dopo, adesso, f.esercizio().geometria().fondo()))
+            if (!Ferma(dopo, adesso, f.esercizio().geometria().fondo()))
                 return false;
         }
         return true;

@@ -130,8 +130,8 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
         descriviFrase();
     });
 
-    resize(pixelInteriDaTwips(kLarghezzaClient),
-           pixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
+    resize(PixelInteriDaTwips(kLarghezzaClient),
+           PixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
     disponi();
 
     // The exercise clock counts quarter-seconds while the window shows, but
@@ -197,8 +197,8 @@ void OUTFrm01::descriviFrase()
         OUTpct_->descrivi(QString(), 0);
         return;
     }
-    const auto fatte = static_cast<long>(lunghezzaCaratteri(d.FraseScelta)) -
-                       static_cast<long>(lunghezzaCaratteri(d.Residuo));
+    const auto fatte = static_cast<long>(LunghezzaCaratteri(d.FraseScelta)) -
+                       static_cast<long>(LunghezzaCaratteri(d.Residuo));
     OUTpct_->descrivi(QString::fromUtf8(d.FraseScelta), static_cast<int>(std::max(0L, fatte)));
 }
 
@@ -224,7 +224,7 @@ void OUTFrm01::disponi()
 {
     const int menu = altezzaMenu();
     menuBar_->setGeometry(0, 0, width(), menu);
-    OUTpct_->move(pixelInteriDaTwips(OUTpctLeft_), menu + pixelInteriDaTwips(OUTpctTop_));
+    OUTpct_->move(PixelInteriDaTwips(OUTpctLeft_), menu + PixelInteriDaTwips(OUTpctTop_));
     Sb1_->setGeometry(0, height() - Sb1_->height(), width(), Sb1_->height());
 }
 
@@ -264,7 +264,7 @@ void OUTFrm01::showEvent(QShowEvent* e)
     if (!orologioInMoto_) {
         // The clock panel shows the time now, not the time the window was
         // last hidden, until the first tick.
-        Sb1_->Text(2, testoOra(servizi_.orologio.adesso()));
+        Sb1_->Text(2, TestoOra(servizi_.orologio.adesso()));
         esercizio_->avviaOrologio();
         orologioInMoto_ = true;
         programmaOrologio();
@@ -315,8 +315,8 @@ void OUTFrm01::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().window());
     p.setRenderHint(QPainter::Antialiasing);
     const double y0 = altezzaMenu();
-    dipingiSegmenti(p, linee_->segmenti(), [y0](double x, double y) {
-        return QPointF(pixelDaTwips(x), y0 + pixelDaTwips(y));
+    DipingiSegmenti(p, linee_->segmenti(), [y0](double x, double y) {
+        return QPointF(PixelDaTwips(x), y0 + PixelDaTwips(y));
     });
 }
 

@@ -42,8 +42,8 @@ namespace {
 // A designed rectangle in twips, as pixels.
 QRect pixel(double left, double top, double width, double height)
 {
-    return {pixelInteriDaTwips(left), pixelInteriDaTwips(top), pixelInteriDaTwips(width),
-            pixelInteriDaTwips(height)};
+    return {PixelInteriDaTwips(left), PixelInteriDaTwips(top), PixelInteriDaTwips(width),
+            PixelInteriDaTwips(height)};
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -87,7 +87,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, false);
         const ScalaLogica& scala = finestra_.geometria_.scala;
-        dipingiSegmenti(p, superficie.segmenti(), [&scala](double x, double y) {
+        DipingiSegmenti(p, superficie.segmenti(), [&scala](double x, double y) {
             return QPointF(scala.xPx(x), scala.yPx(y));
         });
     }
@@ -128,7 +128,7 @@ private:
 class frmMain::EtichettaQt : public Etichetta {
 public:
     explicit EtichettaQt(QLabel& l) : l_(l) {}
-    void Caption(const std::string& testo) override { l_.setText(righeEtichetta(testo)); }
+    void Caption(const std::string& testo) override { l_.setText(RigheEtichetta(testo)); }
     std::string Caption() const override { return testo_(); }
 
 private:
@@ -194,7 +194,7 @@ void frmMain::creaControlli()
     LivelliCmb_->setInsertPolicy(QComboBox::NoInsert);
     // Inline completion would rewrite what the pupil types.
     LivelliCmb_->setCompleter(nullptr);
-    LivelliCmb_->setFont(carattere(kSansSerif, 9.75, true));
+    LivelliCmb_->setFont(Carattere(kSansSerif, 9.75, true));
     // On Linux a screen reader names a combo box by its text ("Livello 3");
     // the description says what it is for.
     LivelliCmb_->setAccessibleName(Testi::tr("Livello di gioco"));
@@ -211,19 +211,19 @@ void frmMain::creaControlli()
     Label4_ = new QLabel(Testi::tr("Alunno :"), Frame1_);
     Label4_->setObjectName(QStringLiteral("Label4"));
     Label4_->setGeometry(pixel(4860, 120, 855, 255));
-    Label4_->setFont(carattere(kSansSerif, 9.75, false));
+    Label4_->setFont(Carattere(kSansSerif, 9.75, false));
 
     // Label1 comes before AlunnoTxt, which covers it.
     Label1_ = new QLabel(Frame1_);
     Label1_->setObjectName(QStringLiteral("Label1"));
     Label1_->setGeometry(pixel(6840, 0, 975, 375));
-    Label1_->setFont(carattere(kSansSerif, 8.25, false));
+    Label1_->setFont(Carattere(kSansSerif, 8.25, false));
     etichetta1_ = std::make_unique<EtichettaQt>(*Label1_);
 
     AlunnoTxt_ = new QLineEdit(Frame1_);
     AlunnoTxt_->setObjectName(QStringLiteral("AlunnoTxt"));
     AlunnoTxt_->setGeometry(pixel(5940, 60, 3075, 345));
-    AlunnoTxt_->setFont(carattere(kSansSerif, 9.75, true));
+    AlunnoTxt_->setFont(Carattere(kSansSerif, 9.75, true));
     AlunnoTxt_->setAccessibleName(Testi::tr("Alunno"));
     AlunnoTxt_->setAccessibleDescription(Testi::tr("Il tuo Cognome e il tuo Nome"));
     casella_ = std::make_unique<Casella>(*AlunnoTxt_);
@@ -378,8 +378,8 @@ void frmMain::Form_Load()
     if (const QScreen* schermo = screen()) {
         // Centred with the frame the layout assumes around it.
         const QPointF centro = QRectF(schermo->availableGeometry()).center();
-        move(QPointF(centro.x() - pixelDaTwips(geometria_.esterna.larghezza) / 2,
-                     centro.y() - pixelDaTwips(geometria_.esterna.altezza) / 2)
+        move(QPointF(centro.x() - PixelDaTwips(geometria_.esterna.larghezza) / 2,
+                     centro.y() - PixelDaTwips(geometria_.esterna.altezza) / 2)
                  .toPoint());
     }
     const ScalaLogica& scala = geometria_.scala;

@@ -27,7 +27,7 @@ class Testi {
     Q_DECLARE_TR_FUNCTIONS(Stampa)
 };
 
-QFont carattere(double punti, bool grassetto = false)
+QFont Carattere(double punti, bool grassetto = false)
 {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setStyleHint(QFont::SansSerif);
@@ -47,10 +47,10 @@ void prepara(QPagedPaintDevice& foglio, QPageLayout::Orientation orientamento)
 qreal intestazione(QPainter& p, const QRectF& area, const QString& titolo,
                    const QString& sottotitolo)
 {
-    p.setFont(carattere(16, true));
+    p.setFont(Carattere(16, true));
     const QRectF t = p.boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, titolo);
     p.drawText(t, Qt::AlignLeft | Qt::TextWordWrap, titolo);
-    p.setFont(carattere(9));
+    p.setFont(Carattere(9));
     const QString sotto = sottotitolo + Testi::tr("\nStampato il ") +
                           QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     QRectF s = area.adjusted(0, t.height() + 2, 0, 0);
@@ -68,7 +68,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     double punti = 10;
     qreal alto = 0;
     for (;; punti -= 0.5) {
-        p.setFont(carattere(punti));
+        p.setFont(Carattere(punti));
         alto = QFontMetricsF(p.font(), p.device()).height() * 1.35;
         if (alto * static_cast<qreal>(righe.size() + 3) <= area.height() || punti <= minimo)
             break;
@@ -80,7 +80,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     for (double w : pesi)
         x.push_back(x.back() + area.width() * w / somma);
     auto riga = [&](const QStringList& celle, qreal y, bool grassetto) {
-        p.setFont(carattere(punti, grassetto));
+        p.setFont(Carattere(punti, grassetto));
         for (int c = 0; c < celle.size() && c + 1 < static_cast<int>(x.size()); ++c) {
             const QRectF r(x[c] + 3, y, x[c + 1] - x[c] - 6, alto);
             const auto allinea = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
@@ -91,7 +91,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     };
     qreal y = area.top();
     // Headers may need two lines.
-    p.setFont(carattere(punti, true));
+    p.setFont(Carattere(punti, true));
     const qreal altoTitoli = alto * 1.6;
     for (int c = 0; c < titoli.size(); ++c)
         p.drawText(QRectF(x[c] + 3, y, x[c + 1] - x[c] - 6, altoTitoli),
@@ -112,7 +112,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     }
     p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     if (stampate < righe.size()) {
-        p.setFont(carattere(punti, true));
+        p.setFont(Carattere(punti, true));
         p.drawText(QRectF(area.left(), y, area.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
                    restanti.arg(righe.size() - stampate));
         y += alto;
@@ -162,7 +162,7 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
                                       QT_TRANSLATE_NOOP("ModelliRegistro", "alunni")),
                                Quanti(esercizi, QT_TRANSLATE_NOOP("ModelliRegistro", "esercizio"),
                                       QT_TRANSLATE_NOOP("ModelliRegistro", "esercizi"))));
-    p.setFont(carattere(8));
+    p.setFont(Carattere(8));
     const QString legenda = legendaMediane(mediane);
     const QRectF piede = p.boundingRect(pagina, Qt::AlignLeft | Qt::TextWordWrap, legenda);
     p.drawText(
@@ -192,7 +192,7 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     foglio.newPage();
     qreal y =
         intestazione(p, pagina, Testi::tr("Da seguire, e la classe per livello"), sottotitolo);
-    p.setFont(carattere(10));
+    p.setFont(Carattere(10));
     QString motivi;
     for (const auto& a : alunni)
         if (!a.segnalazioni.empty())
@@ -220,7 +220,7 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     y = tabella(p, QRectF(pagina.left(), y, pagina.width() * 0.7, pagina.bottom() - y),
                 titoliLivelli, {0.8, 1, 1, 1, 1.4, 1, 1.4}, righeLivelli,
                 Testi::tr("… e altri %1 livelli."), 6);
-    p.setFont(carattere(9));
+    p.setFont(Carattere(9));
     y += QFontMetricsF(p.font(), p.device()).height();
     p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
                Qt::AlignLeft | Qt::TextWordWrap, Testi::tr("Chi è a ogni livello ora\n") + chi);
@@ -253,7 +253,7 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     const qreal altoTastiera = pagina.height() * 0.36;
     TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.62, altoTastiera),
                             classe);
-    p.setFont(carattere(9));
+    p.setFont(Carattere(9));
     p.drawText(
         QRectF(pagina.left() + pagina.width() * 0.64, y, pagina.width() * 0.36, altoTastiera),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
@@ -294,7 +294,7 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
             .arg(Decimale(a.battuteMediana5), Decimale(mediane.battute),
                  Decimale(a.erroriPerEsercizio), Decimale(mediane.errori),
                  ParoleTendenza(a.tendenza));
-    p.setFont(carattere(10));
+    p.setFont(Carattere(10));
     const QRectF r = p.boundingRect(pagina.adjusted(0, y, 0, 0), Qt::AlignLeft, cifre);
     p.drawText(r, Qt::AlignLeft, cifre);
     y += r.height() + QFontMetricsF(p.font(), p.device()).height();
@@ -310,7 +310,7 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
     y += altoGrafico + 4;
     {
         // The legend at the charts' own scale, so it reads as on screen.
-        p.setFont(carattere(8));
+        p.setFont(Carattere(8));
         const qreal alto = QFontMetricsF(p.font(), p.device()).height() * 3;
         LegendaLivelli::disegna(p, QRectF(pagina.left(), y, pagina.width(), alto));
         y += alto + 6;
@@ -318,14 +318,14 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
     if (conTasti) {
         // The pupil's letters: the keyboard and the two lists beside it.
         const RiepilogoTasti& t = tastiAlunno->second;
-        p.setFont(carattere(9));
+        p.setFont(Carattere(9));
         const QString riga =
             Testi::tr("Precisione %1 · tempo %2").arg(TestoPrecisione(t), TestoTempo(t));
         p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.height()), Qt::AlignLeft, riga);
         y += QFontMetricsF(p.font(), p.device()).height() + 2;
         const qreal alto = pagina.height() * 0.14;
         TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.55, alto), t);
-        p.setFont(carattere(8));
+        p.setFont(Carattere(8));
         p.drawText(QRectF(pagina.left() + pagina.width() * 0.57, y, pagina.width() * 0.43, alto),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                    RigheElenchi(t, nullptr).join(QLatin1Char('\n')));

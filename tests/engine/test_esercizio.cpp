@@ -51,7 +51,7 @@ TEST_P(EsercizioCompleto, PlaysEveryPhraseAndCloses)
     for (int n = 0; n < c.frasi; ++n) {
         const auto& f = b.d.FrasiUsate[static_cast<std::size_t>(n)];
         frasi.insert(f);
-        caratteri += lunghezzaCaratteri(f);
+        caratteri += LunghezzaCaratteri(f);
         const auto& banca = Banca(c.livello);
         EXPECT_NE(std::find(banca.begin(), banca.end(), f), banca.end()) << f;
     }

@@ -213,7 +213,7 @@ TEST_P(FraseCentrata, SizeAndPlacesDependOnTheLength)
     const auto c = GetParam();
     Frase f(c.livello, c.frase, {0.5}, 1.0 / 60, 3);
     const auto& g = f.b.es.geometria();
-    const int L = static_cast<int>(lunghezzaCaratteri(c.frase));
+    const int L = static_cast<int>(LunghezzaCaratteri(c.frase));
     EXPECT_NEAR(g.S, c.corpo, 1e-9);
     const double p = g.passo();
     const auto& gl = f.b.vista.fotogrammi.front().glifi;

@@ -202,7 +202,7 @@ void TestPiattaformaQt::textsAsTheToolkitLaysThemOut()
         pt.setFont(b.font());
         for (int p = 1; p <= b.Count(); ++p) {
             const QRect r = b.rettangoloPannello(p);
-            bordoIncavato(pt, r, 1);
+            BordoIncavato(pt, r, 1);
             pt.setPen(Qt::black);
             pt.drawText(r.adjusted(3, 0, -2, 0),
                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, b.testoMostrato(p));

@@ -49,8 +49,8 @@ TEST(ChiaveAlunno, ANameTheGameTransliteratedIsTheSamePupil)
 {
     for (char32_t c = 0xA0; c < 0x250; ++c) {
         std::string nome = "Rossi ";
-        codifica(c, nome);
-        const std::string letto = cp1252AUtf8(nomeCp1252(nome));
+        Codifica(c, nome);
+        const std::string letto = Cp1252AUtf8(NomeCp1252(nome));
         if (letto.find('?') != std::string::npos)
             continue; // nothing to go on: the pupil is told apart by the rest
         EXPECT_EQ(ChiaveAlunno(nome), ChiaveAlunno(letto)) << "U+" << std::hex << unsigned(c);

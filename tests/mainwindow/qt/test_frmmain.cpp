@@ -172,10 +172,10 @@ TEST_F(FinestraTest, FontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
         EXPECT_EQ(c.w->font().pixelSize(), c.pixel) << c.w->objectName().toStdString();
         EXPECT_EQ(info.bold(), c.grassetto) << c.w->objectName().toStdString();
     }
-    EXPECT_EQ(QFontInfo(carattere("COURIER NEW", 14, true)).family().toStdString(),
+    EXPECT_EQ(QFontInfo(Carattere("COURIER NEW", 14, true)).family().toStdString(),
               "Liberation Mono");
-    EXPECT_EQ(carattere("COURIER NEW", 14, true).pixelSize(), 19);
-    EXPECT_EQ(carattere("COURIER NEW", 24, true).pixelSize(), 32);
+    EXPECT_EQ(Carattere("COURIER NEW", 14, true).pixelSize(), 19);
+    EXPECT_EQ(Carattere("COURIER NEW", 24, true).pixelSize(), 32);
 }
 
 TEST_F(FinestraTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
@@ -345,7 +345,7 @@ TEST(Etichette, EveryKindOfLineEndBreaksTheLine)
     for (const Caso& c :
          {Caso{"a\r\nb\r\n", "a\nb\n"}, Caso{"\na\nb", "\na\nb"}, Caso{"a\rb", "a\nb"},
           Caso{"a\n\r\nb", "a\n\nb"}, Caso{"\xc3\xa8", "\xc3\xa8"}})
-        EXPECT_EQ(righeEtichetta(c.testo).toStdString(), c.righe) << c.testo;
+        EXPECT_EQ(RigheEtichetta(c.testo).toStdString(), c.righe) << c.testo;
 }
 
 // --- Ending the program ----------------------------------------------------
@@ -794,15 +794,15 @@ TEST_F(FinestraTest, ALongNameStaysWholeOnTheReport)
 
 TEST(Etichette, ATextIsMadeSmallerOnlyWhenWrappingCannotMakeItFit)
 {
-    const QFont corpo = carattere("COURIER NEW", 14, true);
+    const QFont corpo = Carattere("COURIER NEW", 14, true);
     const QSizeF spazio(704, 249);
-    EXPECT_EQ(carattereCheEntra("Istruzioni", corpo, spazio).pixelSize(), corpo.pixelSize());
-    EXPECT_EQ(carattereCheEntra("Alunno Abbondanzieri Bartolomeo Massimiliano,   l'esercizio è "
+    EXPECT_EQ(CarattereCheEntra("Istruzioni", corpo, spazio).pixelSize(), corpo.pixelSize());
+    EXPECT_EQ(CarattereCheEntra("Alunno Abbondanzieri Bartolomeo Massimiliano,   l'esercizio è "
                                 "finito !",
                                 corpo, spazio)
                   .pixelSize(),
               corpo.pixelSize());
-    const QFont piccolo = carattereCheEntra(QString(80, QLatin1Char('m')), corpo, spazio);
+    const QFont piccolo = CarattereCheEntra(QString(80, QLatin1Char('m')), corpo, spazio);
     EXPECT_LT(piccolo.pixelSize(), corpo.pixelSize());
     EXPECT_LE(QFontMetricsF(piccolo).horizontalAdvance(QString(80, QLatin1Char('m'))), 704.5);
 }
