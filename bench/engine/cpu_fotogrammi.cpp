@@ -7,10 +7,10 @@
 // share there is small, and a longer window steadies it.
 #include "engine/qt/OUTFrm01.h"
 #include "phrases/LivelliM.h"
+#include "platform/AmbienteGrafico.h"
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
-#include "platform/Schermo.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

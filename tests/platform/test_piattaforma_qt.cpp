@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt adapters: waits that sleep in an event loop, the status bar.
+#include "platform/AmbienteGrafico.h"
 #include "platform/BarraStato.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
 #include "platform/Pittura.h"
-#include "platform/Schermo.h"
 #include "platform/Stile.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Schermo.h"
+#include "platform/AmbienteGrafico.h"
 
 #include <QByteArray>
 #include <QtGlobal>
