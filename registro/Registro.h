@@ -158,6 +158,8 @@ private:
     const Fonte& fonte() const;
     std::uint32_t idNome(const std::string& nome);
     std::string nomeDi(const std::string& chiave) const;
+    // Applies a change to the merges file under the folder's lock.
+    std::string cambiaUnioni(const std::function<void(Unioni&)>& cambio);
     void risolviNomi();
     struct Nomi {
         std::string nome;

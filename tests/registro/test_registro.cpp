@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -302,6 +303,27 @@ TEST(Registro, TheMergesFileIsGroupWritable)
             avanzi += e.path().filename().string().starts_with(".") ? 1 : 0;
         EXPECT_EQ(avanzi, 0u) << "nothing is left beside it";
     }
+}
+
+// Two teachers merging names in one class folder at the same moment: every
+// merge of both stands in the file (each is made to the file as it is then,
+// under the folder's lock), and the lock is gone afterwards.
+TEST(Registro, MergesOfTwoTeachersAtOnceAreAllKept)
+{
+    CorsoCopiato copia;
+    constexpr int kPerInsegnante = 25;
+    const auto insegnante = [&](char chi) {
+        Registro r(copia.cartella());
+        for (int i = 0; i < kPerInsegnante; ++i) {
+            const std::string n = std::string(1, chi) + std::to_string(i);
+            EXPECT_EQ(r.unisci(n + " uno", n + " due"), "");
+        }
+    };
+    std::thread a(insegnante, 'a'), b(insegnante, 'b');
+    a.join();
+    b.join();
+    EXPECT_EQ(LeggiUnioni(copia.cartella()).coppie().size(), 2u * kPerInsegnante);
+    EXPECT_FALSE(fs::exists(copia.cartella() / "DatiLett.lock"));
 }
 
 // A large table is read in parts; the window shows how far it got.
