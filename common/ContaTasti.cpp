@@ -3,7 +3,7 @@
 
 namespace tastiella {
 
-int minuscolaCp1252(int codice)
+int MinuscolaCp1252(int codice)
 {
     // A-Z, and the capitals of the upper half but the multiplication sign;
     // Š, Œ, Ž and Ÿ sit apart.
@@ -27,7 +27,7 @@ void ContaTasti::Tasto(int atteso, long posto, int tasto, bool giusto)
         ++fuoriFrase;
         return;
     }
-    Lettera& l = lettere[minuscolaCp1252(atteso)];
+    Lettera& l = lettere[MinuscolaCp1252(atteso)];
     if (posto != ultimoPosto_) {
         ++l.chiesta;
         ultimoPosto_ = posto;
@@ -35,7 +35,7 @@ void ContaTasti::Tasto(int atteso, long posto, int tasto, bool giusto)
     if (giusto)
         return;
     ++l.sbagliata;
-    ++l.tasti[minuscolaCp1252(tasto)];
+    ++l.tasti[MinuscolaCp1252(tasto)];
 }
 
 } // namespace tastiella

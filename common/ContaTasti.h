@@ -35,6 +35,6 @@ private:
 };
 
 // A Windows-1252 code as a small letter, when it is a capital one.
-int minuscolaCp1252(int codice);
+int MinuscolaCp1252(int codice);
 
 } // namespace tastiella

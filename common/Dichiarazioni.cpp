@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Dichiarazioni.h"
 
+#include "common/Messaggio.h"
+
 #include <cmath>
 
 namespace tastiella {
@@ -13,8 +15,9 @@ std::string ACapo()
 void ChiediAlunno(Dichiarazioni& d, CasellaTesto& AlunnoTxt, Dialoghi& dialoghi)
 {
     const std::string proposta = AlunnoTxt.Text();
-    const auto risposta = dialoghi.InputBox("Inserisci prima il Cognome e poi il Nome",
-                                            "Inserimento nome alunno", proposta);
+    const auto risposta =
+        dialoghi.InputBox(DA_TRADURRE("Dichiarazioni", "Inserisci prima il Cognome e poi il Nome"),
+                          DA_TRADURRE("Dichiarazioni", "Inserimento nome alunno"), proposta);
     d.NomeAlunno = risposta.value_or(std::string());
     AlunnoTxt.Text(d.NomeAlunno);
 }

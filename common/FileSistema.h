@@ -92,7 +92,7 @@ public:
 
 // Writes every byte at the offset, going on after short writes; 0 or the
 // error. A write that makes no progress is an I/O error, never a loop.
-inline int scriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int64_t pos)
+inline int ScriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int64_t pos)
 {
     while (!dati.empty()) {
         std::size_t scritti = 0;
@@ -108,7 +108,7 @@ inline int scriviTuttoA(FileSistema& fs, int fd, std::string_view dati, std::int
 
 // Up to n bytes from pos, going on after short reads; fewer only at the end
 // of the file. 0 or the error.
-inline int leggiFinoA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, std::string& out)
+inline int LeggiFinoA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, std::string& out)
 {
     out.clear();
     std::string buf(std::min<std::size_t>(n, 64 * 1024), '\0');
@@ -124,5 +124,20 @@ inline int leggiFinoA(FileSistema& fs, int fd, std::int64_t pos, std::size_t n, 
     }
     return 0;
 }
+
+// A file replaced whole, so a reader sees the old content or the new, never
+// a part: the content written to `provvisorio` (created now, beside `file`,
+// with `permessi` as FileSistema::apri gives them), flushed, renamed over
+// `file`, and the folder flushed so the rename lasts. Until the rename the
+// old file is untouched; a failure before it leaves no provisional file.
+struct EsitoSostituzione {
+    enum class Passo { Fatto, Creazione, Scrittura, Rinomina, Cartella };
+    Passo passo = Passo::Fatto; // where it stopped
+    int errore = 0;             // 0, or the errno value of that step
+    bool ok() const { return errore == 0; }
+};
+EsitoSostituzione SostituisciFile(FileSistema& fs, const std::filesystem::path& file,
+                                  const std::filesystem::path& provvisorio,
+                                  std::string_view contenuto, unsigned permessi);
 
 } // namespace tastiella

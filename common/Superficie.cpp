@@ -7,12 +7,12 @@
 
 namespace tastiella {
 
-int pixelInteriDaTwips(double twips)
+int PixelInteriDaTwips(double twips)
 {
-    return static_cast<int>(std::lround(pixelDaTwips(twips)));
+    return static_cast<int>(std::lround(PixelDaTwips(twips)));
 }
 
-double pixelDaPunti(double punti)
+double PixelDaPunti(double punti)
 {
     return std::max(1.0, std::round(punti * 4 / 3));
 }

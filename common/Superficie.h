@@ -22,14 +22,14 @@ Colore QBColor(int indice);
 
 constexpr int kTwipsPerPixel = 15;
 // Twips as pixels at 96 dots per inch, exact or rounded to whole pixels.
-constexpr double pixelDaTwips(double twips)
+constexpr double PixelDaTwips(double twips)
 {
     return twips / kTwipsPerPixel;
 }
-int pixelInteriDaTwips(double twips);
+int PixelInteriDaTwips(double twips);
 // A font size in points as whole pixels at 96 dots per inch (20 twips to
 // the point), never below one.
-double pixelDaPunti(double punti);
+double PixelDaPunti(double punti);
 constexpr double kTwipsPerUnitaX = 120.0; // one character unit across
 constexpr double kTwipsPerUnitaY = 240.0; // one character unit down
 

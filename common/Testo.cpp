@@ -15,7 +15,7 @@ constexpr std::array<char32_t, 32> kAlti{
 
 } // namespace
 
-std::size_t decodifica(std::string_view s, std::size_t i, char32_t& c)
+std::size_t Decodifica(std::string_view s, std::size_t i, char32_t& c)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -61,7 +61,7 @@ std::size_t decodifica(std::string_view s, std::size_t i, char32_t& c)
     return n;
 }
 
-void codifica(char32_t c, std::string& out)
+void Codifica(char32_t c, std::string& out)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -80,14 +80,14 @@ void codifica(char32_t c, std::string& out)
     }
 }
 
-char32_t unicodeDaCp1252(unsigned char codice)
+char32_t UnicodeDaCp1252(unsigned char codice)
 {
     if (codice >= 0x80 && codice <= 0x9F)
         return kAlti[codice - 0x80];
     return codice;
 }
 
-int cp1252DaUnicode(char32_t c)
+int Cp1252DaUnicode(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<int>(c);
@@ -97,23 +97,23 @@ int cp1252DaUnicode(char32_t c)
     return -1;
 }
 
-std::size_t lunghezzaCaratteri(std::string_view utf8)
+std::size_t LunghezzaCaratteri(std::string_view utf8)
 {
     std::size_t n = 0;
     char32_t c;
-    for (std::size_t i = 0; i < utf8.size(); i += decodifica(utf8, i, c))
+    for (std::size_t i = 0; i < utf8.size(); i += Decodifica(utf8, i, c))
         ++n;
     return n;
 }
 
-std::string riempi(std::string_view utf8, std::size_t n)
+std::string Riempi(std::string_view utf8, std::size_t n)
 {
     std::string out;
     std::size_t contati = 0;
     char32_t c;
     std::size_t i = 0;
     while (i < utf8.size() && contati < n) {
-        const std::size_t l = decodifica(utf8, i, c);
+        const std::size_t l = Decodifica(utf8, i, c);
         out.append(utf8.substr(i, l));
         i += l;
         ++contati;
@@ -122,29 +122,29 @@ std::string riempi(std::string_view utf8, std::size_t n)
     return out;
 }
 
-std::string senzaPrimo(std::string_view utf8)
+std::string SenzaPrimo(std::string_view utf8)
 {
     if (utf8.empty())
         return {};
     char32_t c;
-    return std::string(utf8.substr(decodifica(utf8, 0, c)));
+    return std::string(utf8.substr(Decodifica(utf8, 0, c)));
 }
 
-int primoCodiceCp1252(std::string_view utf8)
+int PrimoCodiceCp1252(std::string_view utf8)
 {
     if (utf8.empty())
         return -1;
     char32_t c;
-    decodifica(utf8, 0, c);
-    const int codice = cp1252DaUnicode(c);
+    Decodifica(utf8, 0, c);
+    const int codice = Cp1252DaUnicode(c);
     return codice < 0 ? '?' : codice;
 }
 
-bool utf8Valido(std::string_view byte)
+bool Utf8Valido(std::string_view byte)
 {
     char32_t c;
     for (std::size_t i = 0; i < byte.size();) {
-        const std::size_t l = decodifica(byte, i, c);
+        const std::size_t l = Decodifica(byte, i, c);
         if (c == 0xFFFD && !(l == 3 && byte.substr(i, 3) == "\xEF\xBF\xBD"))
             return false;
         i += l;
@@ -152,29 +152,29 @@ bool utf8Valido(std::string_view byte)
     return true;
 }
 
-std::string utf8ACp1252(std::string_view utf8)
+std::string Utf8ACp1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
     char32_t c;
     for (std::size_t i = 0; i < utf8.size();) {
-        i += decodifica(utf8, i, c);
-        const int codice = cp1252DaUnicode(c);
+        i += Decodifica(utf8, i, c);
+        const int codice = Cp1252DaUnicode(c);
         out += codice < 0 ? '?' : static_cast<char>(codice);
     }
     return out;
 }
 
-std::string cp1252AUtf8(std::string_view byte)
+std::string Cp1252AUtf8(std::string_view byte)
 {
     std::string out;
     out.reserve(byte.size() * 2);
     for (char b : byte)
-        codifica(unicodeDaCp1252(static_cast<unsigned char>(b)), out);
+        Codifica(UnicodeDaCp1252(static_cast<unsigned char>(b)), out);
     return out;
 }
 
-int maiuscolaCp1252(int codice)
+int MaiuscolaCp1252(int codice)
 {
     if (codice >= 'a' && codice <= 'z')
         return codice - 32;
@@ -215,7 +215,7 @@ constexpr std::string_view kBaseCaron = "AaIiOoUuUuUuUuUu";
 
 } // namespace
 
-std::string_view letteraBase(char32_t c)
+std::string_view LetteraBase(char32_t c)
 {
     switch (c) {
     case 0xC6:

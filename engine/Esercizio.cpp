@@ -6,18 +6,28 @@
 #include "phrases/LivelliM.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tastiella {
 
 namespace {
 
+constexpr double kQuarto = 0.25; // seconds the exercise clock counts at a time
+// A timer rounds to milliseconds: a wake this close before a quarter's
+// instant counts that quarter.
+constexpr double kAnticipoSveglia = 0.005;
+// The time of day comes from another clock than the quarters' beat: the
+// quarter that turns its second is foreseen this much early, so it is never
+// missed (at worst the clock wakes once for nothing).
+constexpr double kAnticipoOra = 0.02;
+
 std::vector<std::string> caratteriDi(const std::string& utf8)
 {
     std::vector<std::string> v;
     std::string resto = utf8;
     while (!resto.empty()) {
-        std::string dopo = senzaPrimo(resto);
+        std::string dopo = SenzaPrimo(resto);
         v.push_back(resto.substr(0, resto.size() - dopo.size()));
         resto = std::move(dopo);
     }
@@ -50,12 +60,13 @@ void Esercizio::Form_Activate()
     d.Battute = 0;
     d.Tasti = {};
     mostrati_ = {};
-    sb.Text(3, testoAvvioSecondi());
-    sb.Text(4, testoAvvioErrori());
-    sb.Text(5, testoAvvioBattute());
+    sb.Text(3, TestoAvvioSecondi());
+    sb.Text(4, TestoAvvioErrori());
+    sb.Text(5, TestoAvvioBattute());
     d.Livello = s_.LivelliCmb.ListIndex() + 1;
-    sb.Text(6, testoLivello(d.Livello));
+    sb.Text(6, TestoLivello(d.Livello));
     d.TotFrasi = static_cast<std::int16_t>(4 + d.Livello / 3);
+    vista_.PannelliCambiati();
     vista_.Cornice();
     Pausa(s_.ciclo, s_.orologio, 1);
     for (std::size_t i = 1; i < d.FrasiUsate.size(); ++i)
@@ -74,7 +85,10 @@ void Esercizio::Form_Activate()
         d.FrasiUsate[static_cast<std::size_t>(d.NumFrase)] = d.FraseScelta;
         s_.ciclo.eventiPendenti();
         ++d.NumFrase;
+        vista_.PannelliCambiati();
     }
+    // The closing reads Secondi: every quarter up to now counts.
+    scattiDovuti();
     if (s_.CHIUSURA)
         s_.CHIUSURA(1);
     vista_.Hide();
@@ -94,21 +108,21 @@ void Esercizio::OUTPct_KeyPress(int KeyAscii)
         d.Abbandono = true;
         vista_.Hide();
     }
-    const int atteso = primoCodiceCp1252(d.Residuo);
+    const int atteso = PrimoCodiceCp1252(d.Residuo);
     const bool giusto = KeyAscii >= 0 && KeyAscii <= 255 && atteso >= 0 &&
-                        maiuscolaCp1252(KeyAscii) == maiuscolaCp1252(atteso);
+                        MaiuscolaCp1252(KeyAscii) == MaiuscolaCp1252(atteso);
     // The place is the phrase and how much of it is left: a letter is asked
     // for once there, however many keys it takes.
-    d.Tasti.Tasto(atteso, d.NumFrase * 1000L + static_cast<long>(lunghezzaCaratteri(d.Residuo)),
+    d.Tasti.Tasto(atteso, d.NumFrase * 1000L + static_cast<long>(LunghezzaCaratteri(d.Residuo)),
                   KeyAscii, giusto);
     if (giusto) {
-        const auto lunghezza = static_cast<long>(lunghezzaCaratteri(d.FraseScelta));
-        const long posizione = lunghezza - static_cast<long>(lunghezzaCaratteri(d.Residuo)) + 1;
+        const auto lunghezza = static_cast<long>(LunghezzaCaratteri(d.FraseScelta));
+        const long posizione = lunghezza - static_cast<long>(LunghezzaCaratteri(d.Residuo)) + 1;
         // A Residuo left from an abandoned phrase may no longer be a tail of
         // FraseScelta: the key still counts, but colours nothing.
         if (posizione >= 1 && posizione <= lunghezza && posizione <= kMaxLettere)
             d.ColoriLettere[static_cast<std::size_t>(posizione)] = QBColor(1);
-        d.Residuo = senzaPrimo(d.Residuo);
+        d.Residuo = SenzaPrimo(d.Residuo);
         ++d.Battute;
         if (inCaduta_) {
             // The pupil sees the letter turn blue now, not at the next frame;
@@ -124,11 +138,84 @@ void Esercizio::OUTPct_KeyPress(int KeyAscii)
     }
     if (d.Residuo.empty())
         d.FraseInCorso = false;
+    vista_.PannelliCambiati();
     // A still picture waits for keys: this one may end the phrase.
     s_.ciclo.sveglia();
 }
 
 void Esercizio::Timer1_Timer()
+{
+    if (!orologioAvviato_) {
+        scatti(1);
+        return;
+    }
+    const long dovuti = quartiDovuti(s_.orologio.monotono(), kAnticipoSveglia);
+    if (dovuti <= quartiContati_)
+        return; // a wake ahead of its quarter
+    const long quarti = dovuti - std::exchange(quartiContati_, dovuti);
+    scatti(static_cast<int>(std::min<long>(quarti, 1L << 20)));
+}
+
+void Esercizio::avviaOrologio()
+{
+    orologioAvviato_ = true;
+    origineQuarti_ = s_.orologio.monotono();
+    quartiContati_ = 0;
+}
+
+void Esercizio::fermaOrologio()
+{
+    scattiDovuti();
+    orologioAvviato_ = false;
+}
+
+void Esercizio::scattiDovuti()
+{
+    if (!orologioAvviato_)
+        return;
+    // Only the count: a quarter whose panels changed had its wake already,
+    // and the next wake shows the rest.
+    const long passati = quartiDovuti(s_.orologio.monotono(), 0);
+    if (passati > quartiContati_)
+        s_.d.Secondi +=
+            kQuarto * static_cast<double>(passati - std::exchange(quartiContati_, passati));
+}
+
+long Esercizio::quartiDovuti(double istante, double anticipo) const
+{
+    return static_cast<long>(std::floor((istante - origineQuarti_ + anticipo) / kQuarto));
+}
+
+double Esercizio::prossimoScatto() const
+{
+    const auto& d = s_.d;
+    const auto& m = mostrati_;
+    const double adesso = s_.orologio.monotono();
+    // Quarters already past (a wake due this very instant is not counted
+    // early here: it may still show a change).
+    const long passati = quartiDovuti(adesso, 0);
+    const long base = std::max(quartiContati_, passati);
+    const auto istante = [this](long quarto) { return origineQuarti_ + quarto * kQuarto; };
+    // A changed counter, or panels put back to their start texts: the next
+    // quarter shows it, as it would with a wake on every quarter.
+    if (m.errori != d.Errori || m.battute != d.Battute || m.numFrase != d.NumFrase ||
+        m.totFrasi != d.TotFrasi)
+        return istante(base + 1);
+    const double oraAdesso = s_.orologio.secondiDaMezzanotte();
+    constexpr long kQuartiAlSecondo = 4;
+    for (long q = base + 1; q < base + kQuartiAlSecondo; ++q) {
+        if (TestoSecondi(d.Secondi + static_cast<double>(q - quartiContati_) * kQuarto) !=
+            m.secondi)
+            return istante(q);
+        const double ora = oraAdesso + (istante(q) - adesso) + kAnticipoOra;
+        if (static_cast<long>(std::floor(ora)) % 86400 != m.secondoDelGiorno)
+            return istante(q);
+    }
+    // The elapsed seconds change every fourth quarter.
+    return istante(base + kQuartiAlSecondo);
+}
+
+void Esercizio::scatti(int quarti)
 {
     auto& d = s_.d;
     auto& sb = vista_.Sb1();
@@ -136,21 +223,25 @@ void Esercizio::Timer1_Timer()
     const DataOra ora = s_.orologio.adesso();
     const int secondoDelGiorno = (ora.ora * 60 + ora.minuto) * 60 + ora.secondo;
     if (std::exchange(m.secondoDelGiorno, secondoDelGiorno) != secondoDelGiorno)
-        sb.Text(2, testoOra(ora));
-    d.Secondi += 0.25;
-    sb.Text(3, testoSecondi(d.Secondi));
+        sb.Text(2, TestoOra(ora));
+    d.Secondi += kQuarto * quarti;
+    if (std::string secondi = TestoSecondi(d.Secondi); secondi != m.secondi) {
+        sb.Text(3, secondi);
+        m.secondi = std::move(secondi);
+    }
     if (std::exchange(m.errori, d.Errori) != d.Errori)
-        sb.Text(4, testoErrori(d.Errori));
+        sb.Text(4, TestoErrori(d.Errori));
     if (std::exchange(m.battute, d.Battute) != d.Battute)
-        sb.Text(5, testoBattute(d.Battute));
+        sb.Text(5, TestoBattute(d.Battute));
     if (m.numFrase != d.NumFrase || m.totFrasi != d.TotFrasi) {
         m.numFrase = d.NumFrase, m.totFrasi = d.TotFrasi;
-        sb.Text(7, testoFrase(d.NumFrase, d.TotFrasi));
+        sb.Text(7, TestoFrase(d.NumFrase, d.TotFrasi));
     }
-    // A still picture's loop wakes at the latest a second after it fell
-    // asleep. The clock wakes the machine anyway: the third tick, which
-    // comes within 0.75 s, wakes the loop too, and saves a wake of its own.
-    if (aRiposo_ && ++tickARiposo_ == 3)
+    // A still picture's loop wakes at the latest a second (two, while the
+    // beat runs) after it fell asleep. The clock wakes the machine anyway:
+    // the first wake of the clock three quarters or more into that sleep
+    // wakes the loop too, and saves a wake of its own.
+    if (aRiposo_ && tickARiposo_ < 3 && (tickARiposo_ += quarti) >= 3)
         s_.ciclo.sveglia();
 }
 
@@ -217,7 +308,7 @@ bool Esercizio::CADUTA()
 {
     auto& d = s_.d;
     d.Livello = s_.LivelliCmb.ListIndex() + 1;
-    vista_.CaptionMenu(rigaInfo(d.NomeAlunno, d.NumFrase, d.TotFrasi));
+    vista_.CaptionMenu(RigaInfo(d.NomeAlunno, d.NumFrase, d.TotFrasi));
     if (!scegliFraseNuova()) {
         d.Residuo.clear();
         return false;
@@ -234,7 +325,7 @@ bool Esercizio::CADUTA()
     geometria_.H = pct.ScaleHeight();
     geometria_.L = L;
     if (L > 0)
-        pct.FontSize(corpoRichiesto(geometria_.W, L));
+        pct.FontSize(CorpoRichiesto(geometria_.W, L));
     pct.FontBold(true);
     geometria_.S = pct.FontSize();
     lettere_.assign(static_cast<std::size_t>(L), Lettera{});
@@ -264,7 +355,7 @@ bool Esercizio::CADUTA()
         const double adesso = s_.orologio.monotono();
         geometria_.S = pct.FontSize();
         for (int k = 1; k <= L; ++k) {
-            muoviLettera(lettere_[static_cast<std::size_t>(k - 1)], adesso, geometria_.fondo());
+            MuoviLettera(lettere_[static_cast<std::size_t>(k - 1)], adesso, geometria_.fondo());
             disegnaLettera(k, d.ColoriLettere[static_cast<std::size_t>(k)]);
         }
         vista_.MostraFotogramma();
@@ -274,15 +365,15 @@ bool Esercizio::CADUTA()
         if (tutteFerme) {
             tickARiposo_ = 0;
             aRiposo_ = true;
-            s_.ciclo.attendiSveglia(adesso + 1);
+            s_.ciclo.attendiSveglia(adesso + (orologioAvviato_ ? 2 : 1));
             aRiposo_ = false;
         } else
             s_.ciclo.attendiFotogramma();
         const double dopo = s_.orologio.monotono();
         for (auto& l : lettere_)
-            cambiaFase(l, dopo, geometria_.H);
+            CambiaFase(l, dopo, geometria_.H);
         tutteFerme = std::all_of(lettere_.begin(), lettere_.end(), [&](const Lettera& l) {
-            return ferma(l, adesso, geometria_.fondo());
+            return Ferma(l, adesso, geometria_.fondo());
         });
     } while (d.FraseInCorso);
     inCaduta_ = false;

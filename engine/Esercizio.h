@@ -36,6 +36,9 @@ public:
     // A key recoloured a letter between frames: show OUTpct as it now is,
     // without waiting for the next frame.
     virtual void MostraTasto() {}
+    // A value a panel shows (errors, keystrokes, phrase) has changed: the
+    // clock must wake on its next quarter, not later (see prossimoScatto).
+    virtual void PannelliCambiati() {}
 };
 
 struct ServiziEsercizio {
@@ -66,7 +69,18 @@ public:
     // KeyAscii is a Windows-1252 code; a code outside 0..255 is a key that
     // the 8-bit set cannot hold, judged as a wrong key.
     void OUTPct_KeyPress(int KeyAscii);
+    // The exercise clock counts quarter-seconds. Called on its own it is one
+    // quarter. Once avviaOrologio has set the quarters' beat (the window
+    // shows), a call counts every quarter due since the last one: the window
+    // need only wake at prossimoScatto, not four times a second.
     void Timer1_Timer();
+    void avviaOrologio();
+    // Stops counting (the window hides), after counting what is past.
+    void fermaOrologio();
+    // Monotonic instant of the next quarter on which a panel's text changes
+    // (elapsed seconds, time of day, a changed counter); never more than a
+    // second ahead.
+    double prossimoScatto() const;
     void Suoni(const std::string& tip);
     // Plays one phrase. Returns false when no phrase can be drawn (no level
     // selected, or the bank has no phrase left that this exercise has not
@@ -90,15 +104,31 @@ private:
     GeometriaFrase geometria_;
     // True while CADUTA's frame loop runs: a key then recolours at once.
     bool inCaduta_ = false;
+    // Adds `quarti` quarter-seconds to Secondi and remakes the panels whose
+    // text changed.
+    void scatti(int quarti);
+    // Adds to Secondi the quarters past by now that no wake has counted yet
+    // (before Secondi is read).
+    void scattiDovuti();
+    // Quarters of the beat begun by avviaOrologio that are due by
+    // `istante` + `anticipo`.
+    long quartiDovuti(double istante, double anticipo) const;
+
     // True while the loop sleeps over a still picture; the clock's ticks
     // counted since it fell asleep.
     bool aRiposo_ = false;
     int tickARiposo_ = 0;
+    // The quarters' beat: its origin, and how many of its quarters were
+    // counted. Not running when the window drives the clock quarter by quarter.
+    bool orologioAvviato_ = false;
+    double origineQuarti_ = 0;
+    long quartiContati_ = 0;
     // What the clock's panels were last given: a text is made again only
     // when what it shows has changed. Forgotten when the panels are reset.
     struct Mostrati {
         int secondoDelGiorno = -1;
         int errori = -1, battute = -1, numFrase = -1, totFrasi = -1;
+        std::string secondi;
     } mostrati_;
 };
 

@@ -10,12 +10,12 @@ double GeometriaFrase::x(int k) const
     return W / 2 - std::floor(L / 2.0 + 1) * passo() + k * passo();
 }
 
-double corpoRichiesto(double W, int L)
+double CorpoRichiesto(double W, int L)
 {
     return W * 0.65 / L * 14;
 }
 
-void muoviLettera(Lettera& l, double adesso, double fondo)
+void MuoviLettera(Lettera& l, double adesso, double fondo)
 {
     const double t = adesso - l.TempoInizio;
     double y;
@@ -34,7 +34,7 @@ void muoviLettera(Lettera& l, double adesso, double fondo)
         l.PosY = fondo;
 }
 
-void cambiaFase(Lettera& l, double adesso, double H)
+void CambiaFase(Lettera& l, double adesso, double H)
 {
     if (!l.CambioFase)
         return;
@@ -49,7 +49,7 @@ void cambiaFase(Lettera& l, double adesso, double H)
     l.CambioFase = false;
 }
 
-bool ferma(const Lettera& l, double fotogramma, double fondo)
+bool Ferma(const Lettera& l, double fotogramma, double fondo)
 {
     if (l.PosY < fondo || l.CambioFase)
         return false;

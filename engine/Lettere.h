@@ -34,19 +34,19 @@ struct GeometriaFrase {
 };
 
 // Font size asked for a phrase of L characters in an area W units wide.
-double corpoRichiesto(double W, int L);
+double CorpoRichiesto(double W, int L);
 
 // One frame's motion of a letter at clock reading `adesso`: its new PosY,
 // and CambioFase set when it reached the bottom line or its apex.
-void muoviLettera(Lettera& l, double adesso, double fondo);
+void MuoviLettera(Lettera& l, double adesso, double fondo);
 
 // After the frame: a letter marked for a change bounces or starts falling.
-void cambiaFase(Lettera& l, double adesso, double H);
+void CambiaFase(Lettera& l, double adesso, double H);
 
 // True when the letter, drawn by the frame at clock reading `fotogramma` and
 // then passed through cambiaFase, lies on the bottom line and stays there at
 // every later frame: its bounces have shrunk below the bottom margin, or it
 // rose past a missed apex and is held on the bottom line for good.
-bool ferma(const Lettera& l, double fotogramma, double fondo);
+bool Ferma(const Lettera& l, double fotogramma, double fondo);
 
 } // namespace tastiella

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/TestiStato.h"
 
+#include "common/Messaggio.h"
+
 #include "common/Testo.h"
 
 #include <cmath>
@@ -8,7 +10,7 @@
 
 namespace tastiella {
 
-std::string cifre(double valore, int n)
+std::string Cifre(double valore, int n)
 {
     const double r = std::round(valore); // halves away from zero
     char buf[64];
@@ -16,66 +18,67 @@ std::string cifre(double valore, int n)
     return buf;
 }
 
-std::string formato0000(double valore)
+std::string Formato0000(double valore)
 {
-    return " " + cifre(valore, 4) + " ";
+    return " " + Cifre(valore, 4) + " ";
 }
-std::string formato00(double valore)
+std::string Formato00(double valore)
 {
-    return " " + cifre(valore, 2) + " ";
+    return " " + Cifre(valore, 2) + " ";
 }
-std::string formato0(double valore)
+std::string Formato0(double valore)
 {
-    return cifre(valore, 0);
-}
-
-std::string testoAvvioSecondi()
-{
-    return " s:" + formato0000(0);
-}
-std::string testoAvvioErrori()
-{
-    return " err.:" + formato0000(0);
-}
-std::string testoAvvioBattute()
-{
-    return " batt.:" + formato0000(0);
-}
-std::string testoLivello(int livello)
-{
-    return " Liv.:" + formato00(livello);
+    return Cifre(valore, 0);
 }
 
-std::string testoOra(const DataOra& ora)
+std::string TestoAvvioSecondi()
+{
+    return DA_TRADURRE("TestiStato", " s:") + Formato0000(0);
+}
+std::string TestoAvvioErrori()
+{
+    return DA_TRADURRE("TestiStato", " err.:") + Formato0000(0);
+}
+std::string TestoAvvioBattute()
+{
+    return DA_TRADURRE("TestiStato", " batt.:") + Formato0000(0);
+}
+std::string TestoLivello(int livello)
+{
+    return DA_TRADURRE("TestiStato", " Liv.:") + Formato00(livello);
+}
+
+std::string TestoOra(const DataOra& ora)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", ora.ora, ora.minuto, ora.secondo);
     return buf;
 }
 
-std::string testoSecondi(double secondi)
+std::string TestoSecondi(double secondi)
 {
-    return "sec: " + formato0000(secondi);
+    return DA_TRADURRE("TestiStato", "sec: ") + Formato0000(secondi);
 }
-std::string testoErrori(int errori)
+std::string TestoErrori(int errori)
 {
-    return "err.:" + formato0000(errori);
+    return DA_TRADURRE("TestiStato", "err.:") + Formato0000(errori);
 }
-std::string testoBattute(int battute)
+std::string TestoBattute(int battute)
 {
-    return "batt.:" + formato0000(battute);
-}
-
-std::string testoFrase(int numFrase, int totFrasi)
-{
-    return "frase: " + formato0(numFrase + 1) + "/" + formato0(totFrasi);
+    return DA_TRADURRE("TestiStato", "batt.:") + Formato0000(battute);
 }
 
-std::string rigaInfo(const std::string& nomeAlunno, int numFrase, int totFrasi)
+std::string TestoFrase(int numFrase, int totFrasi)
 {
-    return "  " + riempi("Alunno : " + nomeAlunno, 30) +
-           riempi(std::string("Esercizio : ") + " Tastiella ", 50) +
-           "frase: " + formato0(numFrase + 1) + " di " + formato0(totFrasi);
+    return DA_TRADURRE("TestiStato", "frase: ") + Formato0(numFrase + 1) + "/" + Formato0(totFrasi);
+}
+
+std::string RigaInfo(const std::string& nomeAlunno, int numFrase, int totFrasi)
+{
+    return "  " + Riempi(DA_TRADURRE("TestiStato", "Alunno : ") + nomeAlunno, 30) +
+           Riempi(std::string(DA_TRADURRE("TestiStato", "Esercizio : ")) + " Tastiella ", 50) +
+           DA_TRADURRE("TestiStato", "frase: ") + Formato0(numFrase + 1) +
+           DA_TRADURRE("TestiStato", " di ") + Formato0(totFrasi);
 }
 
 } // namespace tastiella

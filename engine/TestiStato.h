@@ -9,27 +9,27 @@
 namespace tastiella {
 
 // The value rounded to a whole number (halves away from zero) with at least
-// `cifre` digits; cifre 0 gives as many as it needs.
-std::string cifre(double valore, int cifre);
+// `Cifre` digits; cifre 0 gives as many as it needs.
+std::string Cifre(double valore, int cifre);
 // " 0000 ", " 00 " and "0".
-std::string formato0000(double valore);
-std::string formato00(double valore);
-std::string formato0(double valore);
+std::string Formato0000(double valore);
+std::string Formato00(double valore);
+std::string Formato0(double valore);
 
 // Texts written when an exercise starts (panels 3 to 6).
-std::string testoAvvioSecondi();
-std::string testoAvvioErrori();
-std::string testoAvvioBattute();
-std::string testoLivello(int livello);
+std::string TestoAvvioSecondi();
+std::string TestoAvvioErrori();
+std::string TestoAvvioBattute();
+std::string TestoLivello(int livello);
 
 // Texts written on every tick (panels 2, 3, 4, 5 and 7).
-std::string testoOra(const DataOra& ora);
-std::string testoSecondi(double secondi);
-std::string testoErrori(int errori);
-std::string testoBattute(int battute);
-std::string testoFrase(int numFrase, int totFrasi);
+std::string TestoOra(const DataOra& ora);
+std::string TestoSecondi(double secondi);
+std::string TestoErrori(int errori);
+std::string TestoBattute(int battute);
+std::string TestoFrase(int numFrase, int totFrasi);
 
 // The info line shown in the window's only menu while a phrase is played.
-std::string rigaInfo(const std::string& nomeAlunno, int numFrase, int totFrasi);
+std::string RigaInfo(const std::string& nomeAlunno, int numFrase, int totFrasi);
 
 } // namespace tastiella

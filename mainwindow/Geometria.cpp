@@ -16,8 +16,8 @@ GeometriaPrincipale CalcolaGeometria(const Rettangolo& OUT, const Rettangolo& Fr
 {
     GeometriaPrincipale g;
     g.esterna = DimensioniEsterne(OUT.Width, OUT.Height, Frame1.Height);
-    const double esternaPxW = pixelDaTwips(g.esterna.larghezza);
-    const double esternaPxH = pixelDaTwips(g.esterna.altezza);
+    const double esternaPxW = PixelDaTwips(g.esterna.larghezza);
+    const double esternaPxH = PixelDaTwips(g.esterna.altezza);
     g.finestraPx = {std::round(esternaPxW - 2 * cornice.bordo),
                     std::round(esternaPxH - 2 * cornice.bordo - cornice.titolo)};
     g.clientePx = {g.finestraPx.larghezza,
@@ -26,12 +26,12 @@ GeometriaPrincipale CalcolaGeometria(const Rettangolo& OUT, const Rettangolo& Fr
     // smaller by the frame, the title bar and the menu bar.
     g.scala = ScalaLogica(g.esterna, g.clientePx);
 
-    g.OUT = {kMargine, kMargine, g.scala.larghezzaUnita(pixelDaTwips(OUT.Width)),
-             g.scala.altezzaUnita(pixelDaTwips(OUT.Height))};
-    const double altezzaFrame1 = g.scala.altezzaUnita(pixelDaTwips(Frame1.Height));
-    g.Frame1 = {g.scala.larghezzaUnita(pixelDaTwips(Frame1.Left)),
+    g.OUT = {kMargine, kMargine, g.scala.larghezzaUnita(PixelDaTwips(OUT.Width)),
+             g.scala.altezzaUnita(PixelDaTwips(OUT.Height))};
+    const double altezzaFrame1 = g.scala.altezzaUnita(PixelDaTwips(Frame1.Height));
+    g.Frame1 = {g.scala.larghezzaUnita(PixelDaTwips(Frame1.Left)),
                 g.scala.ScaleHeight() - altezzaFrame1,
-                g.scala.larghezzaUnita(pixelDaTwips(Frame1.Width)), altezzaFrame1};
+                g.scala.larghezzaUnita(PixelDaTwips(Frame1.Width)), altezzaFrame1};
     return g;
 }
 

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "common/Barra.h"
+#include "common/Messaggio.h"
 #include "common/Superficie.h"
 
 namespace tastiella {
 
 // Caption of both windows.
-inline constexpr const char* kTitoloFinestre = "Tastiella Liv.1-10 v.01 settembre 2005";
+inline constexpr const char* kTitoloFinestre =
+    DA_TRADURRE("Geometria", "Tastiella Liv.1-10 v.01 settembre 2005");
 
 constexpr double kMargine = 245;          // logical units around OUT
 constexpr double kFattoreStriscia = 2.1;  // outer height reserved per Frame1 height

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/Istruzioni.h"
 
+#include "common/Messaggio.h"
+
 #include <initializer_list>
 
 namespace tastiella {
@@ -19,15 +21,20 @@ std::string righe(std::initializer_list<const char*> testi)
 
 std::string TitoloIstruzioni()
 {
-    return righe({"Tastiella", "Gioco didattico (adattamento)", kRigaAutore});
+    return righe(
+        {"Tastiella", DA_TRADURRE("Istruzioni", "Gioco didattico (adattamento)"), kRigaAutore});
 }
 
 std::string TestoIstruzioni()
 {
-    return righe({"Istruzioni", "", "Digita le parole che cadono nel minor tempo possibile!",
-                  "Prima di iniziare scegli il livello di gioco.",
-                  "Ti verrà chiesto di inserire il tuo Cognome", "ed il tuo Nome.", "",
-                  "Premi ESC per abbandonare.", "START per iniziare!"});
+    return righe(
+        {DA_TRADURRE("Istruzioni", "Istruzioni"), "",
+         DA_TRADURRE("Istruzioni", "Digita le parole che cadono nel minor tempo possibile!"),
+         DA_TRADURRE("Istruzioni", "Prima di iniziare scegli il livello di gioco."),
+         DA_TRADURRE("Istruzioni", "Ti verrà chiesto di inserire il tuo Cognome"),
+         DA_TRADURRE("Istruzioni", "ed il tuo Nome."), "",
+         DA_TRADURRE("Istruzioni", "Premi ESC per abbandonare."),
+         DA_TRADURRE("Istruzioni", "START per iniziare!")});
 }
 
 void SchermataIstruzioni(ServiziIstruzioni& s)

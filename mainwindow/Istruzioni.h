@@ -4,6 +4,8 @@
 #pragma once
 
 #include "common/Dichiarazioni.h"
+
+#include "common/Messaggio.h"
 #include "common/Servizi.h"
 #include "common/Superficie.h"
 
@@ -13,7 +15,7 @@
 namespace tastiella {
 
 // The author line of the title block.
-inline constexpr const char* kRigaAutore = "a cura del gruppo Tastiella";
+inline constexpr const char* kRigaAutore = DA_TRADURRE("Istruzioni", "a cura del gruppo Tastiella");
 
 // Title block and instructions, each line ended by CR LF.
 std::string TitoloIstruzioni();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/Volume.h"
 
+#include "common/Messaggio.h"
+
 #include <cstring>
 #include <limits>
 
@@ -10,7 +12,7 @@ void ApriMixer(Dichiarazioni& d, Mixer& mixer, Dialoghi& dialoghi)
 {
     d.EsitoMixer = mixer.ApriDispositivo(d.MixerHandle);
     if (d.EsitoMixer != 0) {
-        dialoghi.MsgBox("Non trovo il mixer.");
+        dialoghi.MsgBox(DA_TRADURRE("Volume", "Non trovo il mixer."));
         return;
     }
     d.VolumeTrovato = TrovaControlloVolume(mixer, d.MixerHandle, kLineaAltoparlanti,

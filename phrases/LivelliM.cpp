@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "phrases/LivelliM.h"
 
+#include "common/Messaggio.h"
+
 #include "phrases/TestoFrasi.h"
 
 #include <algorithm>
@@ -113,7 +115,7 @@ void ScegliFrase(ServiziFrasi& s, int livello)
     if (valido) {
         s.d.FraseScelta = std::string(FraseDellaBanca(livello, s.casuale.rnd()));
     } else {
-        s.dialoghi.MsgBox("Scegli il livello");
+        s.dialoghi.MsgBox(DA_TRADURRE("LivelliM", "Scegli il livello"));
         s.d.FraseScelta.clear();
     }
 }

@@ -5,12 +5,22 @@
 #include "platform/BarraStato.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWindow>
 
 #include <vector>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(Accessibilita)
+};
+
+} // namespace
 
 namespace {
 
@@ -43,8 +53,8 @@ public:
             return area()->frase();
         case QAccessible::Description:
             if (area()->frase().isEmpty())
-                return QStringLiteral("Nessuna frase in gioco");
-            return QStringLiteral("Scritti %1 caratteri su %2")
+                return Testi::tr("Nessuna frase in gioco");
+            return Testi::tr("Scritti %1 caratteri su %2")
                 .arg(area()->fatte())
                 .arg(area()->frase().size());
         default:
@@ -152,7 +162,7 @@ private:
 class BarraAccessibile : public QAccessibleWidget {
 public:
     explicit BarraAccessibile(BarraStato* barra)
-        : QAccessibleWidget(barra, QAccessible::StatusBar, QStringLiteral("Barra di stato"))
+        : QAccessibleWidget(barra, QAccessible::StatusBar, Testi::tr("Barra di stato"))
     {
     }
     ~BarraAccessibile() override
@@ -209,7 +219,7 @@ QAccessibleInterface* fabbrica(const QString& classe, QObject* oggetto)
 
 } // namespace
 
-void installaAccessibilita()
+void InstallaAccessibilita()
 {
     static const bool installata = [] {
         QAccessible::installFactory(fabbrica);

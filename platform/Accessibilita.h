@@ -7,6 +7,6 @@ namespace tastiella {
 
 // Installs the factory of the game's accessible interfaces; call once, after
 // the application object exists. Calling it again does nothing.
-void installaAccessibilita();
+void InstallaAccessibilita();
 
 } // namespace tastiella

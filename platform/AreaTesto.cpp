@@ -9,6 +9,7 @@
 #include "platform/VetrinaX11.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -22,6 +23,15 @@
 #include <utility>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(AreaTesto)
+};
+
+} // namespace
 
 AreaTesto::AreaTesto(QWidget* parent)
     : QWidget(parent), superficie_(kLarghezzaInterna * kTwipsPerPixel,
@@ -30,8 +40,8 @@ AreaTesto::AreaTesto(QWidget* parent)
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    installaAccessibilita();
-    setAccessibleName(QStringLiteral("Frase da scrivere"));
+    InstallaAccessibilita();
+    setAccessibleName(Testi::tr("Frase da scrivere"));
 }
 
 QSize AreaTesto::sizeHint() const
@@ -43,12 +53,12 @@ double AreaTesto::corpoEffettivo(double punti)
 {
     if (!(punti > 0) || !std::isfinite(punti))
         return 0;
-    return pixelDaPunti(punti) * 3 / 4;
+    return PixelDaPunti(punti) * 3 / 4;
 }
 
 int AreaTesto::codiceCarattere(char32_t c)
 {
-    const int codice = cp1252DaUnicode(c);
+    const int codice = Cp1252DaUnicode(c);
     if (codice >= 0)
         return codice;
     return c > 255 ? static_cast<int>(c) : 256 + static_cast<int>(c);
@@ -229,8 +239,8 @@ void AreaTesto::descrivi(const QString& frase, int fatte)
 
 QRect AreaTesto::ingombro() const
 {
-    const double sx = pixelDaTwips(superficie_.twipsPerUnitaX());
-    const double sy = pixelDaTwips(superficie_.twipsPerUnitaY());
+    const double sx = PixelDaTwips(superficie_.twipsPerUnitaX());
+    const double sy = PixelDaTwips(superficie_.twipsPerUnitaY());
     QRectF r;
     for (const auto& g : superficie_.glifi()) {
         const double px = std::max(1.0, g.fontSize * 4 / 3);
@@ -337,7 +347,7 @@ const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
         pixelImmagini_ = pixel;
     }
 
-    QFont f(famigliaLibera(g.fontName));
+    QFont f(FamigliaLibera(g.fontName));
     f.setPixelSize(pixel);
     f.setBold(g.bold);
     f.setKerning(false);
@@ -391,7 +401,7 @@ void AreaTesto::paintEvent(QPaintEvent* e)
     const QRect fuori = rect();
     const QRect dentro(kBordo, kBordo, kLarghezzaInterna, kAltezzaInterna);
     if (!dentro.contains(e->rect()))
-        bordoIncavato(p, fuori, kBordo);
+        BordoIncavato(p, fuori, kBordo);
 
     // Inside, the window of its own shows the picture, when there is one.
     if (!vetrinaInUso_ && e->rect().intersects(dentro))

@@ -2,7 +2,9 @@
 // Sound output over SDL2_mixer: one media player device per sound file. WAV
 // cues each own a mixer channel, so they sound over one another; a MIDI file
 // plays as the mixer's music. Completion news is handed to the interface
-// thread through the posting function given at construction.
+// thread through the posting function given at construction. The output
+// itself is UscitaSdl, a device DispositivoSdl (with EffettoSdl for a cue
+// and MusicaSdl for a tune).
 #pragma once
 
 #include "common/Servizi.h"
@@ -13,10 +15,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tastiella {
+
+struct UscitaSdl;
 
 class AudioSdl {
 public:
@@ -48,10 +51,8 @@ public:
     // when it is done.
     void preparaInSottofondo();
 
-    struct Nucleo;
-
 private:
-    std::shared_ptr<Nucleo> nucleo_;
+    std::shared_ptr<UscitaSdl> uscita_;
 };
 
 // Finds a file by name, letter case ignored (an exact match wins): in the

@@ -7,6 +7,7 @@
 #include "platform/Pittura.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -20,20 +21,29 @@
 #include <string_view>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(BarraStato)
+};
+
+} // namespace
 
 BarraStato::BarraStato(std::vector<double> larghezzeDesign, int pannelloData, QWidget* parent)
     : QWidget(parent), pannelloData_(pannelloData)
 {
-    installaAccessibilita();
-    setAccessibleName(QStringLiteral("Barra di stato"));
+    InstallaAccessibilita();
+    setAccessibleName(Testi::tr("Barra di stato"));
     for (double w : larghezzeDesign)
         pannelli_.push_back({std::max(0.0, w), std::max(0.0, w), {}});
-    QFont f(famigliaLibera("MS Sans Serif"));
+    QFont f(FamigliaLibera("MS Sans Serif"));
     f.setPointSizeF(9.75);
     f.setBold(true);
     setFont(f);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedHeight(static_cast<int>(pixelDaTwips(kAltezza)));
+    setFixedHeight(static_cast<int>(PixelDaTwips(kAltezza)));
     if (valido(pannelloData_)) {
         mezzanotte_ = new QTimer(this);
         mezzanotte_->setSingleShot(true);
@@ -164,8 +174,8 @@ QRect BarraStato::rettangoloPannello(int p) const
 {
     double x = 0;
     for (int i = 1; i < p && i <= Count(); ++i)
-        x += pixelDaTwips(Width(i));
-    const double w = pixelDaTwips(Width(p));
+        x += PixelDaTwips(Width(i));
+    const double w = PixelDaTwips(Width(p));
     return {static_cast<int>(x) + 1, 2, std::max(0, static_cast<int>(w) - 2), height() - 3};
 }
 
@@ -182,7 +192,7 @@ void BarraStato::paintEvent(QPaintEvent* e)
         const QRect r = rettangoloPannello(p);
         if (r.width() <= 0 || !r.intersects(daRifare))
             continue;
-        bordoIncavato(pt, r, 1);
+        BordoIncavato(pt, r, 1);
         // One line, left, centred upright and cut at the panel's edge, where
         // Qt's rectangle layout puts it, without laying out paragraphs.
         const QRect testo = r.adjusted(3, 0, -2, 0);

@@ -23,13 +23,13 @@ constexpr std::array<Sostituzione, 4> kSostituzioni{{
 
 } // namespace
 
-void installaSostituzioniCaratteri()
+void InstallaSostituzioniCaratteri()
 {
     for (const Sostituzione& s : kSostituzioni)
         QFont::insertSubstitution(QString::fromLatin1(s.progetto), QString::fromLatin1(s.libero));
 }
 
-QString famigliaLibera(const std::string& nome)
+QString FamigliaLibera(const std::string& nome)
 {
     for (const Sostituzione& s : kSostituzioni)
         if (nome == s.progetto)
@@ -37,10 +37,10 @@ QString famigliaLibera(const std::string& nome)
     return QString::fromUtf8(nome);
 }
 
-QFont carattere(const QString& nome, double punti, bool grassetto)
+QFont Carattere(const QString& nome, double punti, bool grassetto)
 {
     QFont f(nome);
-    f.setPixelSize(static_cast<int>(pixelDaPunti(punti)));
+    f.setPixelSize(static_cast<int>(PixelDaPunti(punti)));
     f.setBold(grassetto);
     return f;
 }

@@ -14,14 +14,14 @@ namespace tastiella {
 
 // "MS Sans Serif" and "Arial" -> Liberation Sans; "Courier New" -> Liberation
 // Mono; "Times New Roman" -> Liberation Serif, for every font of the run.
-void installaSostituzioniCaratteri();
+void InstallaSostituzioniCaratteri();
 
 // The free family standing in for a designed font name (matched exactly),
 // or the name itself when none does: for painters that do not rely on the
 // substitutions being installed.
-QString famigliaLibera(const std::string& nome);
+QString FamigliaLibera(const std::string& nome);
 
 // A font of the designed name and size in points, sized in pixels.
-QFont carattere(const QString& nome, double punti, bool grassetto);
+QFont Carattere(const QString& nome, double punti, bool grassetto);
 
 } // namespace tastiella

@@ -2,11 +2,21 @@
 #include "platform/DialoghiQt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(DialoghiQt)
+};
+
+} // namespace
 
 DialoghiQt::DialoghiQt(std::function<QWidget*()> proprietario)
     : proprietario_(std::move(proprietario))
@@ -35,8 +45,8 @@ std::optional<std::string> DialoghiQt::InputBox(const std::string& prompt,
         campo->setAccessibleDescription(QString::fromStdString(prompt));
     }
     // The pupil reads Italian only, whatever the desktop's language.
-    box.setOkButtonText(QStringLiteral("OK"));
-    box.setCancelButtonText(QStringLiteral("Annulla"));
+    box.setOkButtonText(Testi::tr("OK"));
+    box.setCancelButtonText(Testi::tr("Annulla"));
     const bool accettata = box.exec() == QDialog::Accepted;
     // The keyboard goes back to the window that asked, with or without a
     // window manager to hand it over.

@@ -7,7 +7,7 @@
 
 namespace tastiella {
 
-void bordoIncavato(QPainter& p, const QRect& fuori, int spessore)
+void BordoIncavato(QPainter& p, const QRect& fuori, int spessore)
 {
     p.save();
     p.setPen(QColor(128, 128, 128));
@@ -27,7 +27,7 @@ void bordoIncavato(QPainter& p, const QRect& fuori, int spessore)
     p.restore();
 }
 
-void dipingiSegmenti(QPainter& p, const std::vector<Segmento>& segmenti,
+void DipingiSegmenti(QPainter& p, const std::vector<Segmento>& segmenti,
                      const std::function<QPointF(double x, double y)>& inPixel)
 {
     for (const Segmento& s : segmenti) {

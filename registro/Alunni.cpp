@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/Alunni.h"
 
+#include "common/Messaggio.h"
 #include "common/Testo.h"
+#include "results/FilePosix.h"
 #include "results/Righe.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tastiella {
 namespace {
@@ -28,7 +25,7 @@ void piega(char32_t c, std::string& out)
 {
     if (c >= 'A' && c <= 'Z') {
         out += static_cast<char>(c - 'A' + 'a');
-    } else if (const auto base = letteraBase(c); !base.empty()) {
+    } else if (const auto base = LetteraBase(c); !base.empty()) {
         for (const char b : base)
             out += static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
     } else if (c >= 0x300 && c <= 0x36F) {
@@ -36,7 +33,7 @@ void piega(char32_t c, std::string& out)
     } else if (c == 0x2018 || c == 0x2019 || c == 0x60 || c == 0xB4) {
         out += '\'';
     } else {
-        codifica(c, out);
+        Codifica(c, out);
     }
 }
 
@@ -47,7 +44,7 @@ template <class F> std::string ripulito(std::string_view nome, F f)
     bool spazioInSospeso = false;
     for (std::size_t i = 0; i < nome.size();) {
         char32_t c = 0;
-        i += decodifica(nome, i, c);
+        i += Decodifica(nome, i, c);
         if (spazio(c)) {
             spazioInSospeso = !out.empty();
             continue;
@@ -73,12 +70,12 @@ std::string senzaTab(std::string_view s)
 
 std::string ChiaveAlunno(std::string_view nome)
 {
-    return ripulito(traslitteraNome(nome), piega);
+    return ripulito(TraslitteraNome(nome), piega);
 }
 
 std::string NomeVisibile(std::string_view nome)
 {
-    return ripulito(nome, [](char32_t c, std::string& out) { codifica(c, out); });
+    return ripulito(nome, [](char32_t c, std::string& out) { Codifica(c, out); });
 }
 
 namespace {
@@ -130,11 +127,11 @@ PossibiliDoppioni(const std::vector<std::pair<std::string, std::string>>& nomi)
                 return s;
             };
             if (ordinata(la) == ordinata(lb))
-                perche = "stesse lettere in altro ordine";
+                perche = DA_TRADURRE("Alunni", "stesse lettere in altro ordine");
             else if (a.starts_with(b) || b.starts_with(a))
-                perche = "un nome è l'inizio dell'altro";
+                perche = DA_TRADURRE("Alunni", "un nome è l'inizio dell'altro");
             else if (unaLetteraDiDistanza(la, lb))
-                perche = "una lettera di differenza";
+                perche = DA_TRADURRE("Alunni", "una lettera di differenza");
             if (perche)
                 out.push_back({a, b, nomi[i].second, nomi[j].second, perche});
         }
@@ -227,53 +224,28 @@ Unioni LeggiUnioni(const std::filesystem::path& cartella)
     return u;
 }
 
+std::string ScriviUnioni(FileSistema& fs, const std::filesystem::path& cartella,
+                         const Unioni& unioni)
+{
+    using Passo = EsitoSostituzione::Passo;
+    const auto file = cartella / std::string(Unioni::kFile);
+    const auto temporaneo = cartella / ("." + std::string(Unioni::kFile) + "." +
+                                        std::to_string(fs.processo()) + ".tmp");
+    // Group-writable like the result files, so every teacher's account can
+    // merge: the file layer gives the group its writing back after the umask.
+    const auto e = SostituisciFile(fs, file, temporaneo, unioni.testo(), 0664);
+    // The new merges are in place even when the folder could not be flushed.
+    if (e.ok() || e.passo == Passo::Cartella)
+        return {};
+    const char* cosa = e.passo == Passo::Rinomina ? "sostituire" : "scrivere";
+    return std::string("Non riesco a ") + cosa + " " + file.string() + ": " +
+           std::strerror(e.errore);
+}
+
 std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& unioni)
 {
-    const auto file = cartella / std::string(Unioni::kFile);
-    const auto temporaneo =
-        cartella / ("." + std::string(Unioni::kFile) + "." + std::to_string(::getpid()) + ".tmp");
-    const std::string testo = unioni.testo();
-    auto fallito = [&](const char* cosa) {
-        const std::string motivo = std::strerror(errno);
-        ::unlink(temporaneo.c_str());
-        return std::string("Non riesco a ") + cosa + " " + file.string() + ": " + motivo;
-    };
-    // Group-writable like the result files, so every teacher's account can
-    // merge: the usual umask (022) would take the group's writing away, so
-    // the bits are set again after the umask has had its say, and never
-    // below what it allowed.
-    const int fd = ::open(temporaneo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fallito("scrivere");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || ::fchmod(fd, (st.st_mode & 0777) | 0664) != 0) {
-        ::close(fd);
-        return fallito("scrivere");
-    }
-    std::size_t scritti = 0;
-    while (scritti < testo.size()) {
-        const auto n = ::write(fd, testo.data() + scritti, testo.size() - scritti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return fallito("scrivere");
-        }
-        scritti += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fallito("scrivere");
-    }
-    ::close(fd);
-    if (::rename(temporaneo.c_str(), file.c_str()) != 0)
-        return fallito("sostituire");
-    // The rename itself lasts once the folder is on the disk too.
-    if (const int dir = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return {};
+    FilePosix fs;
+    return ScriviUnioni(fs, cartella, unioni);
 }
 
 } // namespace tastiella

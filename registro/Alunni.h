@@ -12,6 +12,8 @@
 
 namespace tastiella {
 
+class FileSistema;
+
 // The name folded for comparing: small letters, accents and other marks
 // taken off the letters, runs of spaces made one, no space at either end.
 // UTF-8 in and out.
@@ -64,7 +66,11 @@ private:
 Unioni LeggiUnioni(const std::filesystem::path& cartella);
 // Replaces the file whole (a new file renamed over the old), so a reader on
 // another machine sees either the old merges or the new ones. Returns an
-// Italian reason when it could not, empty on success.
+// Italian reason when it could not, empty on success; the old file is then
+// untouched.
+std::string ScriviUnioni(FileSistema& fs, const std::filesystem::path& cartella,
+                         const Unioni& unioni);
+// The same through the system's files.
 std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& unioni);
 
 } // namespace tastiella

@@ -68,9 +68,10 @@ std::optional<Segnalazione> Assente(int ultimoAlunno, int ultimoCartella, const 
     const int giorni = GiorniTra(ultimoAlunno, ultimoCartella);
     if (s.giorniAssenza <= 0 || giorni < s.giorniAssenza)
         return std::nullopt;
-    return Segnalazione{Motivo::Assente, "non si vede da " + std::to_string(giorni) +
-                                             " giorni (ultimo esercizio il " +
-                                             GiornoItaliano(ultimoAlunno) + ")"};
+    return Segnalazione{Motivo::Assente,
+                        {"Classe",
+                         DA_TRADURRE("Classe", "non si vede da %1 giorni (ultimo esercizio il %2)"),
+                         {std::to_string(giorni), GiornoItaliano(ultimoAlunno)}}};
 }
 
 std::optional<Segnalazione> Fermo(int livello, int stessoLivello, double livelloMedianoClasse,
@@ -78,10 +79,12 @@ std::optional<Segnalazione> Fermo(int livello, int stessoLivello, double livello
 {
     if (stessoLivello < s.eserciziFermo || livelloMedianoClasse <= livello)
         return std::nullopt;
-    return Segnalazione{Motivo::Fermo, "fermo al livello " + std::to_string(livello) + " da " +
-                                           std::to_string(stessoLivello) +
-                                           " esercizi, la classe è più avanti (livello mediano " +
-                                           decimale(livelloMedianoClasse) + ")"};
+    return Segnalazione{
+        Motivo::Fermo,
+        {"Classe",
+         DA_TRADURRE("Classe", "fermo al livello %1 da %2 esercizi, la classe è più "
+                               "avanti (livello mediano %3)"),
+         {std::to_string(livello), std::to_string(stessoLivello), decimale(livelloMedianoClasse)}}};
 }
 
 std::optional<Segnalazione> TroppiErrori(int livello, const FigureLivello& a, double mediana,
@@ -90,9 +93,11 @@ std::optional<Segnalazione> TroppiErrori(int livello, const FigureLivello& a, do
     if (compagni < s.compagniMinimi || a.esercizi < s.eserciziMinimi ||
         a.errori < mediana * s.volteMediana || a.errori < mediana + s.piuErrori)
         return std::nullopt;
-    return Segnalazione{Motivo::TroppiErrori, "molti errori al livello " + std::to_string(livello) +
-                                                  ": " + decimale(a.errori) +
-                                                  " per esercizio, la classe " + decimale(mediana)};
+    return Segnalazione{
+        Motivo::TroppiErrori,
+        {"Classe",
+         DA_TRADURRE("Classe", "molti errori al livello %1: %2 per esercizio, la classe %3"),
+         {std::to_string(livello), decimale(a.errori), decimale(mediana)}}};
 }
 
 double BattuteAttese(int livello, int frasi)
@@ -116,10 +121,12 @@ std::optional<Segnalazione> BattuteImpossibili(int livello, int battuteMinuto, i
 {
     if (errori < BattuteAttese(livello, frasi) * s.erroriPerBattuta)
         return std::nullopt;
-    return Segnalazione{Motivo::BattuteImpossibili,
-                        "battute non credibili: " + std::to_string(battuteMinuto) + " B/m con " +
-                            std::to_string(errori) + " errori il " + GiornoItaliano(giorno) +
-                            " (tasti premuti a caso?)"};
+    return Segnalazione{
+        Motivo::BattuteImpossibili,
+        {"Classe",
+         DA_TRADURRE("Classe", "battute non credibili: %1 B/m con %2 errori il %3 (tasti premuti "
+                               "a caso?)"),
+         {std::to_string(battuteMinuto), std::to_string(errori), GiornoItaliano(giorno)}}};
 }
 
 } // namespace tastiella

@@ -4,6 +4,8 @@
 // function of plain figures; their thresholds are here, in one place.
 #pragma once
 
+#include "common/Messaggio.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -54,7 +56,7 @@ enum class Motivo { Assente, Fermo, TroppiErrori, BattuteImpossibili };
 
 struct Segnalazione {
     Motivo motivo;
-    std::string parole; // "non si vede da 23 giorni", for the teacher
+    Messaggio parole; // "non si vede da 23 giorni", for the teacher
 };
 
 // Days from one yyyymmdd to another (negative when the second is earlier).

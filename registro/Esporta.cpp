@@ -17,7 +17,7 @@ std::string riga(const std::vector<std::string>& campi)
     for (std::size_t i = 0; i < campi.size(); ++i) {
         if (i > 0)
             r += kSeparatoreCsv;
-        r += i == 0 ? campoNomeCsv(campi[i]) : campoCsv(campi[i]);
+        r += i == 0 ? CampoNomeCsv(campi[i]) : CampoCsv(campi[i]);
     }
     r += kFineRiga;
     return r;
@@ -48,11 +48,11 @@ std::string NomeTendenza(Tendenza t)
 {
     switch (t) {
     case Tendenza::Su:
-        return "in crescita";
+        return DA_TRADURRE("Esporta", "in crescita");
     case Tendenza::Stabile:
-        return "stabile";
+        return DA_TRADURRE("Esporta", "stabile");
     case Tendenza::Giu:
-        return "in calo";
+        return DA_TRADURRE("Esporta", "in calo");
     case Tendenza::Nessuna:
         break;
     }
@@ -63,16 +63,14 @@ static std::string motivi(const RiepilogoAlunno& a)
 {
     std::string m;
     for (const auto& s : a.segnalazioni)
-        m += (m.empty() ? "" : "; ") + s.parole;
+        m += (m.empty() ? "" : "; ") + s.parole.italiano();
     return m;
 }
 
 std::string CsvClasse(const std::vector<RiepilogoAlunno>& alunni)
 {
     std::string t(kBom);
-    t += riga({"Alunno", "Esercizi", "Livello massimo", "Ultimo esercizio", "Livello ultimo",
-               "B/m ultimo", "B/m migliore", "B/m mediana ultimi 5", "Errori per esercizio",
-               "Tendenza", "Da seguire"});
+    t += riga({std::begin(kIntestazioniCsvClasse), std::end(kIntestazioniCsvClasse)});
     for (const auto& a : alunni)
         t += riga({a.nome, std::to_string(a.esercizi), std::to_string(a.livelloMassimo),
                    DataIso(a.ultimo), std::to_string(a.livelloUltimo),
@@ -85,7 +83,7 @@ std::string CsvClasse(const std::vector<RiepilogoAlunno>& alunni)
 std::string CsvStoria(const std::string& nome, const std::vector<ProvaRegistrata>& storia)
 {
     std::string t(kBom);
-    t += riga({"Alunno", "Data", "Livello", "B/m", "Errori", "Frasi"});
+    t += riga({std::begin(kIntestazioniCsvStoria), std::end(kIntestazioniCsvStoria)});
     for (const auto& e : storia)
         t += riga({nome, DataIso(e.quando), std::to_string(e.livello),
                    std::to_string(e.battuteMinuto), std::to_string(e.errori),

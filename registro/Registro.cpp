@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/Registro.h"
 
+#include "results/BloccoCartella.h"
+#include "results/FilePosix.h"
+#include "results/Giornale.h"
 #include "results/Percorso.h"
 #include "results/Righe.h"
 
@@ -321,13 +324,14 @@ std::size_t Registro::righe() const
     return fonte().righe.size();
 }
 
-std::vector<std::string> Registro::illeggibili() const
+std::vector<Messaggio> Registro::illeggibili() const
 {
     const auto& f = fonte();
-    std::vector<std::string> out;
+    std::vector<Messaggio> out;
     auto riga = [&](std::uint64_t n) {
-        out.push_back(f.lettore.file().filename().string() + ": riga " + std::to_string(n) +
-                      " illeggibile");
+        out.push_back({"Registro",
+                       DA_TRADURRE("Registro", "%1: riga %2 illeggibile"),
+                       {f.lettore.file().filename().string(), std::to_string(n)}});
     };
     for (auto n : f.illeggibili)
         riga(n);
@@ -677,20 +681,27 @@ std::string Registro::nomeDi(const std::string& chiave) const
 
 std::string Registro::unisci(const std::string& unito, const std::string& resta)
 {
-    // Another teacher may have merged meanwhile: start from the file.
-    auto u = LeggiUnioni(cartella_);
-    u.unisci(nomeDi(unito), nomeDi(resta));
-    if (auto errore = ScriviUnioni(cartella_, u); !errore.empty())
-        return errore;
-    aggiorna();
-    return {};
+    return cambiaUnioni([&](Unioni& u) { u.unisci(nomeDi(unito), nomeDi(resta)); });
 }
 
 std::string Registro::separa(const std::string& chiave)
 {
+    return cambiaUnioni([&](Unioni& u) { u.separa(chiave); });
+}
+
+std::string Registro::cambiaUnioni(const std::function<void(Unioni&)>& cambio)
+{
+    // Another teacher may merge at the same moment: the change is made to
+    // the file as it is now, under the folder's lock, so neither is lost.
+    // The games wait for the lock the few milliseconds this takes.
+    FilePosix fs;
+    BloccoCartella blocco(fs, cartella_ / std::string(kFileBlocco));
+    if (!blocco.preso())
+        return "Non riesco a scrivere " + (cartella_ / std::string(Unioni::kFile)).string() + ": " +
+               blocco.motivo();
     auto u = LeggiUnioni(cartella_);
-    u.separa(chiave);
-    if (auto errore = ScriviUnioni(cartella_, u); !errore.empty())
+    cambio(u);
+    if (auto errore = ScriviUnioni(fs, cartella_, u); !errore.empty())
         return errore;
     aggiorna();
     return {};

@@ -99,7 +99,7 @@ public:
     std::string fileInUso() const;
     std::size_t righe() const;
     // "DatiLett.csv: riga 1234 illeggibile", for the table in use.
-    std::vector<std::string> illeggibili() const;
+    std::vector<Messaggio> illeggibili() const;
 
     std::vector<RiepilogoAlunno> riepilogo(const FiltroRegistro& filtro = {}) const;
     // The pupil's exercises in order of time.
@@ -158,6 +158,8 @@ private:
     const Fonte& fonte() const;
     std::uint32_t idNome(const std::string& nome);
     std::string nomeDi(const std::string& chiave) const;
+    // Applies a change to the merges file under the folder's lock.
+    std::string cambiaUnioni(const std::function<void(Unioni&)>& cambio);
     void risolviNomi();
     struct Nomi {
         std::string nome;

@@ -132,7 +132,7 @@ std::string NomeTastoLeggibile(int codice)
         if (n.codice == codice)
             return std::string(n.leggibile);
     if (codice > ' ' && codice <= 0xFF && codice != 0x7F)
-        return cp1252AUtf8(std::string(1, static_cast<char>(codice)));
+        return Cp1252AUtf8(std::string(1, static_cast<char>(codice)));
     return "#" + std::to_string(codice);
 }
 
@@ -140,28 +140,39 @@ std::string NomeTastoLeggibile(int codice)
 
 namespace tastiella {
 
-std::vector<std::string> RigheLettereDifficili(const std::vector<LetteraDifficile>& lettere,
-                                               bool classe)
+std::vector<Messaggio> RigheLettereDifficili(const std::vector<LetteraDifficile>& lettere,
+                                             bool classe)
 {
-    std::vector<std::string> righe;
+    // [one error][one pupil]; the class adds how many pupils.
+    static constexpr const char* kRighe[2][2] = {
+        {DA_TRADURRE("Tasti", "%1: %2 errori su %3 (%4%), %5 alunni"),
+         DA_TRADURRE("Tasti", "%1: %2 errori su %3 (%4%), %5 alunno")},
+        {DA_TRADURRE("Tasti", "%1: %2 errore su %3 (%4%), %5 alunni"),
+         DA_TRADURRE("Tasti", "%1: %2 errore su %3 (%4%), %5 alunno")}};
+    static constexpr const char* kRigheAlunno[2] = {
+        DA_TRADURRE("Tasti", "%1: %2 errori su %3 (%4%)"),
+        DA_TRADURRE("Tasti", "%1: %2 errore su %3 (%4%)")};
+    std::vector<Messaggio> righe;
     for (const LetteraDifficile& l : lettere) {
-        std::string r = NomeTastoLeggibile(l.lettera) + ": " + std::to_string(l.sbagliata) +
-                        (l.sbagliata == 1 ? " errore su " : " errori su ") +
-                        std::to_string(l.chiesta) + " (" +
-                        std::to_string(static_cast<int>(l.quota * 100 + 0.5)) + "%)";
-        if (classe)
-            r += ", " + std::to_string(l.alunni) + (l.alunni == 1 ? " alunno" : " alunni");
-        righe.push_back(std::move(r));
+        const bool unErrore = l.sbagliata == 1;
+        righe.push_back(
+            {"Tasti",
+             classe ? kRighe[unErrore][l.alunni == 1] : kRigheAlunno[unErrore],
+             {NomeTastoLeggibile(l.lettera), std::to_string(l.sbagliata), std::to_string(l.chiesta),
+              std::to_string(static_cast<int>(l.quota * 100 + 0.5)), std::to_string(l.alunni)}});
     }
     return righe;
 }
 
-std::vector<std::string> RigheConfusioni(const std::vector<Confusione>& confusioni)
+std::vector<Messaggio> RigheConfusioni(const std::vector<Confusione>& confusioni)
 {
-    std::vector<std::string> righe;
+    std::vector<Messaggio> righe;
     for (const Confusione& c : confusioni)
-        righe.push_back(NomeTastoLeggibile(c.lettera) + " \u2192 " + NomeTastoLeggibile(c.tasto) +
-                        ": " + std::to_string(c.volte) + (c.volte == 1 ? " volta" : " volte"));
+        righe.push_back({"Tasti",
+                         c.volte == 1 ? DA_TRADURRE("Tasti", "%1 \u2192 %2: %3 volta")
+                                      : DA_TRADURRE("Tasti", "%1 \u2192 %2: %3 volte"),
+                         {NomeTastoLeggibile(c.lettera), NomeTastoLeggibile(c.tasto),
+                          std::to_string(c.volte)}});
     return righe;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/ContaTasti.h"
+#include "common/Messaggio.h"
 #include "common/Servizi.h"
 #include "results/Lettura.h"
 
@@ -67,8 +68,8 @@ namespace tastiella {
 // The two lists as lines of text, for the window, the page and a screen
 // reader alike: "a: 3 errori su 6 (50%)" and "a → s: 3 volte"; with the
 // number of pupils for a class ("2 alunni").
-std::vector<std::string> RigheLettereDifficili(const std::vector<LetteraDifficile>& lettere,
-                                               bool classe);
-std::vector<std::string> RigheConfusioni(const std::vector<Confusione>& confusioni);
+std::vector<Messaggio> RigheLettereDifficili(const std::vector<LetteraDifficile>& lettere,
+                                             bool classe);
+std::vector<Messaggio> RigheConfusioni(const std::vector<Confusione>& confusioni);
 
 } // namespace tastiella

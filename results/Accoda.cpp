@@ -101,7 +101,7 @@ int fineVera(FileSistema& fs, int fd, std::int64_t& fine, std::string& coda,
         coda.clear();
         inizioCoda = da;
         for (;;) {
-            if (const int e = leggiFinoA(fs, fd, pos, kPezzo, letto))
+            if (const int e = LeggiFinoA(fs, fd, pos, kPezzo, letto))
                 return e;
             if (letto.empty())
                 break;
@@ -173,7 +173,7 @@ int cerca(FileSistema& fs, int fd, std::int64_t fine, std::string_view riga, boo
 {
     trovata = false;
     std::string tutto;
-    if (const int e = leggiFinoA(fs, fd, 0, static_cast<std::size_t>(fine), tutto))
+    if (const int e = LeggiFinoA(fs, fd, 0, static_cast<std::size_t>(fine), tutto))
         return e;
     const std::string_view corpo = riga.substr(0, riga.size() - kFineRiga.size());
     for (std::size_t pos = tutto.find(corpo); pos != std::string::npos;
@@ -303,7 +303,7 @@ EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::files
     // over another's row.
     if (!blocco.ancoraNostro(motivo))
         return fallito(motivo);
-    if (const int e = scriviTuttoA(fs, f.fd, dati, fine)) {
+    if (const int e = ScriviTuttoA(fs, f.fd, dati, fine)) {
         // Our partial bytes go, while the lock is still ours; otherwise the
         // next writer closes them off as a line of their own.
         std::string ancora;
@@ -319,13 +319,13 @@ EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::files
     // Read back: our bytes where we wrote them and nothing else after them,
     // and before them the tail read at the start, unchanged.
     std::string letto;
-    if (const int e = leggiFinoA(fs, f.fd, fine, dati.size() + 1, letto))
+    if (const int e = LeggiFinoA(fs, f.fd, fine, dati.size() + 1, letto))
         return fallito("rilettura: " + DescriviErrore(e));
     if (letto.size() > dati.size())
         return fallito("altre righe sono arrivate mentre scrivevo");
     if (letto != dati)
         return fallito("la riga riletta non è quella scritta");
-    if (const int e = leggiFinoA(fs, f.fd, inizioCoda, coda.size(), letto))
+    if (const int e = LeggiFinoA(fs, f.fd, inizioCoda, coda.size(), letto))
         return fallito("rilettura: " + DescriviErrore(e));
     if (letto != coda)
         return fallito("le righe prima della nostra sono cambiate mentre scrivevo");
@@ -389,41 +389,32 @@ bool scriviTutto(int fd, std::string_view dati)
 
 bool CreaSeManca(const std::filesystem::path& file, std::string_view contenuto) noexcept
 {
-    try {
-        // O_EXCL: an existing file, or a link by that name, is never opened.
-        Descrittore f(apri(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
-        if (f.fd() < 0)
-            return false;
-        return scriviTutto(f.fd(), contenuto);
-    } catch (...) {
+    // O_EXCL: an existing file, or a link by that name, is never opened.
+    Descrittore f(apri(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+    if (f.fd() < 0)
         return false;
-    }
+    return scriviTutto(f.fd(), contenuto);
 }
 
-std::optional<std::string> InizioFile(const std::filesystem::path& file,
-                                      std::size_t massimo) noexcept
+std::optional<std::string> InizioFile(const std::filesystem::path& file, std::size_t massimo)
 {
-    try {
-        Descrittore f(apri(file, O_RDONLY | O_NONBLOCK));
-        if (f.fd() < 0 || !fileRegolare(f.fd()))
-            return std::nullopt;
-        std::string byte;
-        char buf[4096];
-        while (byte.size() < massimo) {
-            const ssize_t n = ::read(f.fd(), buf, std::min(sizeof buf, massimo - byte.size()));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return std::nullopt;
-            }
-            if (n == 0)
-                break;
-            byte.append(buf, static_cast<std::size_t>(n));
-        }
-        return byte;
-    } catch (...) {
+    Descrittore f(apri(file, O_RDONLY | O_NONBLOCK));
+    if (f.fd() < 0 || !fileRegolare(f.fd()))
         return std::nullopt;
+    std::string byte;
+    char buf[4096];
+    while (byte.size() < massimo) {
+        const ssize_t n = ::read(f.fd(), buf, std::min(sizeof buf, massimo - byte.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        byte.append(buf, static_cast<std::size_t>(n));
     }
+    return byte;
 }
 
 } // namespace tastiella

@@ -47,8 +47,7 @@ EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::files
 bool CreaSeManca(const std::filesystem::path& file, std::string_view contenuto) noexcept;
 
 // The first bytes of a regular file, at most `massimo`; nothing when it
-// cannot be opened or is not a regular file.
-std::optional<std::string> InizioFile(const std::filesystem::path& file,
-                                      std::size_t massimo) noexcept;
+// cannot be opened or is not a regular file. Only memory running out throws.
+std::optional<std::string> InizioFile(const std::filesystem::path& file, std::size_t massimo);
 
 } // namespace tastiella

@@ -77,7 +77,7 @@ std::string BloccoCartella::contenutoAdesso()
 // The whole content at offset 0, and nothing after it.
 int BloccoCartella::scriviContenuto(int fd, const std::string& contenuto)
 {
-    int e = scriviTuttoA(fs_, fd, contenuto, 0);
+    int e = ScriviTuttoA(fs_, fd, contenuto, 0);
     if (!e)
         e = fs_.tronca(fd, static_cast<std::int64_t>(contenuto.size()));
     return e;
@@ -90,26 +90,21 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
     const std::string io = fs_.macchina();
     const std::string mia = fs_.identita();
     const double inizio = fs_.monotono();
-    std::string visto;
-    double vistoDa = inizio;
+    Sguardo sguardo;
+    sguardo.vistoDa = inizio;
     double ultimoSguardo = inizio;
-    bool primaVolta = true;
     double pausa = 0.001 + static_cast<double>(fs_.processo() % 7) * 0.0002;
     const auto rinuncia = [&](const std::string& perche) {
         motivo_ = file_.string() + ": " + perche;
     };
+    const auto attendi = [&] {
+        fs_.dormi(pausa);
+        pausa = std::min(pausa * 2, kPausaMassima);
+    };
     for (;;) {
-        int fd = -1;
-        const int e = fs_.apri(file_, Apertura::CreaEsclusivo, 0664, fd);
-        if (e == 0) {
-            // The content is for the teacher and the stale rule; the name is the lock.
-            contenuto_ = contenutoAdesso();
-            scriviContenuto(fd, contenuto_);
-            fs_.chiudi(fd);
-            scrittoA_ = fs_.monotono();
-            preso_ = true;
+        int e = 0;
+        if (creaNostro(e))
             return;
-        }
         if (e != EEXIST) {
             rinuncia("il file di blocco non si può creare: " + DescriviErrore(e));
             return;
@@ -121,13 +116,12 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
         // Held by someone. Who, is read only now and then: on a share
         // every look is a round trip the holder would have to wait for.
         const double adesso = fs_.monotono();
-        if (!primaVolta && adesso - ultimoSguardo < kIntervalloSguardo) {
+        if (!sguardo.primaVolta && adesso - ultimoSguardo < kIntervalloSguardo) {
             if (adesso - inizio > attesaMassima) {
-                rinuncia("cartella bloccata da " + primaRiga(visto));
+                rinuncia("cartella bloccata da " + primaRiga(sguardo.visto));
                 return;
             }
-            fs_.dormi(pausa);
-            pausa = std::min(pausa * 2, kPausaMassima);
+            attendi();
             continue;
         }
         ultimoSguardo = adesso;
@@ -136,56 +130,24 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
             rinuncia("il file di blocco " + DescriviTipo(i.tipo));
             return;
         }
-        // Who holds it.
         std::string presente;
-        int lf = -1;
-        if (const int el = fs_.apri(file_, Apertura::Lettura, 0, lf); el == 0) {
-            leggiFinoA(fs_, lf, 0, 256, presente);
-            fs_.chiudi(lf);
-        } else if (el == ENOENT) {
+        if (!leggiPresente(presente)) {
             // Just released, or on its way out: a share keeps a removed
             // name until the remover's last handle on it is closed.
             if (adesso - inizio > attesaMassima) {
                 rinuncia("il file di blocco non se ne va");
                 return;
             }
-            fs_.dormi(pausa);
-            pausa = std::min(pausa * 2, kPausaMassima);
+            attendi();
             continue;
-        } else {
-            presente = "? (" + DescriviErrore(el) + ")";
         }
-        const double ora = fs_.monotono();
-        bool scaduto = false;
-        bool vivoQui = false;
-        const Titolare t = leggiTitolare(presente);
-        if (t.macchina == io && !mia.empty() && t.identita == mia && t.processo > 0 &&
-            t.processo != fs_.processo()) {
-            if (!fs_.processoVivo(t.processo)) {
-                scaduto = true;
-            } else {
-                const long long eta = fs_.secondiEpoca() - t.quando;
-                vivoQui = t.quando > 0 && eta >= 0 && eta < kVitaBloccoVivo;
-            }
-        }
-        if (primaVolta || presente != visto) {
-            visto = presente;
-            vistoDa = ora;
-            primaVolta = false;
-        } else if (!vivoQui &&
-                   ora - vistoDa >= (presente.empty() ? kScadenzaVuoto : kScadenzaBlocco)) {
-            scaduto = true;
-        }
-        if (scaduto) {
-            if (prendiScaduto(presente))
-                return;
-            if (!motivo_.empty())
+        if (giudicaScaduto(presente, io, mia, sguardo)) {
+            if (prendiScaduto(presente) || !motivo_.empty())
                 return;
             // A share may keep the removed name a moment longer: the
             // next look comes after the usual interval, never in a loop.
-            visto.clear();
-            primaVolta = true;
-            vistoDa = ultimoSguardo = fs_.monotono();
+            sguardo = Sguardo{};
+            sguardo.vistoDa = ultimoSguardo = fs_.monotono();
             if (ultimoSguardo - inizio > attesaMassima) {
                 rinuncia("blocco scaduto (" + primaRiga(presente) + ") che non se ne va");
                 return;
@@ -193,13 +155,69 @@ BloccoCartella::BloccoCartella(FileSistema& fs, std::filesystem::path file, doub
             fs_.dormi(pausa);
             continue;
         }
-        if (ora - inizio > attesaMassima) {
+        if (fs_.monotono() - inizio > attesaMassima) {
             rinuncia("cartella bloccata da " + primaRiga(presente));
             return;
         }
-        fs_.dormi(pausa);
-        pausa = std::min(pausa * 2, kPausaMassima);
+        attendi();
     }
+}
+
+bool BloccoCartella::creaNostro(int& errore)
+{
+    int fd = -1;
+    errore = fs_.apri(file_, Apertura::CreaEsclusivo, 0664, fd);
+    if (errore != 0)
+        return false;
+    // The content is for the teacher and the stale rule; the name is the lock.
+    contenuto_ = contenutoAdesso();
+    scriviContenuto(fd, contenuto_);
+    fs_.chiudi(fd);
+    scrittoA_ = fs_.monotono();
+    preso_ = true;
+    return true;
+}
+
+bool BloccoCartella::leggiPresente(std::string& presente)
+{
+    int lf = -1;
+    const int e = fs_.apri(file_, Apertura::Lettura, 0, lf);
+    if (e == ENOENT)
+        return false;
+    if (e == 0) {
+        LeggiFinoA(fs_, lf, 0, 256, presente);
+        fs_.chiudi(lf);
+    } else {
+        presente = "? (" + DescriviErrore(e) + ")";
+    }
+    return true;
+}
+
+bool BloccoCartella::giudicaScaduto(const std::string& presente, const std::string& io,
+                                    const std::string& mia, Sguardo& s)
+{
+    const double ora = fs_.monotono();
+    bool scaduto = false;
+    bool vivoQui = false;
+    const Titolare t = leggiTitolare(presente);
+    if (t.macchina == io && !mia.empty() && t.identita == mia && t.processo > 0 &&
+        t.processo != fs_.processo()) {
+        if (!fs_.processoVivo(t.processo)) {
+            scaduto = true;
+        } else {
+            const long long eta = fs_.secondiEpoca() - t.quando;
+            vivoQui = t.quando > 0 && eta >= 0 && eta < kVitaBloccoVivo;
+        }
+    }
+    if (s.primaVolta || presente != s.visto) {
+        s.visto = presente;
+        s.vistoDa = ora;
+        s.primaVolta = false;
+    } else if (!vivoQui &&
+               ora - s.vistoDa >= (presente.empty() ? kScadenzaVuoto : kScadenzaBlocco)) {
+        scaduto = true;
+    }
+    return scaduto;
 }
 
 // A lock judged stale goes, only if it is still the very lock judged:
@@ -212,7 +230,7 @@ bool BloccoCartella::prendiScaduto(const std::string& presente)
     if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
         return false;
     std::string ancora;
-    leggiFinoA(fs_, fd, 0, 256, ancora);
+    LeggiFinoA(fs_, fd, 0, 256, ancora);
     fs_.chiudi(fd);
     if (ancora != presente)
         return false;
@@ -233,7 +251,7 @@ bool BloccoCartella::prendiScaduto(const std::string& presente)
     InfoFile i;
     if (fs_.info(fd, i) == 0 && i.tipo == TipoFile::Regolare && i.nomi == 1 &&
         fs_.provaBlocco(fd) == 0) {
-        leggiFinoA(fs_, fd, 0, 256, ancora);
+        LeggiFinoA(fs_, fd, 0, 256, ancora);
         if (ancora == presente) {
             contenuto_ = contenutoAdesso();
             preso = scriviContenuto(fd, contenuto_) == 0 && fs_.sincronizza(fd) == 0;
@@ -263,7 +281,7 @@ bool BloccoCartella::ancoraNostro(std::string& perche)
     std::string presente;
     const int e = fs_.apri(file_, Apertura::Lettura, 0, fd);
     if (e == 0) {
-        leggiFinoA(fs_, fd, 0, 256, presente);
+        LeggiFinoA(fs_, fd, 0, 256, presente);
         fs_.chiudi(fd);
     }
     if (e != 0 || presente != contenuto_) {
@@ -309,7 +327,7 @@ BloccoCartella::~BloccoCartella()
         int fd = -1;
         if (fs_.apri(file_, Apertura::Lettura, 0, fd) != 0)
             return;
-        leggiFinoA(fs_, fd, 0, 256, presente);
+        LeggiFinoA(fs_, fd, 0, 256, presente);
         fs_.chiudi(fd);
         if (presente != contenuto_)
             return;
@@ -321,7 +339,7 @@ BloccoCartella::~BloccoCartella()
         if (fs_.apri(file_, Apertura::Scrittura, 0, fd) != 0)
             return;
         if (fs_.provaBlocco(fd) == 0) {
-            leggiFinoA(fs_, fd, 0, 256, presente);
+            LeggiFinoA(fs_, fd, 0, 256, presente);
             if (presente == contenuto_)
                 fs_.tronca(fd, 0);
             fs_.sblocca(fd);

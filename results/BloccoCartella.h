@@ -61,6 +61,21 @@ public:
     bool ancoraNostro(std::string& perche);
 
 private:
+    // What a waiter has seen of a held lock: its content, and since when.
+    struct Sguardo {
+        std::string visto;
+        double vistoDa = 0;
+        bool primaVolta = true;
+    };
+    // Creates the lock file with our content; false with the error when
+    // it cannot (EEXIST: someone holds it).
+    bool creaNostro(int& errore);
+    // Reads who holds the lock into `presente`; false when it has just gone.
+    bool leggiPresente(std::string& presente);
+    // Whether the lock holding `presente` is stale: its holder's process gone
+    // (on this very system), or its content unchanged for longer than the rule.
+    bool giudicaScaduto(const std::string& presente, const std::string& io, const std::string& mia,
+                        Sguardo& s);
     std::string contenutoAdesso();
     bool prendiScaduto(const std::string& presente);
     int scriviContenuto(int fd, const std::string& contenuto);

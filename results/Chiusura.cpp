@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Chiusura.h"
 
+#include "common/Messaggio.h"
+
 #include "common/Testo.h"
 #include "results/Percorso.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <new>
 #include <optional>
+#include <string_view>
 
 namespace tastiella {
 namespace {
@@ -15,6 +20,23 @@ namespace {
 std::string numeroConSpazio(int n)
 {
     return " " + std::to_string(n);
+}
+
+// A step of CHIUSURA that could not be done is skipped, and told in the log
+// (with the result's rows, when there are some).
+void annotaSaltato(AmbienteRisultati* risultati, std::string_view passo, const std::exception& e,
+                   const Risultato* r = nullptr) noexcept
+{
+    try {
+        AmbienteRisultati& a = risultati ? *risultati : AmbienteProgramma();
+        const std::string perche = std::string(passo) + ": " + e.what();
+        if (r)
+            AnnotaPerso(a, perche, *r);
+        else
+            Annota(a, perche);
+    } catch (const std::bad_alloc&) {
+        // No memory even for the line: nothing more can be told.
+    }
 }
 
 // The report is shown twice, a shadow under the text: both always alike.
@@ -49,34 +71,48 @@ std::string TestoResoconto(const std::string& NomeAlunno, const std::string& Nom
     const char lf = '\n';
     std::string t;
     t += lf;
-    t += "Alunno " + NomeAlunno + ",   l'esercizio è finito !" + lf;
-    t += std::string("Scrivi i tuoi risultati.") + lf;
+    t += DA_TRADURRE("Chiusura", "Alunno ") + NomeAlunno +
+         DA_TRADURRE("Chiusura", ",   l'esercizio è finito !") + lf;
+    t += std::string(DA_TRADURRE("Chiusura", "Scrivi i tuoi risultati.")) + lf;
     t += lf;
-    t += "Esercizio : " + riempi(NomeEsercizio, 22) + lf;
-    t += "Livello   : " + riempi(numeroConSpazio(Livello), 10) + lf;
-    t += "Battute/m : " + riempi(numeroConSpazio(battuteMinuto), 10) + lf;
-    t += "Errori    : " + riempi(numeroConSpazio(Errori), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Esercizio : ") + Riempi(NomeEsercizio, 22) + lf;
+    t += DA_TRADURRE("Chiusura", "Livello   : ") + Riempi(numeroConSpazio(Livello), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Battute/m : ") + Riempi(numeroConSpazio(battuteMinuto), 10) + lf;
+    t += DA_TRADURRE("Chiusura", "Errori    : ") + Riempi(numeroConSpazio(Errori), 10) + lf;
     return t;
 }
 
 Salvataggio RegistraRisultato(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
                               const EsitoEsercizio& esito, const DataOra& fine)
 {
+    std::optional<Risultato> r;
+    bool nelGiornale = false;
     try {
-        const Risultato r = RisultatoDi(a, cartellaLavoro, esito, fine);
+        r = RisultatoDi(a, cartellaLavoro, esito, fine);
         std::string nome, motivo;
-        if (!ScriviNelGiornale(a, fine, r, nome, motivo)) {
+        if (!ScriviNelGiornale(a, fine, *r, nome, motivo)) {
             Annota(a, "giornale non scrivibile: " + motivo);
             // Nowhere to keep it: one direct try at the course folder.
-            std::string perche;
-            if (ConsegnaDiretta(a, r, perche))
+            const EsitoAccoda diretta = ConsegnaDiretta(a, *r);
+            if (diretta.ok)
                 return Salvataggio::Salvato;
-            AnnotaPerso(a, perche, r);
+            AnnotaPerso(a, diretta.motivo, *r);
             return Salvataggio::Perso;
         }
+        nelGiornale = true;
         ConsegnaGiornale(a, cartellaLavoro);
         return NelGiornale(a, nome) ? Salvataggio::Conservato : Salvataggio::Salvato;
-    } catch (...) {
+    } catch (const std::exception& e) {
+        const std::string perche = std::string("registrazione interrotta: ") + e.what();
+        if (nelGiornale) {
+            // The journal keeps it for the next delivery.
+            Annota(a, perche);
+            return Salvataggio::Conservato;
+        }
+        if (r)
+            AnnotaPerso(a, perche, *r);
+        else
+            Annota(a, "risultato perso: " + perche);
         return Salvataggio::Perso;
     }
 }
@@ -85,9 +121,10 @@ std::string AvvisoSalvataggio(Salvataggio s)
 {
     switch (s) {
     case Salvataggio::Conservato:
-        return "Risultati tenuti su questo computer: saranno salvati più tardi.";
+        return DA_TRADURRE("Chiusura",
+                           "Risultati tenuti su questo computer: saranno salvati più tardi.");
     case Salvataggio::Perso:
-        return "Attenzione: risultati non salvati. Avvisa l'insegnante.";
+        return DA_TRADURRE("Chiusura", "Attenzione: risultati non salvati. Avvisa l'insegnante.");
     default:
         return {};
     }
@@ -105,7 +142,8 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
     // 2. The exercise's name.
     try {
         d.NomeEsercizio = NomeEsercizioDi(d.Livello);
-    } catch (...) {
+    } catch (const std::bad_alloc& e) {
+        annotaSaltato(s.risultati, "nome dell'esercizio", e);
     }
 
     // 3. Record the result, with the moment the exercise ended: all of it
@@ -124,7 +162,8 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
             salvataggio = RegistraRisultato(s.risultati ? *s.risultati : AmbienteProgramma(),
                                             s.cartellaLavoro, esito, fine);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        annotaSaltato(s.risultati, "risultato perso", e);
     }
 
     // 4. The report.
@@ -137,7 +176,8 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
             if (const std::string avviso = AvvisoSalvataggio(salvataggio); !avviso.empty())
                 resoconto += avviso + '\n';
         }
-    } catch (...) {
+    } catch (const std::bad_alloc& e) {
+        annotaSaltato(s.risultati, "resoconto", e);
     }
 
     // 5. Onto the main window, in place of the instructions.
@@ -163,7 +203,12 @@ void CHIUSURA(ServiziChiusura& s, int giusta)
                 return;
             mostraResoconto(ombra, testo, resoconto + avviso + '\n');
         });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // Whether the journal took it is not known here: its rows go to the
+        // log whole, and the pupil is told to call the teacher.
+        annotaSaltato(s.risultati, "consegna non avviata", e, &*risultato);
+        mostraResoconto(s.Label3_0, s.Label3_1,
+                        resoconto + AvvisoSalvataggio(Salvataggio::Perso) + '\n');
     }
 }
 

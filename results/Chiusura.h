@@ -33,7 +33,8 @@ struct ServiziChiusura {
 };
 
 // giusta = 0 does nothing; any other value closes the exercise. Never fails:
-// a step that cannot be done is skipped and the report is still shown. With
+// a step that cannot be done is skipped, told in the log, and the report is
+// still shown. With
 // a Postino the labels must outlive the outcomes it hands back.
 void CHIUSURA(ServiziChiusura& s, int giusta);
 

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -154,24 +156,21 @@ std::optional<Destinazione> destinazione(AmbienteRisultati& a, const std::string
     return Destinazione{*blocco, corso};
 }
 
-// Every row, under the folder's lock already held.
-bool consegnaRighe(AmbienteRisultati& a, const Destinazione& d, BloccoCartella& blocco,
-                   const Risultato& r, bool cerca, std::string& motivo)
+// Every row, under the folder's lock already held: as one append, ok or
+// the first failure.
+EsitoAccoda consegnaRighe(AmbienteRisultati& a, const Destinazione& d, BloccoCartella& blocco,
+                          const Risultato& r, bool cerca)
 {
     for (const RigaPerFile& riga : r.righe) {
         const auto file = FileNelCorso("/", d.corso, riga.file);
-        if (!file) {
-            motivo = "il percorso del corso non nomina una cartella";
-            return false;
-        }
-        const EsitoAccoda e =
+        if (!file)
+            return {false, false, "il percorso del corso non nomina una cartella"};
+        EsitoAccoda e =
             AccodaRiga(a.file, blocco, *file, FormatoDi(riga.file), riga.riga, cerca, &a.fermata);
-        if (!e.ok) {
-            motivo = e.motivo;
-            return false;
-        }
+        if (!e.ok)
+            return e;
     }
-    return true;
+    return {true, false, {}};
 }
 
 } // namespace
@@ -196,13 +195,13 @@ AmbienteRisultati& AmbienteProgramma()
 
 const FormatoRighe& FormatoTesto()
 {
-    static const FormatoRighe f{IntestazioneTesto(), rigaInteraTesto};
+    static const FormatoRighe f{IntestazioneTesto(), RigaInteraTesto};
     return f;
 }
 
 const FormatoRighe& FormatoCsv()
 {
-    static const FormatoRighe f{IntestazioneCsv(), rigaInteraCsv};
+    static const FormatoRighe f{IntestazioneCsv(), RigaInteraCsv};
     return f;
 }
 
@@ -251,7 +250,8 @@ void Annota(AmbienteRisultati& a, const std::string& messaggio)
         std::size_t scritti = 0;
         a.file.accoda(fd, riga.data(), riga.size(), scritti);
         a.file.chiudi(fd);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        // No memory even for the line: nothing more can be told.
     }
 }
 
@@ -295,26 +295,18 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultat
             InfoFile i;
             if (fs.infoNome(finale, i) == 0)
                 continue; // taken, by a run with the same process number
-            int fd = -1;
-            const int e = fs.apri(provvisorio, Apertura::CreaEsclusivo, 0600, fd);
-            if (e == EEXIST)
-                continue;
-            if (e) {
-                motivo = provvisorio.string() + ": " + DescriviErrore(e);
+            const auto e = SostituisciFile(fs, finale, provvisorio, contenuto, 0600);
+            if (e.passo == EsitoSostituzione::Passo::Creazione) {
+                if (e.errore == EEXIST)
+                    continue;
+                motivo = provvisorio.string() + ": " + DescriviErrore(e.errore);
                 return false;
             }
-            int e2 = scriviTuttoA(fs, fd, contenuto, 0);
-            if (!e2)
-                e2 = fs.sincronizza(fd);
-            fs.chiudi(fd);
-            if (!e2)
-                e2 = fs.rinomina(provvisorio, finale);
-            if (!e2)
-                e2 = fs.sincronizzaCartella(a.cartellaStato);
-            if (e2) {
-                fs.rimuovi(provvisorio);
+            if (!e.ok()) {
+                // An entry whose name may not last is no entry: the result
+                // goes another way, never twice.
                 fs.rimuovi(finale);
-                motivo = finale.string() + ": " + DescriviErrore(e2);
+                motivo = finale.string() + ": " + DescriviErrore(e.errore);
                 return false;
             }
             const std::lock_guard<std::mutex> g(a.guardia);
@@ -323,8 +315,8 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultat
         }
         motivo = a.cartellaStato.string() + ": nessun nome libero";
         return false;
-    } catch (...) {
-        motivo = "errore inatteso nel giornale";
+    } catch (const std::exception& e) {
+        motivo = std::string("errore inatteso nel giornale: ") + e.what();
         return false;
     }
 }
@@ -377,7 +369,9 @@ void PulisciGiornale(AmbienteRisultati& a)
             if (fs.rimuovi(avanzo) == 0)
                 Annota(a, avanzo.string() + ": avanzo di una scrittura interrotta, tolto");
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // What is left waits for the next start; the delivery goes on.
+        Annota(a, std::string("pulizia del giornale interrotta: ") + e.what());
     }
 }
 
@@ -467,8 +461,10 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
                     const std::lock_guard<std::mutex> g(a.guardia);
                     primoTentativo = a.maiTentate.erase(v.nome) > 0;
                 }
-                if (!consegnaRighe(a, *d, *blocco, v.r, !primoTentativo, motivo))
+                if (const auto e = consegnaRighe(a, *d, *blocco, v.r, !primoTentativo); !e.ok) {
+                    motivo = e.motivo;
                     break;
+                }
                 // Not flushed: an entry that comes back after a crash is
                 // found in the files and not written again.
                 fs.rimuovi(file);
@@ -491,21 +487,22 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
     return esito;
 }
 
-bool ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r, std::string& motivo)
+EsitoAccoda ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r)
 {
+    EsitoAccoda esito;
     try {
-        const auto d = destinazione(a, r.corso, motivo);
+        const auto d = destinazione(a, r.corso, esito.motivo);
         if (!d)
-            return false;
+            return esito;
         BloccoCartella blocco(a.file, d->blocco, kAttesaBlocco, &a.fermata);
         if (!blocco.preso()) {
-            motivo = blocco.motivo();
-            return false;
+            esito.motivo = blocco.motivo();
+            return esito;
         }
-        return consegnaRighe(a, *d, blocco, r, false, motivo);
+        return consegnaRighe(a, *d, blocco, r, false);
     } catch (const std::exception& e) {
-        motivo = std::string("errore inatteso: ") + e.what();
-        return false;
+        esito.motivo = std::string("errore inatteso: ") + e.what();
+        return esito;
     }
 }
 

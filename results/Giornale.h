@@ -122,7 +122,8 @@ void PulisciGiornale(AmbienteRisultati& a);
 bool NelGiornale(AmbienteRisultati& a, const std::string& nome);
 
 // Appends the rows straight to the course folder (when the journal cannot
-// be written), under the same protocol.
-bool ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r, std::string& motivo);
+// be written), under the same protocol: as one append, ok or the first
+// failure's reason.
+EsitoAccoda ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r);
 
 } // namespace tastiella

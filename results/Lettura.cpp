@@ -60,7 +60,7 @@ std::string_view senzaSpaziIniziali(std::string_view s)
 // The game writes Windows-1252; a copy saved again by an editor may be UTF-8.
 std::string comeTesto(std::string_view byte)
 {
-    return utf8Valido(byte) ? std::string(byte) : cp1252AUtf8(byte);
+    return Utf8Valido(byte) ? std::string(byte) : Cp1252AUtf8(byte);
 }
 
 // A whole number, every byte of it; optionally after a label and followed
@@ -129,7 +129,7 @@ bool completaRiga(RigaRisultato& r, std::string_view esercizio, std::string_view
     const auto lv = livelloDi(esercizio);
     const auto b = numero(battute, etichette ? kColonneTesto[cBattute].etichetta : "");
     const auto e = numero(errori, etichette ? kColonneTesto[cErrori].etichetta : "");
-    const auto q = leggiDataOra(dataOra);
+    const auto q = LeggiDataOra(dataOra);
     const auto f = numero(frasi, etichette ? kColonneTesto[cAvanzamento].etichetta : "");
     if (!lv || !b || !e || !q || !f)
         return false;
@@ -310,7 +310,7 @@ std::optional<RigaRisultato> LeggiRigaTesto(std::string_view linea)
         return std::nullopt;
     resto.append(coda - resto.size(), ' ');
     const auto nomeByte = linea.substr(0, p - larghezzaEsercizio);
-    if (lunghezzaCaratteri(comeTesto(nomeByte)) != kColonneTesto[cNome].larghezzaDati)
+    if (LunghezzaCaratteri(comeTesto(nomeByte)) != kColonneTesto[cNome].larghezzaDati)
         return std::nullopt;
 
     std::string_view campi[kNumColonne];

@@ -49,21 +49,17 @@ std::filesystem::path NomeEsistente(const std::filesystem::path& file)
 
 void CreaPercorso(const std::filesystem::path& cartellaLavoro)
 {
-    try {
-        CreaSeManca(NomeEsistente(cartellaLavoro / std::string(kFilePercorso)),
-                    kPercorsoPredefinito);
-    } catch (...) {
-    }
+    CreaSeManca(NomeEsistente(cartellaLavoro / std::string(kFilePercorso)), kPercorsoPredefinito);
 }
 
 std::string DecodificaPercorso(std::string_view byte)
 {
-    if (utf8Valido(byte)) {
+    if (Utf8Valido(byte)) {
         if (byte.substr(0, 3) == "\xEF\xBB\xBF")
             byte.remove_prefix(3);
         return std::string(byte);
     }
-    return cp1252AUtf8(byte);
+    return Cp1252AUtf8(byte);
 }
 
 namespace {
@@ -94,7 +90,7 @@ std::string primaRigaUtf16(std::string_view byte, bool grandeFinale)
         }
         if (c == 0)
             break; // a NUL names no file
-        codifica(c, out);
+        Codifica(c, out);
     }
     return out;
 }
@@ -127,11 +123,7 @@ std::string PrimaRigaTesto(std::string_view byte)
 
 std::string LeggiPercorso(const std::filesystem::path& cartellaLavoro)
 {
-    try {
-        return primaRigaDi(cartellaLavoro / std::string(kFilePercorso)).value_or(std::string());
-    } catch (...) {
-        return {};
-    }
+    return primaRigaDi(cartellaLavoro / std::string(kFilePercorso)).value_or(std::string());
 }
 
 CartelleCorso CartelleCorsoPredefinite()
@@ -165,29 +157,25 @@ std::string PrefissoCorso(const std::filesystem::path& cartellaLavoro)
 std::string PrefissoCorso(const std::filesystem::path& cartellaLavoro,
                           const CartelleCorso& cartelle)
 {
-    try {
-        std::optional<std::string> riga = primaRigaDi(cartellaLavoro / std::string(kFilePercorso));
-        std::optional<std::string> sistema;
-        if (!cartelle.percorsoSistema.empty())
-            sistema = primaRigaDi(cartelle.percorsoSistema);
-        if (!riga)
-            riga = sistema;
-        if (riga && PercorsoWindows(*riga)) {
-            if (sistema && !sistema->empty() && !PercorsoWindows(*sistema))
-                return *sistema;
-            if (cartelle.corsoLocale.empty())
-                return *riga; // no home: nowhere else to go, and nothing is written
-            std::error_code ec;
-            std::filesystem::create_directories(cartelle.corsoLocale, ec);
-            std::string locale = cartelle.corsoLocale.string();
-            if (locale.empty() || locale.back() != '/')
-                locale += '/';
-            return locale;
-        }
-        return riga.value_or(std::string());
-    } catch (...) {
-        return {};
+    std::optional<std::string> riga = primaRigaDi(cartellaLavoro / std::string(kFilePercorso));
+    std::optional<std::string> sistema;
+    if (!cartelle.percorsoSistema.empty())
+        sistema = primaRigaDi(cartelle.percorsoSistema);
+    if (!riga)
+        riga = sistema;
+    if (riga && PercorsoWindows(*riga)) {
+        if (sistema && !sistema->empty() && !PercorsoWindows(*sistema))
+            return *sistema;
+        if (cartelle.corsoLocale.empty())
+            return *riga; // no home: nowhere else to go, and nothing is written
+        std::error_code ec;
+        std::filesystem::create_directories(cartelle.corsoLocale, ec);
+        std::string locale = cartelle.corsoLocale.string();
+        if (locale.empty() || locale.back() != '/')
+            locale += '/';
+        return locale;
     }
+    return riga.value_or(std::string());
 }
 
 std::optional<std::filesystem::path> FileNelCorso(const std::filesystem::path& cartellaLavoro,

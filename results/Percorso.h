@@ -58,7 +58,8 @@ bool PercorsoWindows(std::string_view riga);
 // "percorso.txt" first line wins; when the file is missing or unreadable,
 // the system-wide one. A Windows drive path, which names no folder here,
 // means "nothing configured": the system-wide line if there is a usable one,
-// otherwise the pupil's local course folder, created here.
+// otherwise the pupil's local course folder, created here. Memory running
+// out is thrown, never taken for "nothing configured".
 std::string PrefissoCorso(const std::filesystem::path& cartellaLavoro);
 std::string PrefissoCorso(const std::filesystem::path& cartellaLavoro,
                           const CartelleCorso& cartelle);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <exception>
+#include <new>
 
 namespace tastiella {
 
@@ -107,12 +108,14 @@ void Postino::giro(std::vector<Lavoro>& lavori)
                           NelGiornale(a_, l.nome) ? Salvataggio::Conservato : Salvataggio::Salvato);
             if (l.tipo != Tipo::Diretta)
                 continue;
-            std::string perche = "il programma si è chiuso prima di provare";
-            if (!a_.fermata && ConsegnaDiretta(a_, l.risultato, perche)) {
+            EsitoAccoda diretta{false, false, "il programma si è chiuso prima di provare"};
+            if (!a_.fermata)
+                diretta = ConsegnaDiretta(a_, l.risultato);
+            if (diretta.ok) {
                 rispondiA(i, Salvataggio::Salvato);
                 continue;
             }
-            perso(l, perche);
+            perso(l, diretta.motivo);
             rispondiA(i, Salvataggio::Perso);
         }
     } catch (const std::exception& e) {
@@ -143,7 +146,7 @@ void Postino::interrotto(const std::vector<Lavoro>& lavori, const std::vector<bo
             rispondi(lavori[i].fatto, lavori[i].tipo == Tipo::Diretta ? Salvataggio::Perso
                                                                       : Salvataggio::Conservato);
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // Out of memory even for the log line: nothing more can be told.
     }
 }
@@ -154,7 +157,9 @@ void Postino::rispondi(const Esito& fatto, Salvataggio s)
         return;
     try {
         inoltra_([fatto, s] { fatto(s); });
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The pupil's line will not come; the result is where it is.
+        Annota(a_, std::string("esito non recapitato alla finestra: ") + e.what());
     }
 }
 

@@ -57,7 +57,7 @@ std::u32string traslitterato(const std::u32string& corsa)
     bool tuttoNelCodice = true;
     for (std::int32_t i = 0; i < testo.length(); i = testo.moveIndex32(i, 1))
         tuttoNelCodice =
-            tuttoNelCodice && cp1252DaUnicode(static_cast<char32_t>(testo.char32At(i))) >= 0;
+            tuttoNelCodice && Cp1252DaUnicode(static_cast<char32_t>(testo.char32At(i))) >= 0;
     if (!tuttoNelCodice && !traslitteratore)
         return std::u32string(corsa.size(), U'?');
     if (!tuttoNelCodice) {
@@ -79,7 +79,7 @@ bool controllo(char32_t c)
 
 // One character of UTF-8 at the start of the text: its code and length, or
 // length 0 for an invalid byte.
-std::size_t decodifica(std::string_view s, char32_t& c)
+std::size_t Decodifica(std::string_view s, char32_t& c)
 {
     const auto b = static_cast<unsigned char>(s[0]);
     std::size_t n = 0;
@@ -132,7 +132,7 @@ bool dataOra(std::string_view s)
 
 } // namespace
 
-std::string traslitteraNome(std::string_view utf8)
+std::string TraslitteraNome(std::string_view utf8)
 {
     std::string out;
     std::u32string corsa;
@@ -143,8 +143,8 @@ std::string traslitteraNome(std::string_view utf8)
         if (corsa.empty())
             return;
         for (const char32_t c : traslitterato(corsa)) {
-            if (cp1252DaUnicode(c) >= 0 && !controllo(c))
-                codifica(c, out);
+            if (Cp1252DaUnicode(c) >= 0 && !controllo(c))
+                Codifica(c, out);
             else
                 out += '?';
         }
@@ -155,7 +155,7 @@ std::string traslitteraNome(std::string_view utf8)
     char32_t ultima = 0;
     while (!utf8.empty()) {
         char32_t c = 0;
-        const std::size_t n = decodifica(utf8, c);
+        const std::size_t n = Decodifica(utf8, c);
         if (n == 0) {
             svuota();
             out += utf8.front();
@@ -164,7 +164,7 @@ std::string traslitteraNome(std::string_view utf8)
             continue;
         }
         const bool marchio = c >= 0x300 && c <= 0x36F;
-        if (!marchio && (controllo(c) || cp1252DaUnicode(c) >= 0)) {
+        if (!marchio && (controllo(c) || Cp1252DaUnicode(c) >= 0)) {
             svuota();
             inizioUltima = out.size();
             ultima = controllo(c) ? 0 : c;
@@ -186,14 +186,14 @@ std::string traslitteraNome(std::string_view utf8)
     return out;
 }
 
-std::string nomeCp1252(std::string_view utf8)
+std::string NomeCp1252(std::string_view utf8)
 {
-    const std::string latino = traslitteraNome(utf8);
+    const std::string latino = TraslitteraNome(utf8);
     std::string_view resto = latino;
     std::string out;
     while (!resto.empty()) {
         char32_t c = 0;
-        const std::size_t n = decodifica(resto, c);
+        const std::size_t n = Decodifica(resto, c);
         if (n == 0) {
             out += '?';
             resto.remove_prefix(1);
@@ -204,13 +204,13 @@ std::string nomeCp1252(std::string_view utf8)
             out += '\x1B';
             continue;
         }
-        const int b = cp1252DaUnicode(c);
+        const int b = Cp1252DaUnicode(c);
         out += b >= 0 ? static_cast<char>(b) : '?';
     }
     return out;
 }
 
-std::string spazi(std::string byte)
+std::string Spazi(std::string byte)
 {
     for (char& c : byte)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
@@ -218,7 +218,7 @@ std::string spazi(std::string byte)
     return byte;
 }
 
-bool rigaInteraTesto(std::string_view r)
+bool RigaInteraTesto(std::string_view r)
 {
     const std::string intestazione = IntestazioneTesto();
     if (r == std::string_view(intestazione).substr(0, intestazione.size() - 2))
@@ -227,7 +227,7 @@ bool rigaInteraTesto(std::string_view r)
            dataOra(r.substr(66, 19)) && r.substr(86, 3) == "Av:";
 }
 
-bool rigaInteraCsv(std::string_view r)
+bool RigaInteraCsv(std::string_view r)
 {
     const std::string intestazione = IntestazioneCsv();
     if (r == std::string_view(intestazione).substr(0, intestazione.size() - 2))
@@ -241,14 +241,14 @@ bool rigaInteraCsv(std::string_view r)
     return r[ultimo - 20] == ';' && dataOra(r.substr(ultimo - 19, 19));
 }
 
-std::string riempiByte(std::string_view byte, std::size_t n)
+std::string RiempiByte(std::string_view byte, std::size_t n)
 {
     std::string out(byte.substr(0, n));
     out.append(n - out.size(), ' ');
     return out;
 }
 
-std::string dataOraRiga(const DataOra& q)
+std::string DataOraRiga(const DataOra& q)
 {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%02d-%02d-%04d %02d:%02d:%02d", q.mese, q.giorno, q.anno, q.ora,
@@ -256,7 +256,7 @@ std::string dataOraRiga(const DataOra& q)
     return buf;
 }
 
-std::optional<DataOra> leggiDataOra(std::string_view t)
+std::optional<DataOra> LeggiDataOra(std::string_view t)
 {
     // Digits where "mm-dd-yyyy hh:mm:ss" has them, its separators elsewhere.
     constexpr std::string_view forma = "00-00-0000 00:00:00";
@@ -294,7 +294,7 @@ std::string IntestazioneTesto()
 {
     std::string r;
     for (const auto& c : kColonneTesto)
-        r += riempiByte(c.intestazione, c.larghezzaIntestazione);
+        r += RiempiByte(c.intestazione, c.larghezzaIntestazione);
     r += kFineRiga;
     return r;
 }
@@ -302,15 +302,15 @@ std::string IntestazioneTesto()
 std::string RigaTesto(const EsitoEsercizio& e, const DataOra& quando)
 {
     const std::string campi[kNumColonne] = {
-        spazi(nomeCp1252(e.NomeAlunno)),
-        senzaFineRiga(utf8ACp1252(e.NomeEsercizio)),
+        Spazi(NomeCp1252(e.NomeAlunno)),
+        senzaFineRiga(Utf8ACp1252(e.NomeEsercizio)),
         std::string(kColonneTesto[cBattute].etichetta) + std::to_string(e.battuteMinuto),
         std::string(kColonneTesto[cErrori].etichetta) + std::to_string(e.Errori),
-        dataOraRiga(quando),
+        DataOraRiga(quando),
         std::string(kColonneTesto[cAvanzamento].etichetta) + std::to_string(e.NumFrase)};
     std::string r;
     for (int i = 0; i < kNumColonne; ++i)
-        r += riempiByte(campi[i], kColonneTesto[i].larghezzaDati);
+        r += RiempiByte(campi[i], kColonneTesto[i].larghezzaDati);
     r += kFineRiga;
     return r;
 }
@@ -327,7 +327,7 @@ std::string IntestazioneCsv()
     return r;
 }
 
-std::string campoCsv(std::string_view byte)
+std::string CampoCsv(std::string_view byte)
 {
     constexpr char daQuotare[] = {kSeparatoreCsv, '"', '\r', '\n', '\0'};
     if (byte.find_first_of(daQuotare) == std::string_view::npos)
@@ -342,26 +342,26 @@ std::string campoCsv(std::string_view byte)
     return out;
 }
 
-std::string campoNomeCsv(std::string_view byte)
+std::string CampoNomeCsv(std::string_view byte)
 {
     if (!byte.empty() && (kInizioFormula.find(byte.front()) != std::string_view::npos ||
                           byte.front() == '\t' || byte.front() == '\r'))
-        return campoCsv(kDisinnesco + spazi(std::string(byte)));
-    return campoCsv(spazi(std::string(byte)));
+        return CampoCsv(kDisinnesco + Spazi(std::string(byte)));
+    return CampoCsv(Spazi(std::string(byte)));
 }
 
 std::string RigaCsv(const EsitoEsercizio& e, const DataOra& quando)
 {
     std::string r;
-    r += campoNomeCsv(nomeCp1252(e.NomeAlunno));
+    r += CampoNomeCsv(NomeCp1252(e.NomeAlunno));
     r += kSeparatoreCsv;
-    r += campoCsv(utf8ACp1252(e.NomeEsercizio));
+    r += CampoCsv(Utf8ACp1252(e.NomeEsercizio));
     r += kSeparatoreCsv;
     r += std::to_string(e.battuteMinuto);
     r += kSeparatoreCsv;
     r += std::to_string(e.Errori);
     r += kSeparatoreCsv;
-    r += dataOraRiga(quando);
+    r += DataOraRiga(quando);
     r += kSeparatoreCsv;
     r += std::to_string(e.NumFrase);
     r += kFineRiga;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/ContaTasti.h"
+#include "common/Messaggio.h"
 #include "common/Servizi.h"
 
 #include <optional>
@@ -43,6 +44,15 @@ enum ColonnaRisultato { cNome, cEsercizio, cBattute, cErrori, cDataOra, cAvanzam
 inline constexpr std::string_view kIntestazioniCsv[kNumColonne] = {
     "Nome alunno", "Esercizio", "Punti-B/m", "Errori", "Data", "Avanzamento"};
 
+// The header fields of the register's CSV exports for a spreadsheet: the
+// class table, and one pupil's exercises.
+inline constexpr std::string_view kIntestazioniCsvClasse[] = {
+    "Alunno",     "Esercizi",     "Livello massimo",      "Ultimo esercizio",     "Livello ultimo",
+    "B/m ultimo", "B/m migliore", "B/m mediana ultimi 5", "Errori per esercizio", "Tendenza",
+    "Da seguire"};
+inline constexpr std::string_view kIntestazioniCsvStoria[] = {"Alunno", "Data",   "Livello",
+                                                              "B/m",    "Errori", "Frasi"};
+
 // "mm-dd-yyyy hh:mm:ss": 19 characters.
 inline constexpr std::size_t kLunghezzaDataOra = 19;
 
@@ -65,13 +75,13 @@ struct EsitoEsercizio {
 };
 
 // Cut or filled with spaces at the end to exactly n bytes.
-std::string riempiByte(std::string_view byte, std::size_t n);
+std::string RiempiByte(std::string_view byte, std::size_t n);
 
 // "mm-dd-yyyy hh:mm:ss", whatever the regional settings.
-std::string dataOraRiga(const DataOra& quando);
+std::string DataOraRiga(const DataOra& quando);
 // The date and time of a row read back: exactly that form, a real calendar
 // date, a time of the 24-hour clock. Nothing otherwise.
-std::optional<DataOra> leggiDataOra(std::string_view testo);
+std::optional<DataOra> LeggiDataOra(std::string_view testo);
 
 // "DatiLett.txt": fixed-width columns (kColonneTesto).
 std::string IntestazioneTesto();
@@ -89,20 +99,20 @@ std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
 // ("Αλέξανδρος" -> "Alexandros"); only what none of them can write becomes
 // "?". Characters of the code page, controls and invalid bytes pass as they
 // are. The register folds names through the same rule.
-std::string traslitteraNome(std::string_view utf8);
+std::string TraslitteraNome(std::string_view utf8);
 // A pupil's name as Windows-1252 bytes for both tables, transliterated as
 // above. Tab and control characters are kept here, for campoNomeCsv to see;
-// spazi() turns them into spaces.
-std::string nomeCp1252(std::string_view utf8);
+// Spazi() turns them into spaces.
+std::string NomeCp1252(std::string_view utf8);
 // Control characters (Tab, CR, LF, ESC, ...) turned into spaces: a Tab would
 // split the column of a tab-separated import, ESC would run as a terminal
 // escape when the table is shown.
-std::string spazi(std::string byte);
+std::string Spazi(std::string byte);
 
 // Whether a row without its line end is whole: the line end was all that
 // was lost. Used to mend a file whose last row was cut short.
-bool rigaInteraTesto(std::string_view senzaFineRiga);
-bool rigaInteraCsv(std::string_view senzaFineRiga);
+bool RigaInteraTesto(std::string_view senzaFineRiga);
+bool RigaInteraCsv(std::string_view senzaFineRiga);
 
 // "DatiTasti.csv", in the style of "DatiLett.csv": the pupil, the exercise
 // and the moment of its row there, then the whole seconds of the exercise
@@ -123,20 +133,20 @@ struct NomeTasto {
     int codice;
     std::string_view nelFile, leggibile;
 };
-inline constexpr NomeTasto kNomiTasti[] = {{8, "BS", "Backspace"},
-                                           {9, "Tab", "Tab"},
-                                           {13, "Invio", "Invio"},
-                                           {27, "Esc", "Esc"},
-                                           {' ', "_", "spazio"}};
+inline constexpr NomeTasto kNomiTasti[] = {{8, "BS", DA_TRADURRE("Tasti", "Backspace")},
+                                           {9, "Tab", DA_TRADURRE("Tasti", "Tab")},
+                                           {13, "Invio", DA_TRADURRE("Tasti", "Invio")},
+                                           {27, "Esc", DA_TRADURRE("Tasti", "Esc")},
+                                           {' ', "_", DA_TRADURRE("Tasti", "spazio")}};
 std::string IntestazioneTasti();
 std::string RigaTasti(const EsitoEsercizio& esito, const DataOra& quando);
 
 // A Windows-1252 field made safe for the table: quoted (inner quotes doubled)
 // when it holds ";", a double quote or a line end.
-std::string campoCsv(std::string_view byte);
+std::string CampoCsv(std::string_view byte);
 // The pupil's name (Windows-1252) as a field: also kept from being taken for
 // a formula by a spreadsheet when it starts with "=", "+", "-", "@", Tab or
 // carriage return; control characters become spaces.
-std::string campoNomeCsv(std::string_view byte);
+std::string CampoNomeCsv(std::string_view byte);
 
 } // namespace tastiella

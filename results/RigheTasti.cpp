@@ -58,11 +58,11 @@ std::string RigaTasti(const EsitoEsercizio& e, const DataOra& quando)
         }
     }
     std::string r;
-    r += campoNomeCsv(nomeCp1252(e.NomeAlunno));
+    r += CampoNomeCsv(NomeCp1252(e.NomeAlunno));
     r += kSeparatoreCsv;
-    r += campoCsv(utf8ACp1252(e.NomeEsercizio));
+    r += CampoCsv(Utf8ACp1252(e.NomeEsercizio));
     r += kSeparatoreCsv;
-    r += dataOraRiga(quando);
+    r += DataOraRiga(quando);
     r += kSeparatoreCsv;
     r += std::to_string(static_cast<long long>(e.Secondi));
     r += kSeparatoreCsv;

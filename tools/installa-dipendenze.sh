@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing, in three sets:
 #   (no option)     what building and running the game and the register need
-#                   (`make run`): compiler, CMake, Qt, SDL2_mixer, ALSA, the
-#                   soundfont, the font, ICU and rsvg-convert for the icons;
+#                   (`make run`): compiler, CMake, Qt and its translation
+#                   tools (the register's English is built in), SDL2_mixer,
+#                   ALSA, the soundfont, the font, ICU and rsvg-convert for
+#                   the icons;
 #   --tutto         that and what the tests and tools need (`make test`,
 #                   `make pacchetto`): GoogleTest, Google Benchmark, Xvfb and
 #                   the X tools, the accessibility bus, clang for the fuzzers
@@ -20,7 +22,7 @@ set -euo pipefail
 
 gioco=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
+  qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n qt6-l10n-tools
   libsdl2-mixer-dev timgm6mb-soundfont
   libasound2-dev libicu-dev libxcb1-dev libxcb-shm0-dev
   fonts-liberation2

@@ -3,6 +3,7 @@
 // course folder named on the command line, else the one the game writes
 // to, else asks for one.
 #include "registro/qt/FinestraRegistro.h"
+#include "registro/qt/Lingua.h"
 #include "results/Percorso.h"
 #include "results/Righe.h"
 
@@ -23,21 +24,21 @@
 
 namespace {
 
-constexpr const char* kAiuto =
-    "Uso: tastiella-registro [OPZIONI] [CARTELLA]\n"
-    "\n"
-    "Il registro dell'insegnante: i risultati di Tastiella di tutta la classe,\n"
-    "letti dalla cartella del corso (DatiLett.csv e DatiLett.txt), che non\n"
-    "vengono mai modificati.\n"
-    "\n"
-    "CARTELLA è la cartella del corso. Senza, il registro apre la cartella in\n"
-    "cui il gioco scrive (indicata da percorso.txt nella cartella di lavoro)\n"
-    "o, se lì non ci sono risultati, chiede quale aprire.\n"
-    "\n"
-    "Opzioni:\n"
-    "  --stampa-classe FILE.pdf  salva il resoconto della classe in FILE.pdf ed esce\n"
-    "  -h, --help                mostra questo aiuto ed esce\n"
-    "  -v, --version             mostra la versione ed esce\n";
+constexpr const char* kAiuto = QT_TRANSLATE_NOOP(
+    "main", "Uso: tastiella-registro [OPZIONI] [CARTELLA]\n"
+            "\n"
+            "Il registro dell'insegnante: i risultati di Tastiella di tutta la classe,\n"
+            "letti dalla cartella del corso (DatiLett.csv e DatiLett.txt), che non\n"
+            "vengono mai modificati.\n"
+            "\n"
+            "CARTELLA è la cartella del corso. Senza, il registro apre la cartella in\n"
+            "cui il gioco scrive (indicata da percorso.txt nella cartella di lavoro)\n"
+            "o, se lì non ci sono risultati, chiede quale aprire.\n"
+            "\n"
+            "Opzioni:\n"
+            "  --stampa-classe FILE.pdf  salva il resoconto della classe in FILE.pdf ed esce\n"
+            "  -h, --help                mostra questo aiuto ed esce\n"
+            "  -v, --version             mostra la versione ed esce\n");
 
 // The folder the game started here would write its results to (its own
 // percorso.txt, the system-wide default, or the local course folder), when
@@ -59,51 +60,74 @@ QString cartellaDelGioco()
 
 int main(int argc, char** argv)
 {
+    // Read before the toolkit starts: the help and the errors come first.
+    QTranslator traduzione;
+    const bool inglese = tastiella::CaricaTraduzione(traduzione);
+    const auto testo = [&](const char* italiano) {
+        const QString t = traduzione.translate("main", italiano);
+        return (t.isEmpty() ? QString::fromUtf8(italiano) : t).toLocal8Bit();
+    };
     QString cartella, pdf;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
-            std::fputs(kAiuto, stdout);
+            std::fputs(testo(kAiuto).constData(), stdout);
             return 0;
         }
         if (a == "-v" || a == "--version") {
-            std::printf("Registro di Tastiella %s\n", TASTIELLA_VERSIONE);
+            std::printf("%s %s\n",
+                        testo(QT_TRANSLATE_NOOP("main", "Registro di Tastiella")).constData(),
+                        TASTIELLA_VERSIONE);
             return 0;
         }
         if (a == "--stampa-classe" && i + 1 < argc) {
             pdf = QString::fromLocal8Bit(argv[++i]);
         } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr,
-                         "tastiella-registro: opzione sconosciuta «%s»\n"
-                         "Prova «tastiella-registro --help».\n",
-                         a.c_str());
+            std::fprintf(stderr, "tastiella-registro: %s\n",
+                         testo(QT_TRANSLATE_NOOP("main", "opzione sconosciuta «%1»\n"
+                                                         "Prova «tastiella-registro --help»."))
+                             .replace("%1", a.c_str())
+                             .constData());
             return 2;
         } else if (cartella.isEmpty()) {
             cartella = QString::fromLocal8Bit(argv[i]);
         } else {
-            std::fputs("tastiella-registro: una cartella sola, per favore.\n", stderr);
+            std::fprintf(
+                stderr, "tastiella-registro: %s\n",
+                testo(QT_TRANSLATE_NOOP("main", "una cartella sola, per favore.")).constData());
             return 2;
         }
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tastiella-registro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Registro di Tastiella"));
+    if (inglese)
+        QApplication::installTranslator(&traduzione);
+    QApplication::setApplicationDisplayName(
+        QCoreApplication::translate("main", "Registro di Tastiella"));
     QApplication::setApplicationVersion(QStringLiteral(TASTIELLA_VERSIONE));
     QApplication::setDesktopFileName(QStringLiteral("it.tastiella.Registro"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tastiella-registro"),
                                                  QIcon(QStringLiteral(":/registro/icona.svg"))));
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // In Italian, the toolkit's own texts (dialogs, buttons) and its dates
+    // too; in English they are the toolkit's own already.
     QTranslator traduzioneQt;
-    if (traduzioneQt.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traduzioneQt);
+    if (!inglese) {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        if (traduzioneQt.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"),
+                              QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&traduzioneQt);
+    }
 
     tastiella::FinestraRegistro finestra;
     if (!cartella.isEmpty()) {
         if (!QFileInfo(cartella).isDir()) {
-            std::fprintf(stderr, "tastiella-registro: «%s» non è una cartella.\n",
-                         cartella.toLocal8Bit().constData());
+            std::fprintf(stderr, "tastiella-registro: %s\n",
+                         QCoreApplication::translate("main", "«%1» non è una cartella.")
+                             .arg(cartella)
+                             .toLocal8Bit()
+                             .constData());
             return 1;
         }
     } else {
@@ -111,7 +135,8 @@ int main(int argc, char** argv)
     }
     if (cartella.isEmpty()) {
         cartella = QFileDialog::getExistingDirectory(
-            nullptr, QStringLiteral("Apri la cartella del corso"), QDir::homePath());
+            nullptr, QCoreApplication::translate("main", "Apri la cartella del corso"),
+            QDir::homePath());
         if (cartella.isEmpty())
             return 0;
     }
@@ -125,8 +150,11 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &finestra, [&] {
             const bool ok = finestra.salvaPdfClasse(pdf);
             if (!ok)
-                std::fprintf(stderr, "tastiella-registro: non riesco a scrivere «%s».\n",
-                             pdf.toLocal8Bit().constData());
+                std::fprintf(stderr, "tastiella-registro: %s\n",
+                             QCoreApplication::translate("main", "non riesco a scrivere «%1».")
+                                 .arg(pdf)
+                                 .toLocal8Bit()
+                                 .constData());
             QApplication::exit(ok ? 0 : 1);
         });
     }

@@ -6,14 +6,15 @@
 #include "mainwindow/Volume.h"
 #include "mainwindow/qt/EsercizioQt.h"
 #include "mainwindow/qt/frmMain.h"
+#include "platform/AmbienteGrafico.h"
 #include "platform/AudioSdl.h"
 #include "platform/Caratteri.h"
 #include "platform/CicloQt.h"
 #include "platform/DialoghiQt.h"
 #include "platform/Immagini.h"
+#include "platform/Italiano.h"
 #include "platform/MixerAlsa.h"
 #include "platform/OrologioSistema.h"
-#include "platform/Schermo.h"
 #include "platform/Stile.h"
 #include "results/Chiusura.h"
 #include "results/Giornale.h"
@@ -22,8 +23,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -39,25 +38,29 @@
 
 namespace {
 
+// The game speaks Italian whatever the desktop's language: its texts are
+// marked for Qt's tools so they can be found, and no translation of them is
+// ever installed.
 constexpr const char* kAiuto =
-    "Uso: tastiella [-h | --help | -v | --version]\n"
-    "Esercizio alla tastiera per principianti.\n"
-    "\n"
-    "La prima riga di percorso.txt nella cartella da cui si avvia (o di\n"
-    "/etc/tastiella/percorso.txt) nomina la cartella del corso: lì ogni\n"
-    "esercizio finito lascia una riga in DatiLett.txt e DatiLett.csv.\n"
-    "\n"
-    "  -h, --help     mostra questo aiuto ed esce\n"
-    "  -v, --version  mostra la versione ed esce\n"
-    "\n"
-    "Guida completa: man tastiella\n";
+    QT_TRANSLATE_NOOP("main", "Uso: tastiella [-h | --help | -v | --version]\n"
+                              "Esercizio alla tastiera per principianti.\n"
+                              "\n"
+                              "La prima riga di percorso.txt nella cartella da cui si avvia (o di\n"
+                              "/etc/tastiella/percorso.txt) nomina la cartella del corso: lì ogni\n"
+                              "esercizio finito lascia una riga in DatiLett.txt e DatiLett.csv.\n"
+                              "\n"
+                              "  -h, --help     mostra questo aiuto ed esce\n"
+                              "  -v, --version  mostra la versione ed esce\n"
+                              "\n"
+                              "Guida completa: man tastiella\n");
 
-constexpr const char* kVersione = "tastiella " TASTIELLA_VERSIONE "\n"
-                                  "Licenza GPLv3+: GNU GPL versione 3 o successiva "
-                                  "<https://gnu.org/licenses/gpl.html>.\n"
-                                  "Questo è software libero: siete liberi di modificarlo e "
-                                  "ridistribuirlo.\n"
-                                  "Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.\n";
+constexpr const char* kVersione = "tastiella " TASTIELLA_VERSIONE "\n";
+constexpr const char* kLicenza =
+    QT_TRANSLATE_NOOP("main", "Licenza GPLv3+: GNU GPL versione 3 o successiva "
+                              "<https://gnu.org/licenses/gpl.html>.\n"
+                              "Questo è software libero: siete liberi di modificarlo e "
+                              "ridistribuirlo.\n"
+                              "Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.\n");
 
 // The command line, read before any window or sound device is opened: --help
 // and --version answer on the terminal and end the run, anything unknown is
@@ -82,9 +85,10 @@ std::optional<int> rispondiAllaRigaDiComando(int argc, char** argv)
         const QStringList ignote = parser.unknownOptionNames();
         const QString motivo =
             ignote.isEmpty() ? parser.errorText()
-                             : QStringLiteral("opzione sconosciuta «%1»").arg(ignote.constFirst());
-        std::fprintf(stderr, "tastiella: %s\nProva «tastiella --help».\n",
-                     motivo.toLocal8Bit().constData());
+                             : QStringLiteral(QT_TRANSLATE_NOOP("main", "opzione sconosciuta «%1»"))
+                                   .arg(ignote.constFirst());
+        std::fprintf(stderr, "tastiella: %s\n%s\n", motivo.toLocal8Bit().constData(),
+                     QT_TRANSLATE_NOOP("main", "Prova «tastiella --help»."));
         return 2;
     }
     if (parser.isSet(aiuto)) {
@@ -93,11 +97,16 @@ std::optional<int> rispondiAllaRigaDiComando(int argc, char** argv)
     }
     if (parser.isSet(versione)) {
         std::fputs(kVersione, stdout);
+        std::fputs(kLicenza, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "tastiella: argomento inatteso «%s»\nProva «tastiella --help».\n",
-                     parser.positionalArguments().constFirst().toLocal8Bit().constData());
+        std::fprintf(stderr, "tastiella: %s\n%s\n",
+                     QString::fromUtf8(QT_TRANSLATE_NOOP("main", "argomento inatteso «%1»"))
+                         .arg(parser.positionalArguments().constFirst())
+                         .toLocal8Bit()
+                         .constData(),
+                     QT_TRANSLATE_NOOP("main", "Prova «tastiella --help»."));
         return 2;
     }
     return std::nullopt;
@@ -123,12 +132,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window, the message boxes too, carries the program icon.
     QApplication::setWindowIcon(IconaProgramma());
-    installaSostituzioniCaratteri();
+    InstallaSostituzioniCaratteri();
     // The toolkit's own texts (the name box's context menu) in Italian too.
     QTranslator traduzioneQt;
-    if (traduzioneQt.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traduzioneQt);
+    InstallaItaliano(traduzioneQt);
 
     const std::filesystem::path cartellaLavoro = std::filesystem::current_path();
     // Sounds: the working folder first (the device looks there itself), then
@@ -215,7 +222,8 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, &finestra, [&postino, &dialoghi] {
         postino.ConsegnaAllAvvio([&dialoghi](Salvataggio s) {
             if (s == Salvataggio::Conservato)
-                dialoghi.MsgBox(AvvisoSalvataggio(s) + " Avvisa l'insegnante.");
+                dialoghi.MsgBox(AvvisoSalvataggio(s) +
+                                QT_TRANSLATE_NOOP("main", " Avvisa l'insegnante."));
         });
     });
     const int codice = QApplication::exec();

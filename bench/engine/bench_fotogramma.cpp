@@ -38,7 +38,7 @@ void stampaFotogramma(SuperficieTesto& s, const std::string& frase, std::vector<
     GeometriaFrase g{s.ScaleWidth(), s.ScaleHeight(), s.FontSize(), static_cast<int>(frase.size())};
     s.Cls();
     for (int k = 1; k <= g.L; ++k) {
-        muoviLettera(l[static_cast<std::size_t>(k - 1)], adesso, g.fondo());
+        MuoviLettera(l[static_cast<std::size_t>(k - 1)], adesso, g.fondo());
         s.CurrentX(g.x(k));
         s.CurrentY(l[static_cast<std::size_t>(k - 1)].PosY);
         s.ForeColor(k % 3 ? QBColor(15) : QBColor(1));
@@ -51,7 +51,7 @@ void prepara(AreaTesto& a, const std::string& frase)
     auto& s = a.superficie();
     s.ScaleMode(4);
     s.FontName("Courier New");
-    s.FontSize(corpoRichiesto(s.ScaleWidth(), static_cast<int>(frase.size())));
+    s.FontSize(CorpoRichiesto(s.ScaleWidth(), static_cast<int>(frase.size())));
     s.FontBold(true);
 }
 

@@ -10,11 +10,12 @@
 // frames sent.
 #include "engine/qt/OUTFrm01.h"
 #include "phrases/LivelliM.h"
+#include "platform/AmbienteGrafico.h"
 #include "platform/AreaTesto.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
-#include "platform/Schermo.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -121,6 +122,7 @@ struct Tratto {
     double cpu = 0, durata = 0;
     double da = 0, a = 0; // CLOCK_MONOTONIC
     int dipinti = 0;
+    int sveglie = 0; // times the thread woke from its wait
 };
 
 double mediana(std::vector<double> v)
@@ -154,18 +156,22 @@ int main(int argc, char** argv)
     Osservatore oss(orologio);
     f.OUTpct().installEventFilter(&oss);
     f.OUTpct().suFotogramma([&oss] { oss.fotogramma(); });
+    int sveglie = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &f,
+                     [&sveglie] { ++sveglie; });
 
     Tratto caduta, riposo;
     std::vector<double> latenzeCaduta, latenzeRiposo;
     auto misura = [&](Tratto& t, double secondi, std::function<void()> poi) {
         const double c0 = cpuSecondi(), t0 = orologio.monotono();
-        const int p0 = oss.dipinti;
+        const int p0 = oss.dipinti, s0 = sveglie;
         t.da = monotono();
-        QTimer::singleShot(static_cast<int>(secondi * 1000), &f, [&, c0, t0, p0, poi] {
+        QTimer::singleShot(static_cast<int>(secondi * 1000), &f, [&, c0, t0, p0, s0, poi] {
             t.a = monotono();
             t.cpu = cpuSecondi() - c0;
             t.durata = orologio.monotono() - t0;
             t.dipinti = oss.dipinti - p0;
+            t.sveglie = sveglie - s0;
             poi();
         });
     };
@@ -205,7 +211,7 @@ int main(int argc, char** argv)
             // the frame in flight has raised.
             Lettera dopo = l;
             dopo.CambioFase = false;
-            if (!ferma(dopo, adesso, f.esercizio().geometria().fondo()))
+            if (!Ferma(dopo, adesso, f.esercizio().geometria().fondo()))
                 return false;
         }
         return true;
@@ -237,10 +243,12 @@ int main(int argc, char** argv)
     std::printf("command: %s  (platform %s)\n", argv[0],
                 qPrintable(QGuiApplication::platformName()));
     auto riga = [](const char* nome, const Tratto& t) {
-        std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s), %d frames, "
-                    "%.0f us CPU per frame, window %.6f %.6f pid %ld\n",
+        std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s), %.1f wakes/s, "
+                    "%d frames, %.0f us CPU per frame, window %.6f %.6f pid %ld
+",
                     nome, t.durata > 0 ? 100.0 * t.cpu / t.durata : 0,
-                    t.durata > 0 ? t.dipinti / t.durata : 0, t.durata, t.dipinti,
+                    t.durata > 0 ? t.dipinti / t.durata : 0, t.durata,
+                    t.durata > 0 ? t.sveglie / t.durata : 0, t.dipinti,
                     t.dipinti > 0 ? 1e6 * t.cpu / t.dipinti : 0, t.da, t.a,
                     static_cast<long>(getpid()));
     };

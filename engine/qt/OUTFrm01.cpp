@@ -8,6 +8,7 @@
 #include "platform/Pittura.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,15 @@
 #include <cmath>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(OUTFrm01)
+};
+
+} // namespace
 
 namespace {
 constexpr double kLarghezzaClient = 11880; // twips
@@ -80,6 +90,7 @@ public:
     }
     // A key's recolouring is shown as a frame is.
     void MostraTasto() override { MostraFotogramma(); }
+    void PannelliCambiati() override { f_.programmaOrologio(); }
 
 private:
     OUTFrm01& f_;
@@ -99,7 +110,7 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     vuota_ = menuBar_->addMenu(QString());
     vuota_->setObjectName("vuota");
     // One line high whatever the caption, so the client area never moves.
-    vuota_->setTitle(QStringLiteral("Alunno"));
+    vuota_->setTitle(Testi::tr("Alunno"));
     altezzaMenu_ = menuBar_->sizeHint().height();
     vuota_->setTitle(QString());
 
@@ -107,10 +118,9 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
     OUTpct_->setObjectName("OUTpct");
     Sb1_ = new BarraStato(BarraStato::larghezzeEsercizio(), 1, this);
     Sb1_->setObjectName("Sb1");
-    Sb1_->descrizioni({QStringLiteral("Data"), QStringLiteral("Ora"),
-                       QStringLiteral("Tempo dell'esercizio"), QStringLiteral("Errori"),
-                       QStringLiteral("Battute"), QStringLiteral("Livello"),
-                       QStringLiteral("Frase")});
+    Sb1_->descrizioni({Testi::tr("Data"), Testi::tr("Ora"), Testi::tr("Tempo dell'esercizio"),
+                       Testi::tr("Errori"), Testi::tr("Battute"), Testi::tr("Livello"),
+                       Testi::tr("Frase")});
 
     linee_ = std::make_unique<Linee>(*this);
     vista_ = std::make_unique<Vista>(*this);
@@ -120,17 +130,22 @@ OUTFrm01::OUTFrm01(ServiziEsercizio servizi, QWidget* parent)
         descriviFrase();
     });
 
-    resize(pixelInteriDaTwips(kLarghezzaClient),
-           pixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
+    resize(PixelInteriDaTwips(kLarghezzaClient),
+           PixelInteriDaTwips(kAltezzaClient) + altezzaMenu());
     disponi();
 
-    // The exercise clock ticks while the window shows. Hidden, it would
-    // only rewrite panels nobody sees and wake an idle machine four times a
-    // second: the elapsed time it counts starts again from 0 at START,
-    // before the window shows.
+    // The exercise clock counts quarter-seconds while the window shows, but
+    // wakes only on the quarters that change a panel (about twice a second
+    // once the letters rest). Hidden, it would only rewrite panels nobody
+    // sees: the elapsed time it counts starts again from 0 at START, before
+    // the window shows. Precise: a coarse timer may fire a quarter early.
     Timer1_ = new QTimer(this);
-    Timer1_->setInterval(250);
-    connect(Timer1_, &QTimer::timeout, this, [this] { esercizio_->Timer1_Timer(); });
+    Timer1_->setSingleShot(true);
+    Timer1_->setTimerType(Qt::PreciseTimer);
+    connect(Timer1_, &QTimer::timeout, this, [this] {
+        esercizio_->Timer1_Timer();
+        programmaOrologio();
+    });
 }
 
 OUTFrm01::~OUTFrm01()
@@ -182,9 +197,17 @@ void OUTFrm01::descriviFrase()
         OUTpct_->descrivi(QString(), 0);
         return;
     }
-    const auto fatte = static_cast<long>(lunghezzaCaratteri(d.FraseScelta)) -
-                       static_cast<long>(lunghezzaCaratteri(d.Residuo));
+    const auto fatte = static_cast<long>(LunghezzaCaratteri(d.FraseScelta)) -
+                       static_cast<long>(LunghezzaCaratteri(d.Residuo));
     OUTpct_->descrivi(QString::fromUtf8(d.FraseScelta), static_cast<int>(std::max(0L, fatte)));
+}
+
+void OUTFrm01::programmaOrologio()
+{
+    if (!orologioInMoto_)
+        return;
+    const double resta = esercizio_->prossimoScatto() - servizi_.orologio.monotono();
+    Timer1_->start(std::max(0, static_cast<int>(std::ceil(resta * 1000))));
 }
 
 void OUTFrm01::Caption(const std::string& testo)
@@ -201,7 +224,7 @@ void OUTFrm01::disponi()
 {
     const int menu = altezzaMenu();
     menuBar_->setGeometry(0, 0, width(), menu);
-    OUTpct_->move(pixelInteriDaTwips(OUTpctLeft_), menu + pixelInteriDaTwips(OUTpctTop_));
+    OUTpct_->move(PixelInteriDaTwips(OUTpctLeft_), menu + PixelInteriDaTwips(OUTpctTop_));
     Sb1_->setGeometry(0, height() - Sb1_->height(), width(), Sb1_->height());
     OUTpct_->collocaVetrina();
 }
@@ -239,11 +262,13 @@ void OUTFrm01::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (e->spontaneous())
         return;
-    if (!Timer1_->isActive()) {
+    if (!orologioInMoto_) {
         // The clock panel shows the time now, not the time the window was
         // last hidden, until the first tick.
-        Sb1_->Text(2, testoOra(servizi_.orologio.adesso()));
-        Timer1_->start();
+        Sb1_->Text(2, TestoOra(servizi_.orologio.adesso()));
+        esercizio_->avviaOrologio();
+        orologioInMoto_ = true;
+        programmaOrologio();
     }
     if (attivazioneInCoda_)
         return;
@@ -279,6 +304,8 @@ void OUTFrm01::hideEvent(QHideEvent* e)
     if (e->spontaneous())
         return;
     Timer1_->stop();
+    orologioInMoto_ = false;
+    esercizio_->fermaOrologio();
     esercizio_->Form_Deactivate();
     emit nascosta();
 }
@@ -289,8 +316,8 @@ void OUTFrm01::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().window());
     p.setRenderHint(QPainter::Antialiasing);
     const double y0 = altezzaMenu();
-    dipingiSegmenti(p, linee_->segmenti(), [y0](double x, double y) {
-        return QPointF(pixelDaTwips(x), y0 + pixelDaTwips(y));
+    DipingiSegmenti(p, linee_->segmenti(), [y0](double x, double y) {
+        return QPointF(PixelDaTwips(x), y0 + PixelDaTwips(y));
     });
 }
 

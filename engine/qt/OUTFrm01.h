@@ -65,6 +65,8 @@ private:
     // Tells the picture area which phrase it shows and how much is typed.
     void descriviFrase();
     int altezzaMenu() const;
+    // Sets Timer1 for the exercise clock's next useful quarter.
+    void programmaOrologio();
 
     ServiziEsercizio servizi_;
     QMenuBar* menuBar_ = nullptr;
@@ -79,6 +81,7 @@ private:
     double OUTpctLeft_ = 120, OUTpctTop_ = 300;
     int altezzaMenu_ = 0;
     bool attivazioneInCoda_ = false;
+    bool orologioInMoto_ = false;
 };
 
 } // namespace tastiella

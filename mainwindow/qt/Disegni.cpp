@@ -7,6 +7,7 @@
 #include "platform/Pittura.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,6 +16,15 @@
 #include <algorithm>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(Disegni)
+};
+
+} // namespace
 
 namespace {
 
@@ -45,13 +55,13 @@ constexpr int kMargineTesto = 6;
 
 QRectF inPixel(const Rettangolo& r)
 {
-    return {pixelDaTwips(r.Left), pixelDaTwips(r.Top), pixelDaTwips(r.Width),
-            pixelDaTwips(r.Height)};
+    return {PixelDaTwips(r.Left), PixelDaTwips(r.Top), PixelDaTwips(r.Width),
+            PixelDaTwips(r.Height)};
 }
 
 } // namespace
 
-QString righeEtichetta(const std::string& testo)
+QString RigheEtichetta(const std::string& testo)
 {
     QString t = QString::fromStdString(testo);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -59,7 +69,7 @@ QString righeEtichetta(const std::string& testo)
     return t;
 }
 
-QFont carattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spazio)
+QFont CarattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spazio)
 {
     const QRectF dentro(QPointF(0, 0), spazio);
     for (;;) {
@@ -105,12 +115,12 @@ void AreaOUT::descrivi()
     // The labels in front carry the text; the black shadow repeats it.
     QStringList righe;
     for (const EtichettaOUT* e : {&Label2, &Label3_1})
-        for (const QString& riga : righeEtichetta(e->Caption()).split(QLatin1Char('\n')))
+        for (const QString& riga : RigheEtichetta(e->Caption()).split(QLatin1Char('\n')))
             if (!riga.trimmed().isEmpty())
                 righe << riga.trimmed();
-    const QString nome = !Label2.Caption().empty()     ? QStringLiteral("Istruzioni")
-                         : !Label3_1.Caption().empty() ? QStringLiteral("Risultati dell'esercizio")
-                                                       : QStringLiteral("Paesaggio");
+    const QString nome = !Label2.Caption().empty()     ? Testi::tr("Istruzioni")
+                         : !Label3_1.Caption().empty() ? Testi::tr("Risultati dell'esercizio")
+                                                       : Testi::tr("Paesaggio");
     const QString descrizione = righe.join(QLatin1Char('\n'));
     if (accessibleName() != nome)
         setAccessibleName(nome);
@@ -139,7 +149,7 @@ AreaOUT::~AreaOUT()
 void AreaOUT::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    bordoIncavato(p, rect(), kBordo);
+    BordoIncavato(p, rect(), kBordo);
     const QRect interno = rect().adjusted(kBordo, kBordo, -kBordo, -kBordo);
     p.setClipRect(interno);
     p.translate(interno.topLeft());
@@ -168,9 +178,9 @@ void AreaOUT::paintEvent(QPaintEvent*)
         // lines that fit stay exactly where they were.
         const double largo = std::min(r.width(), interno.width() - 2.0 * kMargineTesto);
         const QRectF spazio(r.center().x() - largo / 2, r.top(), largo, r.height());
-        const QString righe = righeEtichetta(e->Caption());
-        p.setFont(carattereCheEntra(
-            righe, carattere(QString::fromStdString(e->FontName()), e->FontSize(), e->FontBold()),
+        const QString righe = RigheEtichetta(e->Caption());
+        p.setFont(CarattereCheEntra(
+            righe, Carattere(QString::fromStdString(e->FontName()), e->FontSize(), e->FontBold()),
             spazio.size()));
         const Colore c = e->ForeColor();
         p.setPen(QColor(c.r, c.g, c.b));

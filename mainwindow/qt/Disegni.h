@@ -61,10 +61,10 @@ private:
 
 // Label text as the painter wants it: every CR LF, lone CR or lone LF is one
 // line end.
-QString righeEtichetta(const std::string& testo);
+QString RigheEtichetta(const std::string& testo);
 
 // The font a label's text is painted in: its own, made smaller only when
 // the text, wrapped at word breaks, would not fit the label whole.
-QFont carattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spazio);
+QFont CarattereCheEntra(const QString& righe, QFont carattere, const QSizeF& spazio);
 
 } // namespace tastiella

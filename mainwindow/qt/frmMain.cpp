@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDial>
 #include <QFrame>
 #include <QKeyEvent>
@@ -26,14 +27,23 @@
 #include <cmath>
 
 namespace tastiella {
+namespace {
+
+// This file's texts, marked for Qt's translation tools; the game installs
+// no translation of its own, so they show as written.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(frmMain)
+};
+
+} // namespace
 
 namespace {
 
 // A designed rectangle in twips, as pixels.
 QRect pixel(double left, double top, double width, double height)
 {
-    return {pixelInteriDaTwips(left), pixelInteriDaTwips(top), pixelInteriDaTwips(width),
-            pixelInteriDaTwips(height)};
+    return {PixelInteriDaTwips(left), PixelInteriDaTwips(top), PixelInteriDaTwips(width),
+            PixelInteriDaTwips(height)};
 }
 
 const QString kSansSerif = QStringLiteral("MS Sans Serif");
@@ -77,7 +87,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, false);
         const ScalaLogica& scala = finestra_.geometria_.scala;
-        dipingiSegmenti(p, superficie.segmenti(), [&scala](double x, double y) {
+        DipingiSegmenti(p, superficie.segmenti(), [&scala](double x, double y) {
             return QPointF(scala.xPx(x), scala.yPx(y));
         });
     }
@@ -118,7 +128,7 @@ private:
 class frmMain::EtichettaQt : public Etichetta {
 public:
     explicit EtichettaQt(QLabel& l) : l_(l) {}
-    void Caption(const std::string& testo) override { l_.setText(righeEtichetta(testo)); }
+    void Caption(const std::string& testo) override { l_.setText(RigheEtichetta(testo)); }
     std::string Caption() const override { return testo_(); }
 
 private:
@@ -172,9 +182,9 @@ void frmMain::creaControlli()
     cmdLetItRain_->setIconSize(QSize(54, 22));
     cmdLetItRain_->setFocusPolicy(Qt::StrongFocus);
     cmdLetItRain_->setAutoDefault(false);
-    cmdLetItRain_->setAccessibleName(QStringLiteral("START: inizia l'esercizio"));
+    cmdLetItRain_->setAccessibleName(Testi::tr("START: inizia l'esercizio"));
     cmdLetItRain_->setAccessibleDescription(
-        QStringLiteral("Chiede il tuo Cognome e Nome, poi fa cadere le frasi del livello scelto"));
+        Testi::tr("Chiede il tuo Cognome e Nome, poi fa cadere le frasi del livello scelto"));
     connect(cmdLetItRain_, &QPushButton::clicked, this, [this] { cmdLetItRain_Click(); });
 
     LivelliCmb_ = new QComboBox(Frame1_);
@@ -184,38 +194,38 @@ void frmMain::creaControlli()
     LivelliCmb_->setInsertPolicy(QComboBox::NoInsert);
     // Inline completion would rewrite what the pupil types.
     LivelliCmb_->setCompleter(nullptr);
-    LivelliCmb_->setFont(carattere(kSansSerif, 9.75, true));
+    LivelliCmb_->setFont(Carattere(kSansSerif, 9.75, true));
     // On Linux a screen reader names a combo box by its text ("Livello 3");
     // the description says what it is for.
-    LivelliCmb_->setAccessibleName(QStringLiteral("Livello di gioco"));
+    LivelliCmb_->setAccessibleName(Testi::tr("Livello di gioco"));
     LivelliCmb_->setAccessibleDescription(
-        QStringLiteral("Livello di gioco: scegli il livello, da 1 a %1, prima di premere START")
+        Testi::tr("Livello di gioco: scegli il livello, da 1 a %1, prima di premere START")
             .arg(kNumeroLivelli));
     for (int i = 1; i <= kNumeroLivelli; ++i)
-        LivelliCmb_->addItem(QStringLiteral("Livello %1").arg(i));
+        LivelliCmb_->addItem(Testi::tr("Livello %1").arg(i));
     // Only an edit of the field is handled; a pick from the list just selects.
     connect(LivelliCmb_->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString&) { LivelliCmb_Change(); });
     combo_ = std::make_unique<Combo>(*LivelliCmb_);
 
-    Label4_ = new QLabel(QStringLiteral("Alunno :"), Frame1_);
+    Label4_ = new QLabel(Testi::tr("Alunno :"), Frame1_);
     Label4_->setObjectName(QStringLiteral("Label4"));
     Label4_->setGeometry(pixel(4860, 120, 855, 255));
-    Label4_->setFont(carattere(kSansSerif, 9.75, false));
+    Label4_->setFont(Carattere(kSansSerif, 9.75, false));
 
     // Label1 comes before AlunnoTxt, which covers it.
     Label1_ = new QLabel(Frame1_);
     Label1_->setObjectName(QStringLiteral("Label1"));
     Label1_->setGeometry(pixel(6840, 0, 975, 375));
-    Label1_->setFont(carattere(kSansSerif, 8.25, false));
+    Label1_->setFont(Carattere(kSansSerif, 8.25, false));
     etichetta1_ = std::make_unique<EtichettaQt>(*Label1_);
 
     AlunnoTxt_ = new QLineEdit(Frame1_);
     AlunnoTxt_->setObjectName(QStringLiteral("AlunnoTxt"));
     AlunnoTxt_->setGeometry(pixel(5940, 60, 3075, 345));
-    AlunnoTxt_->setFont(carattere(kSansSerif, 9.75, true));
-    AlunnoTxt_->setAccessibleName(QStringLiteral("Alunno"));
-    AlunnoTxt_->setAccessibleDescription(QStringLiteral("Il tuo Cognome e il tuo Nome"));
+    AlunnoTxt_->setFont(Carattere(kSansSerif, 9.75, true));
+    AlunnoTxt_->setAccessibleName(Testi::tr("Alunno"));
+    AlunnoTxt_->setAccessibleDescription(Testi::tr("Il tuo Cognome e il tuo Nome"));
     casella_ = std::make_unique<Casella>(*AlunnoTxt_);
     // The label names the field for a screen reader too.
     Label4_->setBuddy(AlunnoTxt_);
@@ -228,9 +238,9 @@ void frmMain::creaControlli()
     Knob2_->setValue(10);
     Knob2_->setWrapping(false);
     Knob2_->setFocusPolicy(Qt::StrongFocus);
-    Knob2_->setAccessibleName(QStringLiteral("Volume"));
+    Knob2_->setAccessibleName(Testi::tr("Volume"));
     Knob2_->setAccessibleDescription(
-        QStringLiteral("Volume generale del computer, da 0 a 150: frecce per cambiarlo"));
+        Testi::tr("Volume generale del computer, da 0 a 150: frecce per cambiarlo"));
     connect(Knob2_, &QDial::valueChanged, this, [this](int posizione) {
         if (s_.Knob2_PositionChanged)
             s_.Knob2_PositionChanged(static_cast<std::int16_t>(posizione));
@@ -242,11 +252,11 @@ void frmMain::creaControlli()
         Suonoimg_[i]->setObjectName(QStringLiteral("Suonoimg%1").arg(i));
         Suonoimg_[i]->setGeometry(pixel(9780, 0, 585, 525));
     }
-    Suonoimg_[0]->setAccessibleName(QStringLiteral("Suono spento"));
-    Suonoimg_[1]->setAccessibleName(QStringLiteral("Suono acceso"));
+    Suonoimg_[0]->setAccessibleName(Testi::tr("Suono spento"));
+    Suonoimg_[1]->setAccessibleName(Testi::tr("Suono acceso"));
     for (Immagine* immagine : Suonoimg_)
         immagine->setAccessibleDescription(
-            QStringLiteral("Il suono si accende e si spegne dal menu Modifica, voce Suono"));
+            Testi::tr("Il suono si accende e si spegne dal menu Modifica, voce Suono"));
     Suonoimg_[1]->hide();
 
     setTabOrder(cmdLetItRain_, LivelliCmb_);
@@ -259,29 +269,28 @@ void frmMain::creaMenu()
 {
     QMenuBar* barra = menuBar();
     // Mnemonics would give the items access keys.
-    mnuFile_ = barra->addMenu(QStringLiteral("File"));
+    mnuFile_ = barra->addMenu(Testi::tr("File"));
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    mnuEsci_ = mnuFile_->addAction(QStringLiteral("Esci"));
+    mnuEsci_ = mnuFile_->addAction(Testi::tr("Esci"));
     mnuEsci_->setObjectName(QStringLiteral("mnuEsci"));
     connect(mnuEsci_, &QAction::triggered, this, [this] { mnuEsci_Click(); });
 
-    MnuModifuca_ = barra->addMenu(QStringLiteral("Modifica"));
+    MnuModifuca_ = barra->addMenu(Testi::tr("Modifica"));
     MnuModifuca_->setObjectName(QStringLiteral("MnuModifuca"));
-    mnuAlunno_ = MnuModifuca_->addAction(QStringLiteral("Alunno"));
+    mnuAlunno_ = MnuModifuca_->addAction(Testi::tr("Alunno"));
     mnuAlunno_->setObjectName(QStringLiteral("mnuAlunno"));
     connect(mnuAlunno_, &QAction::triggered, this, [this] { mnuAlunno_Click(); });
 
-    mnuLivello_ = MnuModifuca_->addMenu(QStringLiteral("Livello 1-%1").arg(kNumeroLivelli));
+    mnuLivello_ = MnuModifuca_->addMenu(Testi::tr("Livello 1-%1").arg(kNumeroLivelli));
     mnuLivello_->setObjectName(QStringLiteral("mnuLivello"));
     for (int n = 1; n <= kNumeroLivelli; ++n) {
-        QAction* voce = mnuLivello_->addAction(QStringLiteral("Livello %1").arg(n));
+        QAction* voce = mnuLivello_->addAction(Testi::tr("Livello %1").arg(n));
         voce->setObjectName(n <= 6 ? QStringLiteral("smnuLiv%1").arg(n, 2, 10, QLatin1Char('0'))
                                    : QStringLiteral("smnuliv%1").arg(n, 2, 10, QLatin1Char('0')));
         connect(voce, &QAction::triggered, this, [this, n] { smnuLiv_Click(n); });
-        smnuLiv_[static_cast<std::size_t>(n - 1)] = voce;
     }
 
-    Mnusuono_ = MnuModifuca_->addAction(QStringLiteral("Suono"));
+    Mnusuono_ = MnuModifuca_->addAction(Testi::tr("Suono"));
     Mnusuono_->setObjectName(QStringLiteral("Mnusuono"));
     Mnusuono_->setCheckable(true);
     Mnusuono_->setChecked(false);
@@ -320,14 +329,6 @@ EtichettaOUT& frmMain::Label3(int indice)
 SuperficieLinee& frmMain::superficie()
 {
     return cliente_->superficie;
-}
-QWidget* frmMain::Suonoimg(int indice) const
-{
-    return Suonoimg_[indice == 0 ? 0 : 1];
-}
-QWidget* frmMain::OUT() const
-{
-    return OUT_;
 }
 
 ServiziFrasi frmMain::serviziFrasi()
@@ -377,8 +378,8 @@ void frmMain::Form_Load()
     if (const QScreen* schermo = screen()) {
         // Centred with the frame the layout assumes around it.
         const QPointF centro = QRectF(schermo->availableGeometry()).center();
-        move(QPointF(centro.x() - pixelDaTwips(geometria_.esterna.larghezza) / 2,
-                     centro.y() - pixelDaTwips(geometria_.esterna.altezza) / 2)
+        move(QPointF(centro.x() - PixelDaTwips(geometria_.esterna.larghezza) / 2,
+                     centro.y() - PixelDaTwips(geometria_.esterna.altezza) / 2)
                  .toPoint());
     }
     const ScalaLogica& scala = geometria_.scala;

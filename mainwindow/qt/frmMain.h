@@ -84,24 +84,8 @@ public:
     const GeometriaPrincipale& geometria() const { return geometria_; }
     SuperficieLinee& superficie();
 
-    // The controls, for tests.
-    QFrame* Frame1() const { return Frame1_; }
-    QPushButton* cmdLetItRain() const { return cmdLetItRain_; }
-    QComboBox* LivelliCmbWidget() const { return LivelliCmb_; }
-    QLineEdit* AlunnoTxtWidget() const { return AlunnoTxt_; }
-    QLabel* Label4() const { return Label4_; }
-    QDial* Knob2() const { return Knob2_; }
-    QWidget* Suonoimg(int indice) const;
-    QWidget* OUT() const;
-    QWidget* clientArea() const { return centralWidget(); }
-    QMenu* mnuFile() const { return mnuFile_; }
+    // The menu whose entries follow the sound's state as it opens.
     QMenu* MnuModifuca() const { return MnuModifuca_; }
-    QMenu* mnuLivello() const { return mnuLivello_; }
-    QAction* mnuEsci() const { return mnuEsci_; }
-    QAction* mnuAlunno() const { return mnuAlunno_; }
-    QAction* smnuLiv(int livello) const { return smnuLiv_[static_cast<std::size_t>(livello - 1)]; }
-    QAction* Mnusuono() const { return Mnusuono_; }
-    QAction* mnuInfo() const { return mnuInfo_; }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
@@ -137,7 +121,6 @@ private:
     QMenu* mnuLivello_ = nullptr;
     QAction* mnuEsci_ = nullptr;
     QAction* mnuAlunno_ = nullptr;
-    std::array<QAction*, kNumeroLivelli> smnuLiv_{};
     QAction* Mnusuono_ = nullptr;
     QAction* mnuInfo_ = nullptr;
 

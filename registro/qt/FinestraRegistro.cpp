@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/FinestraRegistro.h"
 
-#include "registro/Esporta.h"
 #include "registro/qt/Grafici.h"
 #include "registro/qt/Guida.h"
 #include "registro/qt/ModelliRegistro.h"
-#include "registro/qt/Stampa.h"
 #include "registro/qt/VistaTasti.h"
 #include "results/Righe.h"
 
@@ -26,11 +24,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -48,9 +43,6 @@ namespace {
 
 constexpr int kRitardoMs = 250;
 constexpr int kSguardoMs = 5000;
-const QString kNomeAlunno = QStringLiteral("Alunno");
-const QString kNomeCifre = QStringLiteral("Cifre dell'alunno");
-const QString kNomeStato = QStringLiteral("Stato del registro");
 
 QString daStd(const std::string& s)
 {
@@ -95,25 +87,25 @@ QSortFilterProxyModel* ordinatore(QAbstractItemModel* sorgente, QObject* genitor
 
 FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
 {
-    setWindowTitle(QStringLiteral("Registro di Tastiella"));
+    setWindowTitle(tr("Registro di Tastiella"));
     modello_ = new ModelloClasse(this);
     ordine_ = ordinatore(modello_, this);
     modelloStoria_ = new ModelloStoria(this);
     ordineStoria_ = ordinatore(modelloStoria_, this);
 
     schede_ = new QTabWidget;
-    schede_->setAccessibleName(QStringLiteral("Viste del registro"));
-    schede_->addTab(costruisciClasse(), QStringLiteral("&Classe"));
-    schede_->addTab(costruisciAlunno(), QStringLiteral("Alunn&o"));
-    schede_->addTab(costruisciLivelli(), QStringLiteral("Per li&vello"));
+    schede_->setAccessibleName(tr("Viste del registro"));
+    schede_->addTab(costruisciClasse(), tr("&Classe"));
+    schede_->addTab(costruisciAlunno(), tr("Alunn&o"));
+    schede_->addTab(costruisciLivelli(), tr("Per li&vello"));
     tastiClasse_ = new VistaTasti(true);
-    schede_->addTab(tastiClasse_, QStringLiteral("&Lettere"));
+    schede_->addTab(tastiClasse_, tr("&Lettere"));
     setCentralWidget(schede_);
 
     stato_ = new QLabel;
-    stato_->setAccessibleName(kNomeStato);
+    stato_->setAccessibleName(tr("Stato del registro"));
     illeggibili_ = new QPushButton;
-    illeggibili_->setAccessibleName(QStringLiteral("Righe illeggibili"));
+    illeggibili_->setAccessibleName(tr("Righe illeggibili"));
     illeggibili_->setFlat(true);
     illeggibili_->hide();
     connect(illeggibili_, &QPushButton::clicked, this, &FinestraRegistro::mostraIlleggibili);
@@ -121,7 +113,7 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     barra_->setRange(0, 1000);
     barra_->setTextVisible(false);
     barra_->setMaximumWidth(240);
-    barra_->setAccessibleName(QStringLiteral("Lettura dei risultati"));
+    barra_->setAccessibleName(tr("Lettura dei risultati"));
     barra_->hide();
     guardaLettura_.setInterval(100);
     connect(&guardaLettura_, &QTimer::timeout, this,
@@ -157,7 +149,7 @@ FinestraRegistro::~FinestraRegistro()
 
 void FinestraRegistro::costruisciMenu()
 {
-    auto* file = menuBar()->addMenu(QStringLiteral("&File"));
+    auto* file = menuBar()->addMenu(tr("&File"));
     auto aggiungi = [this](QMenu* menu, const QString& testo, auto slot,
                            const QKeySequence& tasti = {}) {
         auto* a = menu->addAction(testo);
@@ -166,51 +158,51 @@ void FinestraRegistro::costruisciMenu()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    aggiungi(file, QStringLiteral("&Apri cartella del corso…"), &FinestraRegistro::scegliCartella,
+    aggiungi(file, tr("&Apri cartella del corso…"), &FinestraRegistro::scegliCartella,
              QKeySequence::Open);
-    aggiungi(file, QStringLiteral("A&ggiorna"), &FinestraRegistro::aggiornaDaiFile,
-             QKeySequence::Refresh);
+    aggiungi(file, tr("A&ggiorna"), &FinestraRegistro::aggiornaDaiFile, QKeySequence::Refresh);
     file->addSeparator();
-    aggiungi(file, QStringLiteral("&Esporta la tabella in CSV…"), &FinestraRegistro::esportaCsv,
-             QKeySequence(QStringLiteral("Ctrl+E")));
-    aggiungi(file, QStringLiteral("S&tampa il resoconto della classe…"),
-             &FinestraRegistro::stampaClasse, QKeySequence::Print);
-    aggiungi(file, QStringLiteral("Salva il resoconto della classe in &PDF…"),
-             &FinestraRegistro::pdfClasse, QKeySequence(QStringLiteral("Ctrl+Shift+P")));
-    azioneScheda_ = aggiungi(file, QStringLiteral("Stampa la sc&heda dell'alunno…"),
-                             &FinestraRegistro::stampaScheda);
-    azionePdfScheda_ = aggiungi(file, QStringLiteral("Salva la scheda dell'alunno in P&DF…"),
-                                &FinestraRegistro::pdfScheda);
-    file->addSeparator();
-    aggiungi(file, QStringLiteral("E&sci"), &QWidget::close, QKeySequence::Quit);
-
-    auto* alunni = menuBar()->addMenu(QStringLiteral("Al&unni"));
     aggiungi(
-        alunni, QStringLiteral("&Cerca"),
+        file, tr("&Esporta la tabella in CSV…"), [this] { esporta_.esportaCsv(); },
+        QKeySequence(QStringLiteral("Ctrl+E")));
+    aggiungi(
+        file, tr("S&tampa il resoconto della classe…"), [this] { esporta_.stampaClasse(); },
+        QKeySequence::Print);
+    aggiungi(
+        file, tr("Salva il resoconto della classe in &PDF…"), [this] { esporta_.pdfClasse(); },
+        QKeySequence(QStringLiteral("Ctrl+Shift+P")));
+    azioneScheda_ =
+        aggiungi(file, tr("Stampa la sc&heda dell'alunno…"), [this] { esporta_.stampaScheda(); });
+    azionePdfScheda_ = aggiungi(file, tr("Salva la scheda dell'alunno in P&DF…"),
+                                [this] { esporta_.pdfScheda(); });
+    file->addSeparator();
+    aggiungi(file, tr("E&sci"), &QWidget::close, QKeySequence::Quit);
+
+    auto* alunni = menuBar()->addMenu(tr("Al&unni"));
+    aggiungi(
+        alunni, tr("&Cerca"),
         [this] {
             schede_->setCurrentIndex(0);
             cerca_->setFocus();
             cerca_->selectAll();
         },
         QKeySequence::Find);
-    aggiungi(alunni, QStringLiteral("&Unisci gli alunni scelti…"), &FinestraRegistro::unisci,
+    aggiungi(alunni, tr("&Unisci gli alunni scelti…"), &FinestraRegistro::unisci,
              QKeySequence(QStringLiteral("Ctrl+U")));
-    azioneSepara_ =
-        aggiungi(alunni, QStringLiteral("&Separa l'alunno…"), &FinestraRegistro::separa);
-    aggiungi(alunni, QStringLiteral("&Possibili doppioni…"), &FinestraRegistro::doppioni);
+    azioneSepara_ = aggiungi(alunni, tr("&Separa l'alunno…"), &FinestraRegistro::separa);
+    aggiungi(alunni, tr("&Possibili doppioni…"), &FinestraRegistro::doppioni);
     alunni->addSeparator();
     aggiungi(
-        alunni, QStringLiteral("Alunno s&uccessivo"), [this] { alunnoVicino(1); },
+        alunni, tr("Alunno s&uccessivo"), [this] { alunnoVicino(1); },
         QKeySequence(QStringLiteral("Alt+Right")));
     aggiungi(
-        alunni, QStringLiteral("Alunno p&recedente"), [this] { alunnoVicino(-1); },
+        alunni, tr("Alunno p&recedente"), [this] { alunnoVicino(-1); },
         QKeySequence(QStringLiteral("Alt+Left")));
 
-    auto* aiuto = menuBar()->addMenu(QStringLiteral("Aiu&to"));
+    auto* aiuto = menuBar()->addMenu(tr("Aiu&to"));
     aggiungi(
-        aiuto, QStringLiteral("&Guida"), [this] { MostraGuida(this); }, QKeySequence(Qt::Key_F1));
-    aggiungi(aiuto, QStringLiteral("&Informazioni sul Registro di Tastiella"),
-             &FinestraRegistro::informazioni);
+        aiuto, tr("&Guida"), [this] { MostraGuida(this); }, QKeySequence(Qt::Key_F1));
+    aggiungi(aiuto, tr("&Informazioni sul Registro di Tastiella"), &FinestraRegistro::informazioni);
     azioneScheda_->setEnabled(false);
     azionePdfScheda_->setEnabled(false);
 }
@@ -220,20 +212,20 @@ QWidget* FinestraRegistro::costruisciClasse()
     auto* pagina = new QWidget;
     auto* filtri = new QHBoxLayout;
 
-    auto* etichettaLivello = new QLabel(QStringLiteral("&Livello:"));
+    auto* etichettaLivello = new QLabel(tr("&Livello:"));
     livello_ = new QComboBox;
-    livello_->setAccessibleName(QStringLiteral("Livello"));
+    livello_->setAccessibleName(tr("Livello"));
     etichettaLivello->setBuddy(livello_);
-    livello_->addItem(QStringLiteral("Tutti i livelli"), 0);
+    livello_->addItem(tr("Tutti i livelli"), 0);
 
-    dalAttivo_ = new QCheckBox(QStringLiteral("&Dal"));
-    dalAttivo_->setAccessibleName(QStringLiteral("Solo dal giorno"));
+    dalAttivo_ = new QCheckBox(tr("&Dal"));
+    dalAttivo_->setAccessibleName(tr("Solo dal giorno"));
     dal_ = new QDateEdit;
-    dal_->setAccessibleName(QStringLiteral("Primo giorno"));
-    alAttivo_ = new QCheckBox(QStringLiteral("&Al"));
-    alAttivo_->setAccessibleName(QStringLiteral("Solo fino al giorno"));
+    dal_->setAccessibleName(tr("Primo giorno"));
+    alAttivo_ = new QCheckBox(tr("&Al"));
+    alAttivo_->setAccessibleName(tr("Solo fino al giorno"));
     al_ = new QDateEdit;
-    al_->setAccessibleName(QStringLiteral("Ultimo giorno"));
+    al_->setAccessibleName(tr("Ultimo giorno"));
     for (auto* d : {dal_, al_}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -243,10 +235,10 @@ QWidget* FinestraRegistro::costruisciClasse()
     connect(dalAttivo_, &QCheckBox::toggled, dal_, &QWidget::setEnabled);
     connect(alAttivo_, &QCheckBox::toggled, al_, &QWidget::setEnabled);
 
-    auto* etichettaCerca = new QLabel(QStringLiteral("Ce&rca:"));
+    auto* etichettaCerca = new QLabel(tr("Ce&rca:"));
     cerca_ = new QLineEdit;
-    cerca_->setAccessibleName(QStringLiteral("Cerca un alunno"));
-    cerca_->setPlaceholderText(QStringLiteral("parte del nome"));
+    cerca_->setAccessibleName(tr("Cerca un alunno"));
+    cerca_->setPlaceholderText(tr("parte del nome"));
     cerca_->setClearButtonEnabled(true);
     etichettaCerca->setBuddy(cerca_);
 
@@ -261,24 +253,23 @@ QWidget* FinestraRegistro::costruisciClasse()
     filtri->addWidget(etichettaCerca);
     filtri->addWidget(cerca_, 1);
     filtri->addSpacing(12);
-    daSeguire_ = new QCheckBox(QStringLiteral("Solo da s&eguire"));
-    daSeguire_->setAccessibleName(QStringLiteral("Solo gli alunni da seguire"));
-    auto* etichettaGiorni = new QLabel(QStringLiteral("Assente da &giorni:"));
+    daSeguire_ = new QCheckBox(tr("Solo da s&eguire"));
+    daSeguire_->setAccessibleName(tr("Solo gli alunni da seguire"));
+    auto* etichettaGiorni = new QLabel(tr("Assente da &giorni:"));
     giorniAssenza_ = new QSpinBox;
     giorniAssenza_->setRange(0, 365);
     giorniAssenza_->setValue(SoglieDaSeguire{}.giorniAssenza);
-    giorniAssenza_->setSpecialValueText(QStringLiteral("mai"));
-    giorniAssenza_->setAccessibleName(QStringLiteral("Giorni senza esercizi per dirlo assente"));
-    giorniAssenza_->setToolTip(QStringLiteral(
+    giorniAssenza_->setSpecialValueText(tr("mai"));
+    giorniAssenza_->setAccessibleName(tr("Giorni senza esercizi per dirlo assente"));
+    giorniAssenza_->setToolTip(tr(
         "Contati dall'ultimo esercizio della cartella, non da oggi; 0: non segnalare le assenze"));
     etichettaGiorni->setBuddy(giorniAssenza_);
     filtri->addWidget(daSeguire_);
     filtri->addWidget(etichettaGiorni);
     filtri->addWidget(giorniAssenza_);
 
-    tabella_ = nuovaTabella(ordine_, QStringLiteral("Tabella della classe"));
-    tabella_->setAccessibleDescription(
-        QStringLiteral("Un alunno per riga. Invio apre la scheda dell'alunno."));
+    tabella_ = nuovaTabella(ordine_, tr("Tabella della classe"));
+    tabella_->setAccessibleDescription(tr("Un alunno per riga. Invio apre la scheda dell'alunno."));
     tabella_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // A long name narrowed by the column keeps both ends: "Tagliaferri
     // Bartolomeo Giovanni" and "… Giuseppe" differ at their end, which a cut
@@ -313,26 +304,26 @@ QWidget* FinestraRegistro::costruisciClasse()
 QWidget* FinestraRegistro::costruisciAlunno()
 {
     auto* pagina = new QWidget;
-    titoloAlunno_ = new QLabel(QStringLiteral("Nessun alunno scelto: apri una riga della classe."));
+    titoloAlunno_ = new QLabel(tr("Nessun alunno scelto: apri una riga della classe."));
     QFont grande = titoloAlunno_->font();
     grande.setPointSizeF(grande.pointSizeF() * 1.4);
     grande.setBold(true);
     titoloAlunno_->setFont(grande);
-    titoloAlunno_->setAccessibleName(kNomeAlunno);
+    titoloAlunno_->setAccessibleName(tr("Alunno"));
     cifreAlunno_ = new QLabel;
-    cifreAlunno_->setAccessibleName(kNomeCifre);
+    cifreAlunno_->setAccessibleName(tr("Cifre dell'alunno"));
     cifreAlunno_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     cifreAlunno_->setFocusPolicy(Qt::StrongFocus);
 
-    storia_ = nuovaTabella(ordineStoria_, QStringLiteral("Esercizi dell'alunno"));
+    storia_ = nuovaTabella(ordineStoria_, tr("Esercizi dell'alunno"));
     storia_->sortByColumn(ModelloStoria::cData, Qt::DescendingOrder);
     storia_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     storia_->horizontalHeader()->setStretchLastSection(true);
 
     graficoBattute_ = new QChartView;
-    graficoBattute_->setAccessibleName(QStringLiteral("Grafico delle battute al minuto"));
+    graficoBattute_->setAccessibleName(tr("Grafico delle battute al minuto"));
     graficoErrori_ = new QChartView;
-    graficoErrori_->setAccessibleName(QStringLiteral("Grafico degli errori"));
+    graficoErrori_->setAccessibleName(tr("Grafico degli errori"));
     for (auto* g : {graficoBattute_, graficoErrori_}) {
         g->setRenderHint(QPainter::Antialiasing);
         g->setMinimumHeight(180);
@@ -381,8 +372,8 @@ bool FinestraRegistro::apri(const QString& cartella, qint64 sottofondoDa)
     const int questa = ++aperture_;
     registro_.reset();
     chiaveAlunno_.clear();
-    setWindowTitle(QStringLiteral("Registro di Tastiella — %1")
-                       .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    setWindowTitle(
+        tr("Registro di Tastiella — %1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
     qint64 byte = 0;
     for (const auto& f : QDir(info.absoluteFilePath()).entryInfoList(QDir::Files))
         if (f.fileName().compare(daStd(std::string(kFileCsv)), Qt::CaseInsensitive) == 0 ||
@@ -395,9 +386,9 @@ bool FinestraRegistro::apri(const QString& cartella, qint64 sottofondoDa)
     }
     modello_->imposta({});
     modelloStoria_->imposta({});
-    scrivi(stato_, kNomeStato,
-           QStringLiteral("Lettura dei risultati di %1…")
-               .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    scrivi(
+        stato_, tr("Stato del registro"),
+        tr("Lettura dei risultati di %1…").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
     avanzamento_->store(0);
     barra_->setValue(0);
     barra_->show();
@@ -514,16 +505,16 @@ QString FinestraRegistro::descrizione() const
     if (livello_->currentData().toInt() != 0)
         filtri << livello_->currentText().toLower();
     if (dalAttivo_->isChecked())
-        filtri << QStringLiteral("dal %1").arg(dal_->date().toString(QStringLiteral("dd/MM/yyyy")));
+        filtri << tr("dal %1").arg(dal_->date().toString(QStringLiteral("dd/MM/yyyy")));
     if (alAttivo_->isChecked())
-        filtri << QStringLiteral("al %1").arg(al_->date().toString(QStringLiteral("dd/MM/yyyy")));
+        filtri << tr("al %1").arg(al_->date().toString(QStringLiteral("dd/MM/yyyy")));
     if (!cerca_->text().trimmed().isEmpty())
-        filtri << QStringLiteral("nomi con «%1»").arg(cerca_->text().trimmed());
+        filtri << tr("nomi con «%1»").arg(cerca_->text().trimmed());
     if (daSeguire_->isChecked())
-        filtri << QStringLiteral("solo gli alunni da seguire");
-    return QStringLiteral("Cartella del corso: %1\nFiltri: %2")
+        filtri << tr("solo gli alunni da seguire");
+    return tr("Cartella del corso: %1\nFiltri: %2")
         .arg(QDir::toNativeSeparators(cartella()),
-             filtri.isEmpty() ? QStringLiteral("nessuno") : filtri.join(QStringLiteral(", ")));
+             filtri.isEmpty() ? tr("nessuno") : filtri.join(QStringLiteral(", ")));
 }
 
 void FinestraRegistro::riempiLivelli()
@@ -531,13 +522,13 @@ void FinestraRegistro::riempiLivelli()
     const int scelto = livello_->currentData().toInt();
     const QSignalBlocker blocco(livello_);
     livello_->clear();
-    livello_->addItem(QStringLiteral("Tutti i livelli"), 0);
+    livello_->addItem(tr("Tutti i livelli"), 0);
     std::vector<int> livelli = registro_ ? registro_->livelli() : std::vector<int>{};
     if (scelto != 0 && std::find(livelli.begin(), livelli.end(), scelto) == livelli.end())
         livelli.push_back(scelto);
     std::sort(livelli.begin(), livelli.end());
     for (int l : livelli)
-        livello_->addItem(QStringLiteral("Livello %1").arg(l), l);
+        livello_->addItem(tr("Livello %1").arg(l), l);
     livello_->setCurrentIndex(std::max(0, livello_->findData(scelto)));
 }
 
@@ -571,20 +562,23 @@ void FinestraRegistro::riempi()
         esercizi += a.esercizi;
     const auto fonte = registro_->fileInUso();
     if (fonte.empty()) {
-        scrivi(stato_, kNomeStato,
-               QStringLiteral("Nessun risultato in questa cartella: mancano %1 e %2.")
+        scrivi(stato_, tr("Stato del registro"),
+               tr("Nessun risultato in questa cartella: mancano %1 e %2.")
                    .arg(daStd(std::string(kFileCsv)), daStd(std::string(kFileTesto))));
     } else {
-        scrivi(stato_, kNomeStato,
-               QStringLiteral("%1, %2 — letti da %3")
-                   .arg(Quanti(modello_->rowCount(), "alunno", "alunni"),
-                        Quanti(esercizi, "esercizio", "esercizi"), daStd(fonte)));
+        scrivi(stato_, tr("Stato del registro"),
+               tr("%1, %2 — letti da %3")
+                   .arg(Quanti(modello_->rowCount(), QT_TRANSLATE_NOOP("ModelliRegistro", "alunno"),
+                               QT_TRANSLATE_NOOP("ModelliRegistro", "alunni")),
+                        Quanti(esercizi, QT_TRANSLATE_NOOP("ModelliRegistro", "esercizio"),
+                               QT_TRANSLATE_NOOP("ModelliRegistro", "esercizi")),
+                        daStd(fonte)));
     }
     const auto illeggibili = registro_->illeggibili();
     illeggibili_->setVisible(!illeggibili.empty());
     illeggibili_->setText(illeggibili.size() == 1
-                              ? QStringLiteral("1 riga illeggibile…")
-                              : QStringLiteral("%1 righe illeggibili…").arg(illeggibili.size()));
+                              ? tr("1 riga illeggibile…")
+                              : tr("%1 righe illeggibili…").arg(illeggibili.size()));
     riempiAlunno();
     riempiPerLivello();
     tastiClasse_->imposta(registro_->tasti(classe), tutti_);
@@ -618,13 +612,12 @@ QWidget* FinestraRegistro::costruisciLivelli()
     livelli_->setAlternatingRowColors(true);
     livelli_->verticalHeader()->hide();
     livelli_->setWordWrap(true);
-    livelli_->setAccessibleName(QStringLiteral("La classe per livello"));
+    livelli_->setAccessibleName(tr("La classe per livello"));
     livelli_->setAccessibleDescription(
-        QStringLiteral("Un livello per riga: gli alunni che ci sono ora, mediana e quartili della "
-                       "classe in battute al minuto e in errori a quel livello."));
+        tr("Un livello per riga: gli alunni che ci sono ora, mediana e quartili della "
+           "classe in battute al minuto e in errori a quel livello."));
     graficoClasse_ = new QChartView;
-    graficoClasse_->setAccessibleName(
-        QStringLiteral("Grafico della mediana della classe per mese e livello"));
+    graficoClasse_->setAccessibleName(tr("Grafico della mediana della classe per mese e livello"));
     graficoClasse_->setRenderHint(QPainter::Antialiasing);
     graficoClasse_->setMinimumHeight(220);
     graficoClasse_->setFocusPolicy(Qt::NoFocus);
@@ -692,34 +685,33 @@ void FinestraRegistro::riempiAlunno()
             storia = registro_->storia(a->chiave, filtro());
     }
     if (!a) {
-        scrivi(titoloAlunno_, kNomeAlunno,
+        scrivi(titoloAlunno_, tr("Alunno"),
                chiaveAlunno_.empty()
-                   ? QStringLiteral("Nessun alunno scelto: apri una riga della classe con Invio.")
-                   : QStringLiteral("Nessun esercizio di questo alunno con i filtri scelti."));
-        scrivi(cifreAlunno_, kNomeCifre, {});
+                   ? tr("Nessun alunno scelto: apri una riga della classe con Invio.")
+                   : tr("Nessun esercizio di questo alunno con i filtri scelti."));
+        scrivi(cifreAlunno_, tr("Cifre dell'alunno"), {});
     } else {
         QString altri;
         if (!a->altriNomi.empty()) {
             QStringList l;
             for (const auto& n : a->altriNomi)
                 l << daStd(n);
-            altri = QStringLiteral("  (scritto anche: %1)").arg(l.join(QStringLiteral(", ")));
+            altri = tr("  (scritto anche: %1)").arg(l.join(QStringLiteral(", ")));
         }
-        scrivi(titoloAlunno_, kNomeAlunno,
+        scrivi(titoloAlunno_, tr("Alunno"),
                ModelloClasse::testo(*a, ModelloClasse::cAlunno) + altri);
-        scrivi(
-            cifreAlunno_, kNomeCifre,
-            QStringLiteral("Esercizi: %1 · livello massimo %2 · ultimo esercizio %3\n"
-                           "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque "
-                           "%6 (classe %7) · errori per esercizio %8 (classe %9) · tendenza: %10")
-                .arg(a->esercizi)
-                .arg(a->livelloMassimo)
-                .arg(ModelloClasse::testo(*a, ModelloClasse::cUltimo))
-                .arg(a->battuteUltime)
-                .arg(a->battuteMigliori)
-                .arg(Decimale(a->battuteMediana5), Decimale(mediane.battute),
-                     Decimale(a->erroriPerEsercizio), Decimale(mediane.errori),
-                     ParoleTendenza(a->tendenza)));
+        scrivi(cifreAlunno_, tr("Cifre dell'alunno"),
+               tr("Esercizi: %1 · livello massimo %2 · ultimo esercizio %3\n"
+                  "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque "
+                  "%6 (classe %7) · errori per esercizio %8 (classe %9) · tendenza: %10")
+                   .arg(a->esercizi)
+                   .arg(a->livelloMassimo)
+                   .arg(ModelloClasse::testo(*a, ModelloClasse::cUltimo))
+                   .arg(a->battuteUltime)
+                   .arg(a->battuteMigliori)
+                   .arg(Decimale(a->battuteMediana5), Decimale(mediane.battute),
+                        Decimale(a->erroriPerEsercizio), Decimale(mediane.errori),
+                        ParoleTendenza(a->tendenza)));
     }
     modelloStoria_->imposta(storia);
     if (registro_ && a)
@@ -751,134 +743,26 @@ std::vector<std::string> FinestraRegistro::alunniScelti() const
 void FinestraRegistro::scegliCartella()
 {
     const QString scelta =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Apri la cartella del corso"),
+        QFileDialog::getExistingDirectory(this, tr("Apri la cartella del corso"),
                                           cartella().isEmpty() ? QDir::homePath() : cartella());
     if (!scelta.isEmpty())
         apri(scelta);
 }
 
-void FinestraRegistro::esportaCsv()
+EsportaStampa::Vista FinestraRegistro::vista() const
 {
-    if (!registro_)
-        return;
-    const bool alunno = schede_->currentIndex() == 1 && alunnoMostrato();
-    std::string testo;
-    QString proposta;
-    if (alunno) {
-        const auto* a = alunnoMostrato();
-        testo = CsvStoria(a->nome, modelloStoria_->storia());
-        proposta = QStringLiteral("Scheda %1.csv").arg(daStd(a->nome));
-    } else {
-        // The table as the teacher sorted it.
-        std::vector<RiepilogoAlunno> inOrdine;
-        for (int r = 0; r < ordine_->rowCount(); ++r)
-            inOrdine.push_back(modello_->alunni()[static_cast<std::size_t>(
-                ordine_->mapToSource(ordine_->index(r, 0)).row())]);
-        testo = CsvClasse(inOrdine);
-        proposta = QStringLiteral("Registro della classe.csv");
-    }
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in CSV"),
-                                                      QDir(QDir::homePath()).filePath(proposta),
-                                                      QStringLiteral("Tabelle CSV (*.csv)"));
-    if (file.isEmpty())
-        return;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(testo.data(), static_cast<qint64>(testo.size())) != qint64(testo.size()) ||
-        !f.commit())
-        QMessageBox::warning(this, QStringLiteral("Esporta in CSV"),
-                             QStringLiteral("Non riesco a scrivere %1: %2")
-                                 .arg(QDir::toNativeSeparators(file), f.errorString()));
-}
-
-std::vector<StatisticheLivello> FinestraRegistro::perLivelloStampa() const
-{
-    auto f = filtro();
-    f.cerca.clear();
-    f.soloDaSeguire = false;
-    return registro_->perLivello(f);
-}
-
-bool FinestraRegistro::salvaPdfClasse(const QString& file)
-{
-    if (!registro_)
-        return false;
-    return PdfClasse(file, modello_->alunni(), registro_->mediane(filtro()), perLivelloStampa(),
-                     registro_->tasti(filtro()), descrizione());
-}
-
-bool FinestraRegistro::salvaPdfScheda(const QString& file)
-{
-    const auto* a = alunnoMostrato();
-    if (!registro_ || !a)
-        return false;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(file);
-    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
-    StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                 registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
-                 registro_->medianeMensili(filtro(), true), registro_->tasti(filtro()),
-                 descrizione());
-    return QFileInfo(file).size() > 0;
-}
-
-void FinestraRegistro::stampaClasse()
-{
-    if (!registro_)
-        return;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QStringLiteral("Resoconto della classe"));
-    QPrintDialog dialogo(&stampante, this);
-    dialogo.setWindowTitle(QStringLiteral("Stampa il resoconto della classe"));
-    if (dialogo.exec() == QDialog::Accepted)
-        StampaClasse(stampante, modello_->alunni(), registro_->mediane(filtro()),
-                     perLivelloStampa(), registro_->tasti(filtro()), descrizione());
-}
-
-void FinestraRegistro::stampaScheda()
-{
-    const auto* a = alunnoMostrato();
-    if (!registro_ || !a)
-        return;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QStringLiteral("Scheda di %1").arg(daStd(a->nome)));
-    QPrintDialog dialogo(&stampante, this);
-    dialogo.setWindowTitle(QStringLiteral("Stampa la scheda dell'alunno"));
-    if (dialogo.exec() == QDialog::Accepted)
-        StampaScheda(stampante, *a, registro_->storia(a->chiave, filtro()),
-                     registro_->mediane(filtro()), registro_->medianeMensili(filtro(), false),
-                     registro_->medianeMensili(filtro(), true), registro_->tasti(filtro()),
-                     descrizione());
-}
-
-void FinestraRegistro::pdfClasse()
-{
-    if (!registro_)
-        return;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salva il resoconto della classe"),
-        QDir(QDir::homePath()).filePath(QStringLiteral("Resoconto della classe.pdf")),
-        QStringLiteral("Documenti PDF (*.pdf)"));
-    if (!file.isEmpty() && !salvaPdfClasse(file))
-        QMessageBox::warning(
-            this, QStringLiteral("Salva in PDF"),
-            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
-}
-
-void FinestraRegistro::pdfScheda()
-{
-    const auto* a = alunnoMostrato();
-    if (!a)
-        return;
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salva la scheda dell'alunno"),
-        QDir(QDir::homePath()).filePath(QStringLiteral("Scheda %1.pdf").arg(daStd(a->nome))),
-        QStringLiteral("Documenti PDF (*.pdf)"));
-    if (!file.isEmpty() && !salvaPdfScheda(file))
-        QMessageBox::warning(
-            this, QStringLiteral("Salva in PDF"),
-            QStringLiteral("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+    EsportaStampa::Vista v;
+    v.registro = registro_.get();
+    v.filtro = filtro();
+    v.descrizione = descrizione();
+    v.classe = &modello_->alunni();
+    for (int r = 0; r < ordine_->rowCount(); ++r)
+        v.ordine.push_back(
+            static_cast<std::size_t>(ordine_->mapToSource(ordine_->index(r, 0)).row()));
+    v.alunno = alunnoMostrato();
+    v.storia = &modelloStoria_->storia();
+    v.suAlunno = schede_->currentIndex() == 1;
+    return v;
 }
 
 void FinestraRegistro::unisci()
@@ -888,10 +772,9 @@ void FinestraRegistro::unisci()
     const auto scelti = alunniScelti();
     if (scelti.size() < 2) {
         QMessageBox::information(
-            this, QStringLiteral("Unisci alunni"),
-            QStringLiteral(
-                "Scegli nella tabella della classe almeno due nomi dello stesso alunno "
-                "(Maiuscolo o Ctrl con le frecce e la barra spaziatrice, o Ctrl+clic)."));
+            this, tr("Unisci alunni"),
+            tr("Scegli nella tabella della classe almeno due nomi dello stesso alunno "
+               "(Maiuscolo o Ctrl con le frecce e la barra spaziatrice, o Ctrl+clic)."));
         return;
     }
     QStringList nomi;
@@ -908,11 +791,10 @@ void FinestraRegistro::unisci()
                 nomi << daStd(a.nome);
             }
     bool ok = false;
-    const QString resta =
-        QInputDialog::getItem(this, QStringLiteral("Unisci alunni"),
-                              QStringLiteral("Sono lo stesso alunno: %1.\nQuale nome resta?")
-                                  .arg(nomi.join(QStringLiteral(", "))),
-                              nomi, proposto, false, &ok);
+    const QString resta = QInputDialog::getItem(
+        this, tr("Unisci alunni"),
+        tr("Sono lo stesso alunno: %1.\nQuale nome resta?").arg(nomi.join(QStringLiteral(", "))),
+        nomi, proposto, false, &ok);
     if (!ok)
         return;
     const auto k = scelti[static_cast<std::size_t>(nomi.indexOf(resta))];
@@ -920,7 +802,7 @@ void FinestraRegistro::unisci()
         if (u == k)
             continue;
         if (const auto errore = registro_->unisci(u, k); !errore.empty()) {
-            QMessageBox::warning(this, QStringLiteral("Unisci alunni"), daStd(errore));
+            QMessageBox::warning(this, tr("Unisci alunni"), daStd(errore));
             break;
         }
     }
@@ -940,16 +822,16 @@ void FinestraRegistro::separa()
         if (scelti.size() == 1 && x.chiave == scelti[0])
             a = &x;
     if (!a || a->altriNomi.empty()) {
-        QMessageBox::information(this, QStringLiteral("Separa l'alunno"),
-                                 QStringLiteral("Scegli un alunno che hai unito ad altri nomi."));
+        QMessageBox::information(this, tr("Separa l'alunno"),
+                                 tr("Scegli un alunno che hai unito ad altri nomi."));
         return;
     }
-    if (QMessageBox::question(this, QStringLiteral("Separa l'alunno"),
-                              QStringLiteral("Annullo le unioni di «%1»?").arg(daStd(a->nome))) !=
+    if (QMessageBox::question(this, tr("Separa l'alunno"),
+                              tr("Annullo le unioni di «%1»?").arg(daStd(a->nome))) !=
         QMessageBox::Yes)
         return;
     if (const auto errore = registro_->separa(a->chiave); !errore.empty())
-        QMessageBox::warning(this, QStringLiteral("Separa l'alunno"), daStd(errore));
+        QMessageBox::warning(this, tr("Separa l'alunno"), daStd(errore));
     riempi();
 }
 
@@ -962,19 +844,19 @@ void FinestraRegistro::doppioni()
         nomi.emplace_back(a.chiave, a.nome);
     const auto coppie = PossibiliDoppioni(nomi);
     if (coppie.empty()) {
-        QMessageBox::information(this, QStringLiteral("Possibili doppioni"),
-                                 QStringLiteral("Nessun nome somiglia a un altro."));
+        QMessageBox::information(this, tr("Possibili doppioni"),
+                                 tr("Nessun nome somiglia a un altro."));
         return;
     }
     QStringList voci;
     for (const auto& c : coppie)
         voci << QStringLiteral("%1  —  %2 (%3)")
-                    .arg(daStd(c.primo), daStd(c.secondo), daStd(c.perche));
+                    .arg(daStd(c.primo), daStd(c.secondo), Tradotto("Alunni", c.perche));
     bool ok = false;
     const QString scelta = QInputDialog::getItem(
-        this, QStringLiteral("Possibili doppioni"),
-        QStringLiteral("Questi nomi si somigliano: scegli una coppia per unirla se è lo stesso "
-                       "alunno."),
+        this, tr("Possibili doppioni"),
+        tr("Questi nomi si somigliano: scegli una coppia per unirla se è lo stesso "
+           "alunno."),
         voci, 0, false, &ok);
     if (!ok)
         return;
@@ -1001,10 +883,10 @@ void FinestraRegistro::mostraIlleggibili()
     const auto righe = registro_->illeggibili();
     QStringList testo;
     for (const auto& r : righe)
-        testo << daStd(r);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Righe illeggibili"),
-                    QStringLiteral("Queste righe non sono risultati del gioco (tagliate, "
-                                   "incomplete o scritte da altri): il registro le salta."),
+        testo << Tradotto(r);
+    QMessageBox box(QMessageBox::Information, tr("Righe illeggibili"),
+                    tr("Queste righe non sono risultati del gioco (tagliate, "
+                       "incomplete o scritte da altri): il registro le salta."),
                     QMessageBox::Ok, this);
     box.setDetailedText(testo.join(QLatin1Char('\n')));
     box.exec();
@@ -1013,11 +895,11 @@ void FinestraRegistro::mostraIlleggibili()
 void FinestraRegistro::informazioni()
 {
     QMessageBox::about(
-        this, QStringLiteral("Registro di Tastiella"),
-        QStringLiteral("<p><b>Registro di Tastiella</b> %1</p>"
-                       "<p>I risultati di una classe a colpo d'occhio: legge i file DatiLett.csv "
-                       "e DatiLett.txt della cartella del corso senza mai modificarli.</p>"
-                       "<p>Licenza GPL-3.0 o successiva.</p>")
+        this, tr("Registro di Tastiella"),
+        tr("<p><b>Registro di Tastiella</b> %1</p>"
+           "<p>I risultati di una classe a colpo d'occhio: legge i file DatiLett.csv "
+           "e DatiLett.txt della cartella del corso senza mai modificarli.</p>"
+           "<p>Licenza GPL-3.0 o successiva.</p>")
             .arg(QApplication::applicationVersion()));
 }
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The register's window: the class at a glance, one pupil's progress, the
-// teacher's merges, printing and export. Watches the course folder and
-// shows rows as pupils finish.
+// teacher's merges; printing and export through EsportaStampa. Watches the
+// course folder and shows rows as pupils finish.
 #pragma once
 
 #include "registro/Registro.h"
+#include "registro/qt/EsportaStampa.h"
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
@@ -53,8 +54,8 @@ public:
     QString cartella() const;
 
     // The printouts as PDF files; false when the file cannot be written.
-    bool salvaPdfClasse(const QString& file);
-    bool salvaPdfScheda(const QString& file);
+    bool salvaPdfClasse(const QString& file) const { return esporta_.salvaPdfClasse(file); }
+    bool salvaPdfScheda(const QString& file) const { return esporta_.salvaPdfScheda(file); }
     void mostraAlunno(const QString& chiave);
 
     QTableView* tabellaClasse() const { return tabella_; }
@@ -76,7 +77,6 @@ private:
     QWidget* costruisciAlunno();
     QWidget* costruisciLivelli();
     void riempiPerLivello();
-    std::vector<StatisticheLivello> perLivelloStampa() const;
     FiltroRegistro filtro() const;
     QString descrizione() const; // the folder and the filters, for printouts
     void riempi();
@@ -88,16 +88,12 @@ private:
     const RiepilogoAlunno* alunnoMostrato() const;
 
     void scegliCartella();
-    void esportaCsv();
-    void stampaClasse();
-    void pdfClasse();
-    void stampaScheda();
-    void pdfScheda();
     void unisci();
     void separa();
     void doppioni();
     void mostraIlleggibili();
     void informazioni();
+    EsportaStampa::Vista vista() const;
 
     std::shared_ptr<Registro> registro_;
     // The reading in the worker, its share done (per mille) and which opening
@@ -144,6 +140,7 @@ private:
     QAction* azionePdfScheda_ = nullptr;
     QAction* azioneSepara_ = nullptr;
 
+    EsportaStampa esporta_{this, [this] { return vista(); }};
     QFileSystemWatcher osservatore_;
     QTimer ritardo_;
     QTimer sguardo_;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/Grafici.h"
 
+#include "common/Dichiarazioni.h"
 #include "registro/qt/ModelliRegistro.h"
 
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QImage>
 #include <QLineSeries>
@@ -18,7 +20,12 @@
 namespace tastiella {
 namespace {
 
-constexpr int kLivelli = 10;
+// This file's texts for the translator.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(Grafici)
+};
+
+constexpr int kLivelli = kNumeroLivelli;
 constexpr qreal kLatoSimbolo = 11;
 constexpr qint64 kGiorno = 24LL * 3600 * 1000;
 
@@ -53,7 +60,7 @@ qint64 metaMese(int yyyymm)
 void nuovoAsseX(QChart* g, QDateTimeAxis*& asse, qint64 primo, qint64 ultimo)
 {
     asse = new QDateTimeAxis;
-    asse->setTitleText(QStringLiteral("Data"));
+    asse->setTitleText(Testi::tr("Data"));
     if (ultimo - primo < kGiorno) {
         primo -= kGiorno / 2;
         ultimo += kGiorno / 2;
@@ -164,8 +171,8 @@ QChart* GraficoAlunno(const std::vector<ProvaRegistrata>& storia, Misura misura,
     auto* grafico = new QChart;
     grafico->legend()->hide();
     grafico->setMargins(QMargins(4, 4, 4, 4));
-    const QString titolo = misura == Misura::Battute ? QStringLiteral("Battute al minuto")
-                                                     : QStringLiteral("Errori per esercizio");
+    const QString titolo = misura == Misura::Battute ? Testi::tr("Battute al minuto")
+                                                     : Testi::tr("Errori per esercizio");
 
     std::vector<double> valori;
     qint64 primo = 0, ultimo = 0;
@@ -190,8 +197,7 @@ QChart* GraficoAlunno(const std::vector<ProvaRegistrata>& storia, Misura misura,
     nuovoAsseX(grafico, asseX, primo, ultimo);
     auto* asseY = new QValueAxis;
     asseY->setLabelFormat(QStringLiteral("%d"));
-    asseY->setTitleText(misura == Misura::Battute ? QStringLiteral("B/m")
-                                                  : QStringLiteral("Errori"));
+    asseY->setTitleText(misura == Misura::Battute ? Testi::tr("B/m") : Testi::tr("Errori"));
     asseY->setRange(0, cima * 1.08);
     asseY->applyNiceNumbers();
     grafico->addAxis(asseY, Qt::AlignLeft);
@@ -232,10 +238,12 @@ QChart* GraficoAlunno(const std::vector<ProvaRegistrata>& storia, Misura misura,
         attacca(grafico, serie.first, asseX, asseY);
         attacca(grafico, serie.second, asseX, asseY);
     }
-    grafico->setTitle(fuori == 0 ? titolo
-                                 : QStringLiteral("%1 — %2 fuori scala sul bordo (fino a %3)")
-                                       .arg(titolo, Quanti(fuori, "valore", "valori"))
-                                       .arg(massimo));
+    grafico->setTitle(
+        fuori == 0 ? titolo
+                   : Testi::tr("%1 — %2 fuori scala sul bordo (fino a %3)")
+                         .arg(titolo, Quanti(fuori, QT_TRANSLATE_NOOP("ModelliRegistro", "valore"),
+                                             QT_TRANSLATE_NOOP("ModelliRegistro", "valori")))
+                         .arg(massimo));
     return grafico;
 }
 
@@ -244,7 +252,7 @@ QChart* GraficoClasse(const MedianeMensili& classe)
     auto* grafico = new QChart;
     grafico->legend()->hide();
     grafico->setMargins(QMargins(4, 4, 4, 4));
-    grafico->setTitle(QStringLiteral("Mediana della classe per mese, battute al minuto"));
+    grafico->setTitle(Testi::tr("Mediana della classe per mese, battute al minuto"));
     qint64 primo = 0, ultimo = 0;
     std::vector<double> valori;
     for (const auto& [livello, mesi] : classe)
@@ -261,7 +269,7 @@ QChart* GraficoClasse(const MedianeMensili& classe)
     asseX->setFormat(QStringLiteral("MM/yyyy"));
     auto* asseY = new QValueAxis;
     asseY->setLabelFormat(QStringLiteral("%d"));
-    asseY->setTitleText(QStringLiteral("B/m"));
+    asseY->setTitleText(Testi::tr("B/m"));
     asseY->setRange(0, CimaRobusta(valori) * 1.08);
     asseY->applyNiceNumbers();
     grafico->addAxis(asseY, Qt::AlignLeft);
@@ -281,8 +289,8 @@ QChart* GraficoClasse(const MedianeMensili& classe)
 
 LegendaLivelli::LegendaLivelli(QWidget* genitore) : QWidget(genitore)
 {
-    setAccessibleName(QStringLiteral("Legenda dei grafici"));
-    setAccessibleDescription(QStringLiteral(
+    setAccessibleName(Testi::tr("Legenda dei grafici"));
+    setAccessibleDescription(Testi::tr(
         "Ogni livello ha il suo colore e il suo simbolo; la linea a puntini è la mediana della "
         "classe allo stesso livello, mese per mese."));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -309,7 +317,7 @@ void LegendaLivelli::disegna(QPainter& p, const QRectF& area)
         DisegnaSimbolo(p, QPointF(cella.left() + lato * 1.5 + 1, y), lato, l);
         p.setPen(Qt::black);
         p.drawText(cella.adjusted(lato * 3 + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Livello %1").arg(l));
+                   Testi::tr("Livello %1").arg(l));
     }
     const QRectF cella(area.left() + 5 * largo, area.top(), largo, area.height());
     QPen penna(Qt::black, 1.2, Qt::DotLine);
@@ -319,7 +327,7 @@ void LegendaLivelli::disegna(QPainter& p, const QRectF& area)
     p.setPen(Qt::black);
     p.drawText(cella.adjusted(lato * 3 + 6, 0, 0, 0),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-               QStringLiteral("Mediana della classe allo stesso livello"));
+               Testi::tr("Mediana della classe allo stesso livello"));
     p.restore();
 }
 

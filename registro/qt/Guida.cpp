@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/Guida.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace tastiella {
+namespace {
+
+// This file's texts for the translator.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(Guida)
+};
+
+} // namespace
 
 QUrl IndirizzoGuida()
 {
@@ -20,9 +29,9 @@ QTextBrowser* MostraGuida(QWidget* registro, const QUrl& guida)
         // Not modal: the teacher reads it while working in the register.
         finestra = new QDialog(registro);
         finestra->setObjectName(QString::fromLatin1(kNome));
-        finestra->setWindowTitle(QStringLiteral("Guida del Registro di Tastiella"));
+        finestra->setWindowTitle(Testi::tr("Guida del Registro di Tastiella"));
         auto* testo = new QTextBrowser(finestra);
-        testo->setAccessibleName(QStringLiteral("Guida"));
+        testo->setAccessibleName(Testi::tr("Guida"));
         testo->setOpenExternalLinks(true);
         // The screenshots are named relative to the guide itself.
         testo->setSource(guida, QTextDocument::MarkdownResource);

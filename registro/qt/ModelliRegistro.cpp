@@ -5,8 +5,17 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 
 namespace tastiella {
+namespace {
+
+// This file's texts for the translator.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(ModelliRegistro)
+};
+
+} // namespace
 
 QDateTime DataOraQt(const DataOra& d)
 {
@@ -25,7 +34,21 @@ QString Decimale(double v)
 
 QString Quanti(long long n, const char* uno, const char* molti)
 {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : molti));
+    return QStringLiteral("%1 %2").arg(n).arg(Testi::tr(n == 1 ? uno : molti));
+}
+
+QString Tradotto(const char* contesto, const std::string& testo)
+{
+    return QCoreApplication::translate(contesto, testo.c_str());
+}
+
+QString Tradotto(const Messaggio& m)
+{
+    std::vector<std::string> valori;
+    for (const auto& v : m.valori)
+        valori.push_back(Tradotto(m.contesto, v).toStdString());
+    return QString::fromStdString(
+        Componi(QCoreApplication::translate(m.contesto, m.modello).toStdString(), valori));
 }
 
 QString SegnoTendenza(Tendenza t)
@@ -46,27 +69,27 @@ QString SegnoTendenza(Tendenza t)
 QString ParoleTendenza(Tendenza t)
 {
     const auto p = NomeTendenza(t);
-    return p.empty() ? QStringLiteral("troppo pochi esercizi") : QString::fromStdString(p);
+    return p.empty() ? Testi::tr("troppo pochi esercizi") : Tradotto("Esporta", p);
 }
 
 QString Motivi(const RiepilogoAlunno& a, const QString& tra)
 {
     QStringList m;
     for (const auto& s : a.segnalazioni)
-        m << QString::fromStdString(s.parole);
+        m << Tradotto(s.parole);
     return m.join(tra);
 }
 
 QStringList TitoliPerLivello()
 {
-    return {QStringLiteral("Livello"),
-            QStringLiteral("Alunni al livello"),
-            QStringLiteral("Esercitati"),
-            QStringLiteral("B/m mediana"),
-            QStringLiteral("B/m 1°–3° quartile"),
-            QStringLiteral("Errori mediana"),
-            QStringLiteral("Errori 1°–3° quartile"),
-            QStringLiteral("Chi è al livello")};
+    return {Testi::tr("Livello"),
+            Testi::tr("Alunni al livello"),
+            Testi::tr("Esercitati"),
+            Testi::tr("B/m mediana"),
+            Testi::tr("B/m 1°–3° quartile"),
+            Testi::tr("Errori mediana"),
+            Testi::tr("Errori 1°–3° quartile"),
+            Testi::tr("Chi è al livello")};
 }
 
 QStringList RigaPerLivello(const StatisticheLivello& l)
@@ -98,25 +121,25 @@ QString ModelloClasse::titolo(int c)
 {
     switch (c) {
     case cAlunno:
-        return QStringLiteral("Alunno");
+        return Testi::tr("Alunno");
     case cEsercizi:
-        return QStringLiteral("Esercizi");
+        return Testi::tr("Esercizi");
     case cLivelloMassimo:
-        return QStringLiteral("Livello massimo");
+        return Testi::tr("Livello massimo");
     case cUltimo:
-        return QStringLiteral("Ultimo esercizio");
+        return Testi::tr("Ultimo esercizio");
     case cBattuteUltime:
-        return QStringLiteral("B/m ultimo");
+        return Testi::tr("B/m ultimo");
     case cBattuteMigliori:
-        return QStringLiteral("B/m migliore");
+        return Testi::tr("B/m migliore");
     case cMediana5:
-        return QStringLiteral("B/m mediana ultimi 5");
+        return Testi::tr("B/m mediana ultimi 5");
     case cErrori:
-        return QStringLiteral("Errori per esercizio");
+        return Testi::tr("Errori per esercizio");
     case cTendenza:
-        return QStringLiteral("Tendenza");
+        return Testi::tr("Tendenza");
     case cDaSeguire:
-        return QStringLiteral("Da seguire");
+        return Testi::tr("Da seguire");
     }
     return {};
 }
@@ -125,13 +148,13 @@ QString ModelloClasse::testo(const RiepilogoAlunno& a, int c)
 {
     switch (c) {
     case cAlunno:
-        return a.nome.empty() ? QStringLiteral("(senza nome)") : QString::fromStdString(a.nome);
+        return a.nome.empty() ? Testi::tr("(senza nome)") : QString::fromStdString(a.nome);
     case cEsercizi:
         return QString::number(a.esercizi);
     case cLivelloMassimo:
         return QString::number(a.livelloMassimo);
     case cUltimo:
-        return QStringLiteral("%1  liv. %2").arg(DataBreve(a.ultimo)).arg(a.livelloUltimo);
+        return Testi::tr("%1  liv. %2").arg(DataBreve(a.ultimo)).arg(a.livelloUltimo);
     case cBattuteUltime:
         return QString::number(a.battuteUltime);
     case cBattuteMigliori:
@@ -179,7 +202,7 @@ QVariant ModelloClasse::data(const QModelIndex& i, int ruolo) const
             QStringList altri;
             for (const auto& n : a.altriNomi)
                 altri << QString::fromStdString(n);
-            return QStringLiteral("Scritto anche: %1").arg(altri.join(QStringLiteral(", ")));
+            return Testi::tr("Scritto anche: %1").arg(altri.join(QStringLiteral(", ")));
         }
         return {};
     case Qt::TextAlignmentRole:
@@ -232,7 +255,7 @@ QVariant ModelloClasse::headerData(int s, Qt::Orientation o, int ruolo) const
     if (o == Qt::Horizontal && (ruolo == Qt::DisplayRole || ruolo == Qt::AccessibleTextRole))
         return titolo(s);
     if (o == Qt::Horizontal && ruolo == Qt::ToolTipRole && s >= cBattuteUltime && s <= cMediana5)
-        return QStringLiteral("Battute al minuto");
+        return Testi::tr("Battute al minuto");
     return QAbstractTableModel::headerData(s, o, ruolo);
 }
 
@@ -247,17 +270,17 @@ QString ModelloStoria::titolo(int c)
 {
     switch (c) {
     case cData:
-        return QStringLiteral("Data");
+        return Testi::tr("Data");
     case cLivello:
-        return QStringLiteral("Livello");
+        return Testi::tr("Livello");
     case cBattute:
-        return QStringLiteral("B/m");
+        return Testi::tr("B/m");
     case cErrori:
-        return QStringLiteral("Errori");
+        return Testi::tr("Errori");
     case cFrasi:
-        return QStringLiteral("Frasi");
+        return Testi::tr("Frasi");
     case cNome:
-        return QStringLiteral("Nome scritto");
+        return Testi::tr("Nome scritto");
     }
     return {};
 }

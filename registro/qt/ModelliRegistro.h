@@ -22,7 +22,13 @@ QString DataBreve(const DataOra& d);
 // "12,5"
 QString Decimale(double v);
 // "1 alunno", "6 alunni".
+// `uno` and `molti` marked in this file's context, translated here.
 QString Quanti(long long n, const char* uno, const char* molti);
+// A text of the register's logic in the reader's language. Values that are
+// themselves marked texts of the message's context (a key's name) are
+// translated too; the others (names, figures) go in as they are.
+QString Tradotto(const Messaggio& m);
+QString Tradotto(const char* contesto, const std::string& testo);
 // The trend as a mark and in words.
 QString SegnoTendenza(Tendenza t);
 QString ParoleTendenza(Tendenza t);

@@ -7,6 +7,7 @@
 #include "registro/qt/Grafici.h"
 #include "registro/qt/ModelliRegistro.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetricsF>
@@ -21,7 +22,12 @@
 namespace tastiella {
 namespace {
 
-QFont carattere(double punti, bool grassetto = false)
+// This file's texts for the translator.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(Stampa)
+};
+
+QFont Carattere(double punti, bool grassetto = false)
 {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setStyleHint(QFont::SansSerif);
@@ -41,11 +47,11 @@ void prepara(QPagedPaintDevice& foglio, QPageLayout::Orientation orientamento)
 qreal intestazione(QPainter& p, const QRectF& area, const QString& titolo,
                    const QString& sottotitolo)
 {
-    p.setFont(carattere(16, true));
+    p.setFont(Carattere(16, true));
     const QRectF t = p.boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, titolo);
     p.drawText(t, Qt::AlignLeft | Qt::TextWordWrap, titolo);
-    p.setFont(carattere(9));
-    const QString sotto = sottotitolo + QStringLiteral("\nStampato il ") +
+    p.setFont(Carattere(9));
+    const QString sotto = sottotitolo + Testi::tr("\nStampato il ") +
                           QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     QRectF s = area.adjusted(0, t.height() + 2, 0, 0);
     s = p.boundingRect(s, Qt::AlignLeft | Qt::TextWordWrap, sotto);
@@ -62,7 +68,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     double punti = 10;
     qreal alto = 0;
     for (;; punti -= 0.5) {
-        p.setFont(carattere(punti));
+        p.setFont(Carattere(punti));
         alto = QFontMetricsF(p.font(), p.device()).height() * 1.35;
         if (alto * static_cast<qreal>(righe.size() + 3) <= area.height() || punti <= minimo)
             break;
@@ -74,7 +80,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     for (double w : pesi)
         x.push_back(x.back() + area.width() * w / somma);
     auto riga = [&](const QStringList& celle, qreal y, bool grassetto) {
-        p.setFont(carattere(punti, grassetto));
+        p.setFont(Carattere(punti, grassetto));
         for (int c = 0; c < celle.size() && c + 1 < static_cast<int>(x.size()); ++c) {
             const QRectF r(x[c] + 3, y, x[c + 1] - x[c] - 6, alto);
             const auto allinea = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
@@ -85,7 +91,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     };
     qreal y = area.top();
     // Headers may need two lines.
-    p.setFont(carattere(punti, true));
+    p.setFont(Carattere(punti, true));
     const qreal altoTitoli = alto * 1.6;
     for (int c = 0; c < titoli.size(); ++c)
         p.drawText(QRectF(x[c] + 3, y, x[c + 1] - x[c] - 6, altoTitoli),
@@ -106,7 +112,7 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
     }
     p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     if (stampate < righe.size()) {
-        p.setFont(carattere(punti, true));
+        p.setFont(Carattere(punti, true));
         p.drawText(QRectF(area.left(), y, area.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
                    restanti.arg(righe.size() - stampate));
         y += alto;
@@ -116,10 +122,10 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
 
 QString legendaMediane(const MedianeClasse& m)
 {
-    return QStringLiteral("Mediana della classe: %1 battute al minuto (mediana degli ultimi cinque "
-                          "esercizi di ogni alunno), %2 errori per esercizio.  Tendenza: ▲ in "
-                          "crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti, "
-                          "allo stesso livello).  Da seguire: i motivi nella pagina seguente.")
+    return Testi::tr("Mediana della classe: %1 battute al minuto (mediana degli ultimi cinque "
+                     "esercizi di ogni alunno), %2 errori per esercizio.  Tendenza: ▲ in "
+                     "crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti, "
+                     "allo stesso livello).  Da seguire: i motivi nella pagina seguente.")
         .arg(Decimale(m.battute), Decimale(m.errori));
 }
 
@@ -149,11 +155,14 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     for (const auto& a : alunni)
         esercizi += a.esercizi;
     const qreal alto = intestazione(
-        p, pagina, QStringLiteral("Registro di Tastiella — Resoconto della classe"),
+        p, pagina, Testi::tr("Registro di Tastiella — Resoconto della classe"),
         sottotitolo + QStringLiteral("\n%1, %2")
-                          .arg(Quanti(static_cast<long long>(alunni.size()), "alunno", "alunni"),
-                               Quanti(esercizi, "esercizio", "esercizi")));
-    p.setFont(carattere(8));
+                          .arg(Quanti(static_cast<long long>(alunni.size()),
+                                      QT_TRANSLATE_NOOP("ModelliRegistro", "alunno"),
+                                      QT_TRANSLATE_NOOP("ModelliRegistro", "alunni")),
+                               Quanti(esercizi, QT_TRANSLATE_NOOP("ModelliRegistro", "esercizio"),
+                                      QT_TRANSLATE_NOOP("ModelliRegistro", "esercizi"))));
+    p.setFont(Carattere(8));
     const QString legenda = legendaMediane(mediane);
     const QRectF piede = p.boundingRect(pagina, Qt::AlignLeft | Qt::TextWordWrap, legenda);
     p.drawText(
@@ -170,28 +179,27 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
         QStringList r;
         for (int c = 0; c < ModelloClasse::cDaSeguire; ++c)
             r << ModelloClasse::testo(a, c);
-        r << (a.segnalazioni.empty() ? QString()
-                                     : QStringLiteral("sì (%1)").arg(a.segnalazioni.size()));
+        r << (a.segnalazioni.empty() ? QString() : Testi::tr("sì (%1)").arg(a.segnalazioni.size()));
         righe.push_back(r);
     }
     tabella(p,
             QRectF(pagina.left(), pagina.top() + alto, pagina.width(),
                    pagina.height() - alto - piede.height() - 8),
             titoli, {3.2, 1, 1, 2.2, 1, 1, 1.3, 1.3, 1, 1}, righe,
-            QStringLiteral("… e altri %1 alunni: restringi i filtri per vederli."), 5);
+            Testi::tr("… e altri %1 alunni: restringi i filtri per vederli."), 5);
 
     // Who needs help, and the class per level.
     foglio.newPage();
     qreal y =
-        intestazione(p, pagina, QStringLiteral("Da seguire, e la classe per livello"), sottotitolo);
-    p.setFont(carattere(10));
+        intestazione(p, pagina, Testi::tr("Da seguire, e la classe per livello"), sottotitolo);
+    p.setFont(Carattere(10));
     QString motivi;
     for (const auto& a : alunni)
         if (!a.segnalazioni.empty())
             motivi += QStringLiteral("• %1: %2\n")
                           .arg(ModelloClasse::testo(a, ModelloClasse::cAlunno), Motivi(a));
     if (motivi.isEmpty())
-        motivi = QStringLiteral("Nessun alunno da seguire con questi filtri.\n");
+        motivi = Testi::tr("Nessun alunno da seguire con questi filtri.\n");
     const QRectF testo =
         p.boundingRect(pagina.adjusted(0, y, 0, 0), Qt::AlignLeft | Qt::TextWordWrap, motivi);
     p.drawText(testo, Qt::AlignLeft | Qt::TextWordWrap, motivi);
@@ -203,7 +211,7 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     for (const auto& l : livelli) {
         auto riga = RigaPerLivello(l);
         if (!l.alunni.empty())
-            chi += QStringLiteral("Livello %1: %2\n").arg(l.livello).arg(riga.back());
+            chi += Testi::tr("Livello %1: %2\n").arg(l.livello).arg(riga.back());
         riga.removeLast();
         righeLivelli.push_back(riga);
     }
@@ -211,12 +219,11 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     titoliLivelli.removeLast();
     y = tabella(p, QRectF(pagina.left(), y, pagina.width() * 0.7, pagina.bottom() - y),
                 titoliLivelli, {0.8, 1, 1, 1, 1.4, 1, 1.4}, righeLivelli,
-                QStringLiteral("… e altri %1 livelli."), 6);
-    p.setFont(carattere(9));
+                Testi::tr("… e altri %1 livelli."), 6);
+    p.setFont(Carattere(9));
     y += QFontMetricsF(p.font(), p.device()).height();
     p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
-               Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("Chi è a ogni livello ora\n") + chi);
+               Qt::AlignLeft | Qt::TextWordWrap, Testi::tr("Chi è a ogni livello ora\n") + chi);
 
     // The letters the class stumbles on, where the third table has them.
     RiepilogoTasti classe;
@@ -230,7 +237,7 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
         perAlunno.push_back(i->second);
         QStringList difficili;
         for (const auto& l : LettereDifficili(i->second, 3))
-            difficili << QString::fromStdString(NomeTastoLeggibile(l.lettera));
+            difficili << Tradotto("Tasti", NomeTastoLeggibile(l.lettera));
         righeTasti.push_back({ModelloClasse::testo(a, ModelloClasse::cAlunno),
                               TestoPrecisione(i->second), QString::number(i->second.esercizi),
                               TestoTempo(i->second), difficili.join(QStringLiteral(", "))});
@@ -238,24 +245,24 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     if (classe.esercizi == 0)
         return;
     foglio.newPage();
-    y = intestazione(p, pagina, QStringLiteral("Le lettere della classe"),
-                     sottotitolo + QStringLiteral("\n%1 esercizi con le battute lettera per "
-                                                  "lettera: precisione %2, tempo %3")
+    y = intestazione(p, pagina, Testi::tr("Le lettere della classe"),
+                     sottotitolo + Testi::tr("\n%1 esercizi con le battute lettera per "
+                                             "lettera: precisione %2, tempo %3")
                                        .arg(classe.esercizi)
                                        .arg(TestoPrecisione(classe), TestoTempo(classe)));
     const qreal altoTastiera = pagina.height() * 0.36;
     TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.62, altoTastiera),
                             classe);
-    p.setFont(carattere(9));
+    p.setFont(Carattere(9));
     p.drawText(
         QRectF(pagina.left() + pagina.width() * 0.64, y, pagina.width() * 0.36, altoTastiera),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
         RigheElenchi(classe, &perAlunno).join(QLatin1Char('\n')));
     y += altoTastiera + 8;
     tabella(p, QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
-            {QStringLiteral("Alunno"), QStringLiteral("Precisione"), QStringLiteral("Esercizi"),
-             QStringLiteral("Tempo"), QStringLiteral("Lettere più difficili")},
-            {3, 1, 1, 4, 2}, righeTasti, QStringLiteral("… e altri %1 alunni."), 6);
+            {Testi::tr("Alunno"), Testi::tr("Precisione"), Testi::tr("Esercizi"),
+             Testi::tr("Tempo"), Testi::tr("Lettere più difficili")},
+            {3, 1, 1, 4, 2}, righeTasti, Testi::tr("… e altri %1 alunni."), 6);
 }
 
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
@@ -271,15 +278,14 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
         QStringList altri;
         for (const auto& n : a.altriNomi)
             altri << QString::fromStdString(n);
-        sotto = QStringLiteral("Scritto anche: ") + altri.join(QStringLiteral(", ")) +
+        sotto = Testi::tr("Scritto anche: ") + altri.join(QStringLiteral(", ")) +
                 QStringLiteral("\n") + sotto;
     }
-    qreal y =
-        intestazione(p, pagina, QStringLiteral("Scheda di ") + ModelloClasse::testo(a, 0), sotto);
+    qreal y = intestazione(p, pagina, Testi::tr("Scheda di ") + ModelloClasse::testo(a, 0), sotto);
     const QString cifre =
-        QStringLiteral("Esercizi: %1    Livello massimo: %2    Ultimo esercizio: %3\n"
-                       "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque %6"
-                       " (classe %7)\nErrori per esercizio: %8 (classe %9)    Tendenza: %10")
+        Testi::tr("Esercizi: %1    Livello massimo: %2    Ultimo esercizio: %3\n"
+                  "Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque %6"
+                  " (classe %7)\nErrori per esercizio: %8 (classe %9)    Tendenza: %10")
             .arg(a.esercizi)
             .arg(a.livelloMassimo)
             .arg(ModelloClasse::testo(a, ModelloClasse::cUltimo))
@@ -288,7 +294,7 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
             .arg(Decimale(a.battuteMediana5), Decimale(mediane.battute),
                  Decimale(a.erroriPerEsercizio), Decimale(mediane.errori),
                  ParoleTendenza(a.tendenza));
-    p.setFont(carattere(10));
+    p.setFont(Carattere(10));
     const QRectF r = p.boundingRect(pagina.adjusted(0, y, 0, 0), Qt::AlignLeft, cifre);
     p.drawText(r, Qt::AlignLeft, cifre);
     y += r.height() + QFontMetricsF(p.font(), p.device()).height();
@@ -304,7 +310,7 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
     y += altoGrafico + 4;
     {
         // The legend at the charts' own scale, so it reads as on screen.
-        p.setFont(carattere(8));
+        p.setFont(Carattere(8));
         const qreal alto = QFontMetricsF(p.font(), p.device()).height() * 3;
         LegendaLivelli::disegna(p, QRectF(pagina.left(), y, pagina.width(), alto));
         y += alto + 6;
@@ -312,14 +318,14 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
     if (conTasti) {
         // The pupil's letters: the keyboard and the two lists beside it.
         const RiepilogoTasti& t = tastiAlunno->second;
-        p.setFont(carattere(9));
+        p.setFont(Carattere(9));
         const QString riga =
-            QStringLiteral("Precisione %1 · tempo %2").arg(TestoPrecisione(t), TestoTempo(t));
+            Testi::tr("Precisione %1 · tempo %2").arg(TestoPrecisione(t), TestoTempo(t));
         p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.height()), Qt::AlignLeft, riga);
         y += QFontMetricsF(p.font(), p.device()).height() + 2;
         const qreal alto = pagina.height() * 0.14;
         TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.55, alto), t);
-        p.setFont(carattere(8));
+        p.setFont(Carattere(8));
         p.drawText(QRectF(pagina.left() + pagina.width() * 0.57, y, pagina.width() * 0.43, alto),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                    RigheElenchi(t, nullptr).join(QLatin1Char('\n')));
@@ -340,7 +346,7 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
     // At 8 points at the least: a card shows the latest rows, not all.
     tabella(p, QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y), titoli,
             {2.2, 1, 1, 1, 1, 3}, righe,
-            QStringLiteral("… e altri %1 esercizi precedenti (nella tabella del registro)."), 8);
+            Testi::tr("… e altri %1 esercizi precedenti (nella tabella del registro)."), 8);
 }
 
 bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
@@ -353,8 +359,8 @@ bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
             return false;
     }
     QPdfWriter pdf(file);
-    pdf.setTitle(QStringLiteral("Registro di Tastiella — Resoconto della classe"));
-    pdf.setCreator(QStringLiteral("Registro di Tastiella"));
+    pdf.setTitle(Testi::tr("Registro di Tastiella — Resoconto della classe"));
+    pdf.setCreator(Testi::tr("Registro di Tastiella"));
     pdf.setResolution(300);
     StampaClasse(pdf, alunni, mediane, livelli, tasti, sottotitolo);
     return true;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/Tastiera.h"
 
+#include "registro/qt/ModelliRegistro.h"
+
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +13,11 @@
 
 namespace tastiella {
 namespace {
+
+// This file's texts for the translator.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(Tastiera)
+};
 
 // The Italian layout's four rows of characters (Windows-1252 codes) and how
 // far each row starts from the left, in keys; the space bar below them.
@@ -56,17 +64,12 @@ std::optional<double> quota(const RiepilogoTasti& r, int codice)
     return static_cast<double>(i->second.sbagliata) / i->second.chiesta;
 }
 
-QString testo(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 } // namespace
 
 TastieraErrori::TastieraErrori(QWidget* genitore) : QWidget(genitore)
 {
     setMinimumSize(260, 100);
-    setAccessibleName(QStringLiteral("Tastiera degli errori"));
+    setAccessibleName(Testi::tr("Tastiera degli errori"));
 }
 
 void TastieraErrori::imposta(const RiepilogoTasti& r, const QString& chi)
@@ -75,10 +78,10 @@ void TastieraErrori::imposta(const RiepilogoTasti& r, const QString& chi)
     // A screen reader hears the same lists the window shows beside it.
     QStringList righe;
     for (const auto& riga : RigheLettereDifficili(LettereDifficili(r_, 5), false))
-        righe << testo(riga);
+        righe << Tradotto(riga);
     setAccessibleDescription(righe.isEmpty()
-                                 ? QStringLiteral("Nessun errore da mostrare per %1").arg(chi)
-                                 : QStringLiteral("Lettere più difficili per %1: %2")
+                                 ? Testi::tr("Nessun errore da mostrare per %1").arg(chi)
+                                 : Testi::tr("Lettere più difficili per %1: %2")
                                        .arg(chi, righe.join(QStringLiteral("; "))));
     update();
 }
@@ -128,7 +131,7 @@ void TastieraErrori::disegna(QPainter& p, const QRectF& dove, const RiepilogoTas
         p.setFont(f);
         p.setPen(q ? Qt::black : Qt::gray);
         const QString nome =
-            t.codice == ' ' ? QStringLiteral("spazio") : testo(NomeTastoLeggibile(t.codice));
+            t.codice == ' ' ? Testi::tr("spazio") : Tradotto("Tasti", NomeTastoLeggibile(t.codice));
         p.drawText(k.adjusted(0, 1, 0, -k.height() * 0.45), Qt::AlignCenter, nome);
         if (q) {
             f.setPixelSize(std::max(6, static_cast<int>(k.height() * 0.26)));
@@ -152,21 +155,23 @@ QString TastieraErrori::descrizioneTasto(const QRectF& dove, const QPointF& punt
     for (const Tasto& t : tasti(dove)) {
         if (!t.rettangolo.contains(punto))
             continue;
-        const QString nome = testo(NomeTastoLeggibile(t.codice));
+        const QString nome = Tradotto("Tasti", NomeTastoLeggibile(t.codice));
         const auto i = r.lettere.find(t.codice);
         if (i == r.lettere.end() || i->second.chiesta == 0)
-            return QStringLiteral("%1: mai chiesta").arg(nome);
+            return Testi::tr("%1: mai chiesta").arg(nome);
         const auto& l = i->second;
-        QString s = QStringLiteral("%1: chiesta %2 volte, %3 errori (%4%)")
+        QString s = Testi::tr("%1: chiesta %2 volte, %3 errori (%4%)")
                         .arg(nome)
                         .arg(l.chiesta)
                         .arg(l.sbagliata)
                         .arg(static_cast<int>(100.0 * l.sbagliata / l.chiesta + 0.5));
         QStringList al;
         for (const auto& [tasto, volte] : l.tasti)
-            al << QStringLiteral("%1 %2").arg(testo(NomeTastoLeggibile(tasto))).arg(volte);
+            al << QStringLiteral("%1 %2")
+                      .arg(Tradotto("Tasti", NomeTastoLeggibile(tasto)))
+                      .arg(volte);
         if (!al.isEmpty())
-            s += QStringLiteral(". Al suo posto: ") + al.join(QStringLiteral(", "));
+            s += Testi::tr(". Al suo posto: ") + al.join(QStringLiteral(", "));
         return s;
     }
     return {};

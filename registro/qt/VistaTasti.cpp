@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/VistaTasti.h"
 
+#include "registro/qt/ModelliRegistro.h"
 #include "registro/qt/Tastiera.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,13 +14,19 @@
 namespace tastiella {
 namespace {
 
+// This file's texts for the translator.
+class Testi {
+    Q_DECLARE_TR_FUNCTIONS(VistaTasti)
+};
+
+QString minuti(qint64 secondi)
+{
+    return Testi::tr("%1 min").arg((secondi + 30) / 60);
+}
+
+// After the texts: lupdate loses the file's context after a "std::" here.
 constexpr std::size_t kQuanteLettere = 5;
 constexpr std::size_t kQuanteConfusioni = 5;
-
-QString minuti(std::int64_t secondi)
-{
-    return QStringLiteral("%1 min").arg((secondi + 30) / 60);
-}
 
 } // namespace
 
@@ -34,7 +42,7 @@ QString TestoTempo(const RiepilogoTasti& r)
         return QStringLiteral("–");
     const auto& [settimana, sSettimana] = *r.secondiPerSettimana.rbegin();
     const auto& [mese, sMese] = *r.secondiPerMese.rbegin();
-    return QStringLiteral("%1 nella settimana %2, %3 nel mese %4/%5")
+    return Testi::tr("%1 nella settimana %2, %3 nel mese %4/%5")
         .arg(minuti(sSettimana))
         .arg(settimana % 100)
         .arg(minuti(sMese))
@@ -47,18 +55,17 @@ QStringList RigheElenchi(const RiepilogoTasti& r, const std::vector<RiepilogoTas
     QStringList righe;
     const auto difficili = alunni ? LettereDifficiliClasse(*alunni, kQuanteLettere)
                                   : LettereDifficili(r, kQuanteLettere);
-    righe << QStringLiteral("Lettere più difficili:");
+    righe << Testi::tr("Lettere più difficili:");
     for (const auto& riga : RigheLettereDifficili(difficili, alunni != nullptr))
-        righe << QStringLiteral("  ") + QString::fromStdString(riga);
+        righe << QStringLiteral("  ") + Tradotto(riga);
     if (difficili.empty())
-        righe << QStringLiteral("  nessuna (ogni lettera chiesta almeno %1 volte)")
-                     .arg(kMinimoChieste);
-    righe << QStringLiteral("Confusioni più frequenti:");
+        righe << Testi::tr("  nessuna (ogni lettera chiesta almeno %1 volte)").arg(kMinimoChieste);
+    righe << Testi::tr("Confusioni più frequenti:");
     const auto confusioni = RigheConfusioni(ConfusioniFrequenti(r, kQuanteConfusioni));
     for (const auto& riga : confusioni)
-        righe << QStringLiteral("  ") + QString::fromStdString(riga);
+        righe << QStringLiteral("  ") + Tradotto(riga);
     if (confusioni.empty())
-        righe << QStringLiteral("  nessuna");
+        righe << Testi::tr("  nessuna");
     return righe;
 }
 
@@ -68,8 +75,8 @@ VistaTasti::VistaTasti(bool classe, QWidget* genitore) : QWidget(genitore), clas
     cifre_ = new QLabel(this);
     cifre_->setWordWrap(true);
     cifre_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    cifre_->setAccessibleName(classe ? QStringLiteral("Precisione e tempo della classe")
-                                     : QStringLiteral("Precisione e tempo dell'alunno"));
+    cifre_->setAccessibleName(classe ? Testi::tr("Precisione e tempo della classe")
+                                     : Testi::tr("Precisione e tempo dell'alunno"));
     colonna->addWidget(cifre_);
     auto* riga = new QHBoxLayout;
     tastiera_ = new TastieraErrori(this);
@@ -77,16 +84,16 @@ VistaTasti::VistaTasti(bool classe, QWidget* genitore) : QWidget(genitore), clas
     elenchi_ = new QLabel(this);
     elenchi_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     elenchi_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    elenchi_->setAccessibleName(QStringLiteral("Lettere più difficili e confusioni"));
+    elenchi_->setAccessibleName(Testi::tr("Lettere più difficili e confusioni"));
     riga->addWidget(elenchi_, 2);
     colonna->addLayout(riga, classe ? 2 : 1);
     if (classe) {
         tabella_ = new QTableWidget(0, 5, this);
         tabella_->setObjectName(QStringLiteral("tabellaTasti"));
-        tabella_->setAccessibleName(QStringLiteral("Precisione e tempo di ogni alunno"));
-        tabella_->setHorizontalHeaderLabels({QStringLiteral("Alunno"), QStringLiteral("Precisione"),
-                                             QStringLiteral("Esercizi"), QStringLiteral("Tempo"),
-                                             QStringLiteral("Lettere più difficili")});
+        tabella_->setAccessibleName(Testi::tr("Precisione e tempo di ogni alunno"));
+        tabella_->setHorizontalHeaderLabels({Testi::tr("Alunno"), Testi::tr("Precisione"),
+                                             Testi::tr("Esercizi"), Testi::tr("Tempo"),
+                                             Testi::tr("Lettere più difficili")});
         tabella_->horizontalHeader()->setStretchLastSection(true);
         tabella_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tabella_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -108,7 +115,7 @@ void VistaTasti::imposta(const std::map<std::string, RiepilogoTasti>& tasti,
                 tutto.aggiungi(i->second);
                 perAlunno.push_back(i->second);
             }
-        chi = QStringLiteral("la classe");
+        chi = Testi::tr("la classe");
     } else {
         if (const auto i = tasti.find(chiave); i != tasti.end())
             tutto = i->second;
@@ -118,11 +125,11 @@ void VistaTasti::imposta(const std::map<std::string, RiepilogoTasti>& tasti,
     }
     if (tutto.esercizi == 0) {
         cifre_->setText(
-            QStringLiteral("Nessun esercizio con le battute lettera per lettera (DatiTasti.csv): "
-                           "i giochi più vecchi non le scrivono."));
+            Testi::tr("Nessun esercizio con le battute lettera per lettera (DatiTasti.csv): "
+                      "i giochi più vecchi non le scrivono."));
     } else {
-        cifre_->setText(QStringLiteral("%1 esercizi con le battute lettera per lettera. "
-                                       "Precisione (battute giuste su tutte): %2. Tempo: %3.")
+        cifre_->setText(Testi::tr("%1 esercizi con le battute lettera per lettera. "
+                                  "Precisione (battute giuste su tutte): %2. Tempo: %3.")
                             .arg(tutto.esercizi)
                             .arg(TestoPrecisione(tutto), TestoTempo(tutto)));
     }
@@ -140,7 +147,7 @@ void VistaTasti::imposta(const std::map<std::string, RiepilogoTasti>& tasti,
         tabella_->insertRow(r);
         QStringList lettere;
         for (const auto& l : LettereDifficili(i->second, 3))
-            lettere << QString::fromStdString(NomeTastoLeggibile(l.lettera));
+            lettere << Tradotto("Tasti", NomeTastoLeggibile(l.lettera));
         const auto precisione = i->second.precisione();
         auto* cella = new QTableWidgetItem(TestoPrecisione(i->second));
         cella->setData(Qt::UserRole, precisione ? *precisione : -1.0);

@@ -137,7 +137,7 @@ struct CasoMaiuscola {
 class MaiuscolaTest : public ::testing::TestWithParam<CasoMaiuscola> {};
 TEST_P(MaiuscolaTest, FollowsWindows1252)
 {
-    EXPECT_EQ(maiuscolaCp1252(GetParam().codice), GetParam().atteso);
+    EXPECT_EQ(MaiuscolaCp1252(GetParam().codice), GetParam().atteso);
 }
 INSTANTIATE_TEST_SUITE_P(Codes, MaiuscolaTest,
                          ::testing::Values(CasoMaiuscola{'a', 'A'}, CasoMaiuscola{'z', 'Z'},
@@ -149,21 +149,21 @@ INSTANTIATE_TEST_SUITE_P(Codes, MaiuscolaTest,
 
 TEST(Testo, Windows1252RoundTripAndReplacement)
 {
-    EXPECT_EQ(utf8ACp1252("àèéìòù"), std::string("\xE0\xE8\xE9\xEC\xF2\xF9"));
-    EXPECT_EQ(utf8ACp1252("€ Ł 日"), std::string("\x80 ? ?"));
-    EXPECT_EQ(cp1252AUtf8("\xE0\x80"), "à€");
-    EXPECT_TRUE(utf8Valido("Nicolò"));
-    EXPECT_FALSE(utf8Valido("Nicol\xF2"));
+    EXPECT_EQ(Utf8ACp1252("àèéìòù"), std::string("\xE0\xE8\xE9\xEC\xF2\xF9"));
+    EXPECT_EQ(Utf8ACp1252("€ Ł 日"), std::string("\x80 ? ?"));
+    EXPECT_EQ(Cp1252AUtf8("\xE0\x80"), "à€");
+    EXPECT_TRUE(Utf8Valido("Nicolò"));
+    EXPECT_FALSE(Utf8Valido("Nicol\xF2"));
 }
 
 TEST(Testo, FillCountsCharactersNotBytes)
 {
-    EXPECT_EQ(riempi("Nicolò", 8), "Nicolò  ");
-    EXPECT_EQ(riempi("àààà", 2), "àà");
-    EXPECT_EQ(lunghezzaCaratteri("àb"), 2u);
-    EXPECT_EQ(senzaPrimo("àb"), "b");
-    EXPECT_EQ(primoCodiceCp1252("àb"), 0xE0);
-    EXPECT_EQ(primoCodiceCp1252(""), -1);
+    EXPECT_EQ(Riempi("Nicolò", 8), "Nicolò  ");
+    EXPECT_EQ(Riempi("àààà", 2), "àà");
+    EXPECT_EQ(LunghezzaCaratteri("àb"), 2u);
+    EXPECT_EQ(SenzaPrimo("àb"), "b");
+    EXPECT_EQ(PrimoCodiceCp1252("àb"), 0xE0);
+    EXPECT_EQ(PrimoCodiceCp1252(""), -1);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ std::vector<char32_t> codici(std::string_view s)
     std::vector<char32_t> v;
     char32_t c = 0;
     for (std::size_t i = 0; i < s.size();) {
-        i += decodifica(s, i, c);
+        i += Decodifica(s, i, c);
         v.push_back(c);
     }
     return v;

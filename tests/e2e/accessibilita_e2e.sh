@@ -48,18 +48,23 @@ for _ in $(seq 1 100); do
 done
 
 TITOLO='^Tastiella Liv\.1-10 v\.01 settembre 2005$'
+# Waits for the main window (the start-up message answered on the way) and
+# prints its id.
+aspetta_principale() {
+  local fine=$((SECONDS + 30))
+  while [ $SECONDS -lt $fine ] && ! visibile "$TITOLO"; do
+    # No mixer on a machine without a sound card: the start-up message.
+    if visibile '^Tastiella$'; then
+      xdotool windowfocus --sync "$(aspetta_finestra '^Tastiella$' 2)" 2>/dev/null || true
+      xdotool key Return
+    fi
+    sleep 0.2
+  done
+  aspetta_finestra "$TITOLO" 5
+}
 (cd "$lavoro" && exec "$programma") &
 PID=$!
-fine=$((SECONDS + 30))
-while [ $SECONDS -lt $fine ] && ! visibile "$TITOLO"; do
-  # No mixer on a machine without a sound card: the start-up message.
-  if visibile '^Tastiella$'; then
-    xdotool windowfocus --sync "$(aspetta_finestra '^Tastiella$' 2)" 2>/dev/null || true
-    xdotool key Return
-  fi
-  sleep 0.2
-done
-principale=$(aspetta_finestra "$TITOLO" 5) || fallito "the main window did not show"
+principale=$(aspetta_principale) || fallito "the main window did not show"
 # With no window manager, the window is given the keyboard as one would.
 xdotool windowfocus --sync "$principale"
 sleep 0.3
@@ -107,3 +112,16 @@ done
 stato=0
 wait "$PID" || stato=$?
 [ "$stato" -eq 0 ] || fallito "the program ended with status $stato"
+
+# Started without a session bus (a kiosk, a lab machine with no desktop
+# session): the game asks the D-Bus library for no bus of its own, so no
+# bus daemon is left running after it.
+demoni=$(pgrep -c -x dbus-daemon || true)
+(cd "$lavoro" && exec env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "$programma") &
+PID=$!
+principale=$(aspetta_principale) || fallito "the main window did not show without a session bus"
+[ "$(pgrep -c -x dbus-daemon || true)" = "$demoni" ] || fallito "a bus daemon was started for the game"
+xdotool windowfocus --sync "$principale"
+xdotool key Escape
+wait "$PID" || fallito "the program started without a session bus ended badly"
+echo "started without a session bus, and started none"

@@ -11,7 +11,7 @@ namespace tastiella::test {
 
 int Banco::primoCodice() const
 {
-    return primoCodiceCp1252(d.Residuo);
+    return PrimoCodiceCp1252(d.Residuo);
 }
 
 double valorePer(int livello, const std::string& frase)

@@ -25,7 +25,7 @@ struct CasoLivello {
 
 class EsercizioCompleto : public testing::TestWithParam<CasoLivello> {};
 
-TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
+TEST_P(EsercizioCompleto, PlaysEveryPhraseAndCloses)
 {
     const auto c = GetParam();
     Banco b;
@@ -51,7 +51,7 @@ TEST_P(EsercizioCompleto, GiocaTutteLeFrasiEChiude)
     for (int n = 0; n < c.frasi; ++n) {
         const auto& f = b.d.FrasiUsate[static_cast<std::size_t>(n)];
         frasi.insert(f);
-        caratteri += lunghezzaCaratteri(f);
+        caratteri += LunghezzaCaratteri(f);
         const auto& banca = Banca(c.livello);
         EXPECT_NE(std::find(banca.begin(), banca.end(), f), banca.end()) << f;
     }
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Livelli, EsercizioCompleto,
 
 // The start texts stand until the first tick; panel 7 keeps the last text of
 // the previous exercise meanwhile.
-TEST(EsercizioCompleto, TestiDiAvvioFinoAlPrimoScatto)
+TEST(EsercizioCompleto, StartTextsStandUntilTheFirstTick)
 {
     Banco b;
     b.conTimer1();
@@ -122,7 +122,7 @@ void PrintTo(const CasoEsc& c, std::ostream* os)
 
 class EscNellEsercizio : public testing::TestWithParam<CasoEsc> {};
 
-TEST_P(EscNellEsercizio, NascondeESmetteOChiude)
+TEST_P(EscNellEsercizio, HidesAndStopsOrCloses)
 {
     const auto c = GetParam();
     Banco b;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Momenti, EscNellEsercizio,
                          });
 
 // Leaving the window resumes the music only with sound on.
-TEST(UscitaDallaFinestra, LaMusicaRiprendeSoloColSuono)
+TEST(UscitaDallaFinestra, TheMusicResumesOnlyWithTheSoundOn)
 {
     for (const std::int16_t suono : {0, -1, 1}) {
         Banco b;
@@ -175,7 +175,7 @@ TEST(UscitaDallaFinestra, LaMusicaRiprendeSoloColSuono)
 
 // Without a level the draw can never give a new phrase: the exercise ends
 // at once, once told "Scegli il livello", with no result.
-TEST(EsercizioSenzaFrasi, SenzaLivelloFinisceSenzaRisultato)
+TEST(EsercizioSenzaFrasi, WithoutALevelEndsWithoutAResult)
 {
     Banco b;
     b.LivelliCmb.indice = -1;
@@ -190,7 +190,7 @@ TEST(EsercizioSenzaFrasi, SenzaLivelloFinisceSenzaRisultato)
     EXPECT_LT(b.ciclo.monotono(), 1.5);
 }
 
-TEST(EsercizioSenzaFrasi, BancaEsauritaNonRichiedeAllInfinito)
+TEST(EsercizioSenzaFrasi, ASpentBankEndsInsteadOfAskingForever)
 {
     Banco b;
     b.LivelliCmb.indice = 0;
@@ -205,8 +205,101 @@ TEST(EsercizioSenzaFrasi, BancaEsauritaNonRichiedeAllInfinito)
     EXPECT_TRUE(b.vista.fotogrammi.empty());
 }
 
+// The exercise clock woken only on the quarters that change a panel: every
+// panel text changes at the same instant as with a wake on every quarter,
+// and the closing reads the same Secondi; while the letters rest, it wakes
+// half as often, and a still picture's loop still rides on its wakes.
+struct CasoOrologio {
+    const char* nome;
+    int livello;
+    double primoTasto;   // the pupil's first key, then one every 0.15 s
+    int sbagliaOgni;     // every n-th key is wrong (0: none)
+    double esc;          // ESC at this instant (0: never)
+    double quotaSveglie; // most wakes of the sparing clock per wake of the other
+};
+
+struct Partita {
+    std::vector<BarraFinta::Cambio> cambi;
+    std::vector<double> secondiAllaChiusura;
+    double secondi = 0;
+    int sveglie = 0;
+    int sveglieDaFerme = 0, atteseDaFerme = 0; // of the still picture, before the first key
+};
+
+Partita gioca(const CasoOrologio& c, bool ogniQuarto)
+{
+    Banco b;
+    b.d.SuonoAttivo = -1;
+    b.d.NomeAlunno = "Rossi Maria";
+    b.LivelliCmb.indice = c.livello - 1;
+    // The beat begins off the wall clock's seconds, as it does on a machine.
+    b.ciclo.avanza(0.37);
+    if (ogniQuarto)
+        b.conTimer1();
+    else
+        b.conOrologio();
+    int tasti = 0;
+    b.ciclo.ogni(
+        0.15,
+        [&] {
+            if (!b.d.FraseInCorso || b.d.Residuo.empty() || !b.vista.visibile)
+                return;
+            ++tasti;
+            b.es.OUTPct_KeyPress(c.sbagliaOgni && tasti % c.sbagliaOgni == 0 ? '~'
+                                                                             : b.primoCodice());
+        },
+        c.primoTasto);
+    Partita p;
+    b.ciclo.alTempo(c.primoTasto - 0.07, [&] {
+        p.sveglieDaFerme = b.ciclo.sveglieRicevute;
+        p.atteseDaFerme = b.ciclo.attesePerSveglia;
+    });
+    if (c.esc > 0)
+        b.ciclo.alTempo(c.esc, [&b] { b.es.OUTPct_KeyPress(27); });
+    b.es.Form_Activate(); // returns with the window hidden
+    p.cambi = b.vista.barra.cambi;
+    p.secondiAllaChiusura = b.secondiAllaChiusura;
+    p.secondi = b.d.Secondi;
+    p.sveglie = b.sveglieOrologio;
+    return p;
+}
+
+class OrologioARisparmio : public testing::TestWithParam<CasoOrologio> {};
+
+TEST_P(OrologioARisparmio, ShowsTheSameTextsAtTheSameInstants)
+{
+    const auto c = GetParam();
+    const Partita quarti = gioca(c, true), risparmio = gioca(c, false);
+    EXPECT_EQ(risparmio.cambi.size(), quarti.cambi.size());
+    for (std::size_t i = 0; i < std::min(quarti.cambi.size(), risparmio.cambi.size()); ++i) {
+        const auto &a = quarti.cambi[i], &b = risparmio.cambi[i];
+        EXPECT_NEAR(b.istante, a.istante, 1e-9) << i << ": " << a.testo;
+        EXPECT_EQ(b.pannello, a.pannello) << i;
+        ASSERT_EQ(b.testo, a.testo) << i << " at " << a.istante;
+    }
+    EXPECT_EQ(risparmio.secondiAllaChiusura, quarti.secondiAllaChiusura);
+    EXPECT_EQ(risparmio.secondiAllaChiusura.size(), c.esc > 0 ? 0U : 1U);
+    EXPECT_EQ(risparmio.secondi, quarti.secondi);
+    EXPECT_LE(risparmio.sveglie, quarti.sveglie * c.quotaSveglie);
+    // While the letters rest, no wait of the loop ends by its own limit.
+    if (risparmio.atteseDaFerme > 0)
+        EXPECT_EQ(risparmio.sveglieDaFerme, risparmio.atteseDaFerme - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OrologioARisparmio,
+                         testing::Values(
+                             // Keys from the start, every quarter has a change to show.
+                             CasoOrologio{"TypedThroughout", 1, 1.01, 0, 0, 1.0},
+                             CasoOrologio{"WithMistakes", 5, 1.01, 4, 0, 1.0},
+                             // The first phrase lies still for seconds before the first key.
+                             CasoOrologio{"LettersRestBeforeTheFirstKey", 1, 25.01, 0, 0, 0.75},
+                             CasoOrologio{"EscapedMidPhrase", 3, 1.01, 3, 9.3, 1.0}),
+                         [](const testing::TestParamInfo<CasoOrologio>& i) {
+                             return std::string(i.param.nome);
+                         });
+
 // The rest after a completed phrase: 2 s with sound on, 1 s with it off.
-TEST(Suoni, ApplausiERiposo)
+TEST(Suoni, ApplauseRestsTwoSecondsWithSoundAndOneWithout)
 {
     for (const bool suono : {true, false}) {
         Banco b;

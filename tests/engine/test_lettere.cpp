@@ -55,7 +55,7 @@ bool tutteAlFondo(const VistaFinta::Fotogramma& f, double fondo)
     return true;
 }
 
-TEST(LettereCadenti, LaSalsaSaldaCadeComeNellEsempio)
+TEST(LettereCadenti, LaSalsaSaldaFallsAsInTheExample)
 {
     Frase f(1, "la salsa salda",
             {0.1, 0.9, 0.5, 0.3, 0.7, 0.2, 0.8, 0.4, 0.6, 0.0, 0.99, 0.35, 0.65, 0.15});
@@ -108,7 +108,7 @@ TEST(LettereCadenti, LaSalsaSaldaCadeComeNellEsempio)
     }
 }
 
-TEST(LettereCadenti, LaFraseFinisceTuttaBluDoveLeLettereSiTrovano)
+TEST(LettereCadenti, ThePhraseEndsAllBlueWhereTheLettersStand)
 {
     Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.5})));
     b.LivelliCmb.indice = 0;
@@ -134,7 +134,7 @@ TEST(LettereCadenti, LaFraseFinisceTuttaBluDoveLeLettereSiTrovano)
 
 // Keys that arrive together after the last frame (a fast typist, or keys
 // queued while the machine was busy) must not leave white letters behind.
-TEST(LettereCadenti, TastiRavvicinatiAllaFineLascianoLaFraseTuttaBlu)
+TEST(LettereCadenti, KeysCloseTogetherAtTheEndLeaveThePhraseAllBlue)
 {
     Frase f(1, "la salsa salda", {0.5}, 1.0 / 60, 3.0);
     const auto& ultimo = f.b.vista.fotogrammi.back();
@@ -143,7 +143,7 @@ TEST(LettereCadenti, TastiRavvicinatiAllaFineLascianoLaFraseTuttaBlu)
         EXPECT_EQ(g.colore, QBColor(1)) << g.testo << " at x " << g.x;
 }
 
-TEST(LettereCadenti, UnaLetteraDigitataSiMuoveComePrima)
+TEST(LettereCadenti, ATypedLetterMovesAsBefore)
 {
     Frase libera(1, "la salsa salda", {0.3, 0.6}, 1.0 / 60, 20);
     // Same draw, the first letter typed at 1.3 s.
@@ -171,7 +171,7 @@ TEST(LettereCadenti, UnaLetteraDigitataSiMuoveComePrima)
 // Frames 0.4 s apart around an apex 1.8 s up (share lost 0.4436): no frame
 // comes within 0.143 s of the apex, so the letter rises past it and back
 // down along the same path, and then stays on the bottom line for good.
-TEST(LettereCadenti, FotogrammiRadiPerdonoLApiceELaLetteraRestaAlFondo)
+TEST(LettereCadenti, SparseFramesMissThePeakAndTheLetterStaysDown)
 {
     const double perduto = (0.4436 - 0.2) * 4;
     Frase rada(1, "la salsa salda", {perduto}, 0.4, 30);
@@ -208,12 +208,12 @@ struct Centratura {
 
 class FraseCentrata : public testing::TestWithParam<Centratura> {};
 
-TEST_P(FraseCentrata, DimensioneEPosizioniDipendonoDallaLunghezza)
+TEST_P(FraseCentrata, SizeAndPlacesDependOnTheLength)
 {
     const auto c = GetParam();
     Frase f(c.livello, c.frase, {0.5}, 1.0 / 60, 3);
     const auto& g = f.b.es.geometria();
-    const int L = static_cast<int>(lunghezzaCaratteri(c.frase));
+    const int L = static_cast<int>(LunghezzaCaratteri(c.frase));
     EXPECT_NEAR(g.S, c.corpo, 1e-9);
     const double p = g.passo();
     const auto& gl = f.b.vista.fotogrammi.front().glifi;
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Lunghezze, FraseCentrata,
 
 // A surface that rounds the size to whole pixels: pitch and bottom line
 // follow the size it reports back, not the one asked for.
-TEST(LettereCadenti, PassoEFondoSeguonoIlCorpoRiportato)
+TEST(LettereCadenti, PitchAndBottomFollowTheSizeReportedBack)
 {
     Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.5})));
     b.vista.area = SuperficieTesto(700.0 * kTwipsPerPixel, 457.0 * kTwipsPerPixel,
@@ -263,7 +263,7 @@ TEST(LettereCadenti, PassoEFondoSeguonoIlCorpoRiportato)
 // but by a key: the loop must stop asking for frames (a sleeping machine, not
 // a picture redrawn sixty times a second) and wake only for a key or the
 // one-second clock.
-TEST(FotogrammiARichiesta, DaFermeNessunFotogrammaFinoAlTasto)
+TEST(FotogrammiARichiesta, AtRestNoFrameUntilTheKey)
 {
     double ultimoMoto = 0;
     Frase f(1, "la salsa salda", {0.99}, 1.0 / 60, 45);
@@ -289,7 +289,7 @@ TEST(FotogrammiARichiesta, DaFermeNessunFotogrammaFinoAlTasto)
 // The exercise clock wakes the process four times a second anyway: a still
 // picture's loop must wake on one of those ticks rather than on a wake of
 // its own, and not on every tick either (each wake costs a frame's work).
-TEST(FotogrammiARichiesta, DaFermeSiSvegliaColTickDellOrologio)
+TEST(FotogrammiARichiesta, AtRestTheLoopWakesOnTheClocksTick)
 {
     Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.99})));
     b.LivelliCmb.indice = 0;
@@ -333,7 +333,7 @@ class TastoSubito : public testing::TestWithParam<MomentoTasto> {};
 // A right key shows its letter blue at the moment it is handled, where the
 // last frame put it, without waiting for a frame; at rest the phrase's last
 // key ends the phrase at once, not at the next one-second wake.
-TEST_P(TastoSubito, LaLetteraDiventaBluSenzaAttendereUnFotogramma)
+TEST_P(TastoSubito, TheLetterTurnsBlueWithoutWaitingForAFrame)
 {
     const double t = GetParam().istante;
     Banco b(std::make_unique<CasualeFinto>(Frase::valori(1, "la salsa salda", {0.99})));

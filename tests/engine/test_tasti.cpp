@@ -30,7 +30,7 @@ void PrintTo(const CasoTasto& c, std::ostream* os)
 
 class GiudizioTasto : public testing::TestWithParam<CasoTasto> {};
 
-TEST_P(GiudizioTasto, AggiornaResiduoContatoriColoriESuoni)
+TEST_P(GiudizioTasto, UpdatesTheRestTheCountersTheColoursAndTheSounds)
 {
     const auto c = GetParam();
     Banco b;
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                               false, false, "Click"}),
     [](const testing::TestParamInfo<CasoTasto>& i) { return std::string(i.param.nome); });
 
-TEST(GiudizioTasto, SuonoSpentoNessunComando)
+TEST(GiudizioTasto, SoundOffSendsNoCommand)
 {
     Banco b;
     b.d.FraseScelta = b.d.Residuo = "la";
@@ -115,7 +115,7 @@ TEST(GiudizioTasto, SuonoSpentoNessunComando)
 
 // A right key handles the keys already waiting before it returns, and they
 // see Residuo already shortened; a wrong key does not dispatch.
-TEST(GiudizioTasto, TastiInAttesaGiudicatiDentroUnTastoGiusto)
+TEST(GiudizioTasto, PendingKeysAreJudgedWithinARightKey)
 {
     Banco b;
     b.d.FraseScelta = b.d.Residuo = "la sa";

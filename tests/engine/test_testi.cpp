@@ -22,50 +22,50 @@ void PrintTo(const CasoTesto& c, std::ostream* os)
 
 class TestoPannello : public testing::TestWithParam<CasoTesto> {};
 
-TEST_P(TestoPannello, ComeLoVedeLAlunno)
+TEST_P(TestoPannello, ReadsAsThePupilSeesIt)
 {
     EXPECT_EQ(GetParam().ottenuto, GetParam().atteso);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Testi, TestoPannello,
-    testing::Values(CasoTesto{"sec025", testoSecondi(0.25), "sec:  0000 "},
-                    CasoTesto{"sec050RoundsHalfUp", testoSecondi(0.5), "sec:  0001 "},
-                    CasoTesto{"sec075", testoSecondi(0.75), "sec:  0001 "},
-                    CasoTesto{"sec100", testoSecondi(1.0), "sec:  0001 "},
-                    CasoTesto{"sec125", testoSecondi(1.25), "sec:  0001 "},
-                    CasoTesto{"sec150", testoSecondi(1.5), "sec:  0002 "},
-                    CasoTesto{"sec2_5", testoSecondi(2.5), "sec:  0003 "},
-                    CasoTesto{"sec37_5", testoSecondi(37.5), "sec:  0038 "},
-                    CasoTesto{"sec10000FiveDigits", testoSecondi(10000), "sec:  10000 "},
-                    CasoTesto{"errori", testoErrori(3), "err.: 0003 "},
-                    CasoTesto{"battute", testoBattute(45), "batt.: 0045 "},
-                    CasoTesto{"frase", testoFrase(1, 5), "frase: 2/5"},
-                    CasoTesto{"fraseAfterTheEnd", testoFrase(4, 4), "frase: 5/4"},
-                    CasoTesto{"avvioSecondi", testoAvvioSecondi(), " s: 0000 "},
-                    CasoTesto{"avvioErrori", testoAvvioErrori(), " err.: 0000 "},
-                    CasoTesto{"avvioBattute", testoAvvioBattute(), " batt.: 0000 "},
-                    CasoTesto{"livello3", testoLivello(3), " Liv.: 03 "},
-                    CasoTesto{"livello10", testoLivello(10), " Liv.: 10 "},
-                    CasoTesto{"livello0", testoLivello(0), " Liv.: 00 "},
-                    CasoTesto{"ora", testoOra(DataOra{2006, 3, 7, 9, 5, 3}), "09:05:03"},
-                    CasoTesto{"ora24", testoOra(DataOra{2006, 3, 7, 23, 59, 59}), "23:59:59"},
-                    CasoTesto{"formato0NegativeHalf", formato0(-2.5), "-3"},
-                    CasoTesto{"rigaInfoEmptyName", rigaInfo("", 1, 5),
+    testing::Values(CasoTesto{"sec025", TestoSecondi(0.25), "sec:  0000 "},
+                    CasoTesto{"sec050RoundsHalfUp", TestoSecondi(0.5), "sec:  0001 "},
+                    CasoTesto{"sec075", TestoSecondi(0.75), "sec:  0001 "},
+                    CasoTesto{"sec100", TestoSecondi(1.0), "sec:  0001 "},
+                    CasoTesto{"sec125", TestoSecondi(1.25), "sec:  0001 "},
+                    CasoTesto{"sec150", TestoSecondi(1.5), "sec:  0002 "},
+                    CasoTesto{"sec2_5", TestoSecondi(2.5), "sec:  0003 "},
+                    CasoTesto{"sec37_5", TestoSecondi(37.5), "sec:  0038 "},
+                    CasoTesto{"sec10000FiveDigits", TestoSecondi(10000), "sec:  10000 "},
+                    CasoTesto{"errori", TestoErrori(3), "err.: 0003 "},
+                    CasoTesto{"battute", TestoBattute(45), "batt.: 0045 "},
+                    CasoTesto{"frase", TestoFrase(1, 5), "frase: 2/5"},
+                    CasoTesto{"fraseAfterTheEnd", TestoFrase(4, 4), "frase: 5/4"},
+                    CasoTesto{"avvioSecondi", TestoAvvioSecondi(), " s: 0000 "},
+                    CasoTesto{"avvioErrori", TestoAvvioErrori(), " err.: 0000 "},
+                    CasoTesto{"avvioBattute", TestoAvvioBattute(), " batt.: 0000 "},
+                    CasoTesto{"livello3", TestoLivello(3), " Liv.: 03 "},
+                    CasoTesto{"livello10", TestoLivello(10), " Liv.: 10 "},
+                    CasoTesto{"livello0", TestoLivello(0), " Liv.: 00 "},
+                    CasoTesto{"ora", TestoOra(DataOra{2006, 3, 7, 9, 5, 3}), "09:05:03"},
+                    CasoTesto{"ora24", TestoOra(DataOra{2006, 3, 7, 23, 59, 59}), "23:59:59"},
+                    CasoTesto{"formato0NegativeHalf", Formato0(-2.5), "-3"},
+                    CasoTesto{"rigaInfoEmptyName", RigaInfo("", 1, 5),
                               "  Alunno : " + std::string(21, ' ') + "Esercizio :  Tastiella " +
                                   std::string(27, ' ') + "frase: 2 di 5"},
                     CasoTesto{"rigaInfoLongNameCut",
-                              rigaInfo("Abbracciavacca Gianmaria Luisa", 6, 7),
+                              RigaInfo("Abbracciavacca Gianmaria Luisa", 6, 7),
                               "  Alunno : Abbracciavacca GianmaEsercizio :  Tastiella " +
                                   std::string(27, ' ') + "frase: 7 di 7"},
-                    CasoTesto{"rigaInfoAccentsCountAsOne", rigaInfo("Nicol\xc3\xb2", 0, 4),
+                    CasoTesto{"rigaInfoAccentsCountAsOne", RigaInfo("Nicol\xc3\xb2", 0, 4),
                               "  Alunno : Nicol\xc3\xb2" + std::string(15, ' ') +
                                   "Esercizio :  Tastiella " + std::string(27, ' ') +
                                   "frase: 1 di 4"}),
     [](const testing::TestParamInfo<CasoTesto>& i) { return std::string(i.param.nome); });
 
 // The tick: time of day, a quarter second more, the live counters.
-TEST(Timer1, OgniScattoAggiornaIPannelliVivi)
+TEST(Timer1, EveryTickUpdatesTheLivePanels)
 {
     Banco b;
     b.d.Secondi = 37.25;
@@ -90,7 +90,7 @@ TEST(Timer1, OgniScattoAggiornaIPannelliVivi)
 // A tick remakes only the texts whose values changed, yet every panel shows
 // its value after each tick, also once an exercise has put its start texts
 // back with the counters as they were.
-TEST(Timer1, IPannelliSeguonoIValori)
+TEST(Timer1, ThePanelsFollowTheValues)
 {
     Banco b;
     b.ciclo.avanza(3 * 3600 + 62.5);

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
         std::ofstream(cartella() / "percorso.txt", std::ios::binary | std::ios::trunc) << percorso;
     }
     const std::string prefisso = LeggiPercorso(cartella());
-    CONTROLLA(utf8Valido(prefisso));
+    CONTROLLA(Utf8Valido(prefisso));
     CONTROLLA(prefisso.find_first_of("\r\n") == std::string::npos);
     const auto file = FileNelCorso(cartella(), prefisso, "DatiLett.txt");
     CONTROLLA(file.has_value() == (prefisso.find('\0') == std::string::npos));
@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     std::vector<std::string> v;
     CONTROLLA(campi(csv.substr(0, csv.size() - 2), v));
     CONTROLLA(v.size() == 6);
-    const std::string nome1252 = nomeCp1252(nome);
+    const std::string nome1252 = NomeCp1252(nome);
     const bool formula =
         !nome1252.empty() && std::string("=+-@\t\r").find(nome1252[0]) != std::string::npos;
-    CONTROLLA(v[0] == (formula ? "'" : "") + spazi(nome1252));
+    CONTROLLA(v[0] == (formula ? "'" : "") + Spazi(nome1252));
     for (char c : testo.substr(0, 91))
         CONTROLLA(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     CONTROLLA(v[1] == " Tastiella Liv3" && v[2] == "44" && v[3] == "2" && v[5] == "5");
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     // Delivered again after a crash: found, not written twice.
     CONTROLLA(AccodaRiga(f, b, txt, FormatoTesto(), testo, true).giaPresente);
     // Every first line reads as text, whatever its encoding.
-    CONTROLLA(utf8Valido(PrimaRigaTesto(percorso)));
+    CONTROLLA(Utf8Valido(PrimaRigaTesto(percorso)));
     CONTROLLA(leggi(txt) == IntestazioneTesto() + testo);
     CONTROLLA(leggi(tcsv) == IntestazioneCsv() + csv + csv);
 

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
     } else {
         d.Residuo = d.FraseScelta;
         for (int i = (scelta >> 3); i > 0 && !d.Residuo.empty(); --i)
-            d.Residuo = senzaPrimo(d.Residuo);
+            d.Residuo = SenzaPrimo(d.Residuo);
     }
     d.FraseInCorso = true;
     const Dichiarazioni prima = d;
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n)
         std::abort();
     if (d.Battute + d.Errori != tasti)
         std::abort();
-    if (d.Battute > static_cast<int>(lunghezzaCaratteri(prima.Residuo)))
+    if (d.Battute > static_cast<int>(LunghezzaCaratteri(prima.Residuo)))
         std::abort();
     if (d.Residuo.size() > prima.Residuo.size() ||
         prima.Residuo.compare(prima.Residuo.size() - d.Residuo.size(), std::string::npos,

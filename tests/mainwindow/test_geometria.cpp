@@ -10,7 +10,7 @@
 namespace tastiella {
 namespace {
 
-TEST(Geometria, designedSizesGiveTheOuterSizeOfTheWindow)
+TEST(Geometria, DesignedSizesGiveTheOuterSizeOfTheWindow)
 {
     const Dimensioni d = DimensioniEsterne(10560, 6915, 495);
     EXPECT_DOUBLE_EQ(d.larghezza, 11050);
@@ -26,7 +26,7 @@ class GeometriaConMenu : public ::testing::TestWithParam<CasoMenu> {};
 // Whatever the menu bar's height, the logical client space is the outer size,
 // OUT sits at 245, 245 with its designed pixel size, Frame1 touches the bottom
 // of the client area and does not run into OUT.
-TEST_P(GeometriaConMenu, laysOutTheClientAreaInLogicalUnits)
+TEST_P(GeometriaConMenu, LaysOutTheClientAreaInLogicalUnits)
 {
     const GeometriaPrincipale g = CalcolaGeometria(kOUTProgetto, kFrame1Progetto, CorniceNominale{},
                                                    GetParam().altezzaMenuPx);
@@ -58,7 +58,7 @@ TEST_P(GeometriaConMenu, laysOutTheClientAreaInLogicalUnits)
 INSTANTIATE_TEST_SUITE_P(AltezzeMenu, GeometriaConMenu,
                          ::testing::Values(CasoMenu{0}, CasoMenu{19}, CasoMenu{22}, CasoMenu{25}));
 
-TEST(Geometria, aClientAreaOfTheOuterSizeInTwipsMakesLogicalUnitsTwips)
+TEST(Geometria, AClientAreaOfTheOuterSizeInTwipsMakesLogicalUnitsTwips)
 {
     // No frame, no title bar, no menu: then one logical unit is one twip, and
     // Frame1's top is the logical client height less its 495 twips.
@@ -79,7 +79,7 @@ double somma(const std::vector<double>& w)
     return std::accumulate(w.begin(), w.end(), 0.0);
 }
 
-TEST(Pannelli, sevenPanelsOfOneThousandFitTheBar)
+TEST(Pannelli, SevenPanelsOfOneThousandFitTheBar)
 {
     test::BarraFinta barra({1000, 1000, 1000, 1000, 1000, 1000, 1000}, 10930);
     AdattaPannelli(barra, 11050);
@@ -90,7 +90,7 @@ TEST(Pannelli, sevenPanelsOfOneThousandFitTheBar)
     EXPECT_NEAR(somma(barra.w), 10930, 0.01);
 }
 
-TEST(Pannelli, designWidthsGrowInProportionThenTheEndsGiveBackTheExcess)
+TEST(Pannelli, DesignWidthsGrowInProportionThenTheEndsGiveBackTheExcess)
 {
     const std::vector<double> progetto{1440, 1440, 1306, 1259, 1306, 1259, 1306};
     test::BarraFinta barra(progetto, 10930);
@@ -115,7 +115,7 @@ class PannelliRipetuti : public ::testing::TestWithParam<CasoRipetuto> {};
 
 // Each START narrows panels 1 and 7; the arithmetic alone would take them
 // below their minimum and then below zero. No request may go there.
-TEST_P(PannelliRipetuti, manyStartsNeverAskForLessThanTheMinimum)
+TEST_P(PannelliRipetuti, ManyStartsNeverAskForLessThanTheMinimum)
 {
     const CasoRipetuto c = GetParam();
     test::BarraFinta barra({1440, 1440, 1306, 1259, 1306, 1259, 1306}, c.larghezzaBarra);
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Casi, PannelliRipetuti,
                                            CasoRipetuto{"barraStretta", false, 6000}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST(Pannelli, theFirstStartsNarrowTheEndsAndWidenTheMiddle)
+TEST(Pannelli, TheFirstStartsNarrowTheEndsAndWidenTheMiddle)
 {
     test::BarraFinta barra({1440, 1440, 1306, 1259, 1306, 1259, 1306}, 10930);
     AdattaPannelli(barra, 11050);
@@ -151,7 +151,7 @@ TEST(Pannelli, theFirstStartsNarrowTheEndsAndWidenTheMiddle)
     EXPECT_NEAR(somma(barra.w), 10930, 0.05);
 }
 
-TEST(Pannelli, aBarWithoutPanelsOrWidthIsLeftAlone)
+TEST(Pannelli, ABarWithoutPanelsOrWidthIsLeftAlone)
 {
     test::BarraFinta vuota({}, 10930);
     AdattaPannelli(vuota, 11050);

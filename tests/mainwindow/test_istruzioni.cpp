@@ -19,7 +19,7 @@ std::string conFineRiga(std::initializer_list<const char*> righe)
     return t;
 }
 
-TEST(Istruzioni, textsAreLinesEndedByCarriageReturnAndLineFeed)
+TEST(Istruzioni, TextsAreLinesEndedByCarriageReturnAndLineFeed)
 {
     EXPECT_EQ(TitoloIstruzioni(),
               conFineRiga({"", "Tastiella", "Gioco didattico (adattamento)", kRigaAutore}));
@@ -42,7 +42,7 @@ protected:
     ServiziIstruzioni s{d, Mci33, ciclo, Label2, Label3_0, Label3_1, 10560, 6915};
 };
 
-TEST_F(SchermataTest, writesTheTitleAndTheShadowedInstructions)
+TEST_F(SchermataTest, WritesTheTitleAndTheShadowedInstructions)
 {
     SchermataIstruzioni(s);
 
@@ -75,7 +75,7 @@ TEST_F(SchermataTest, writesTheTitleAndTheShadowedInstructions)
     EXPECT_EQ(d.FraseScelta, TestoIstruzioni());
 }
 
-TEST_F(SchermataTest, startsTheMusicFromItsBeginningWhateverTheSoundSwitch)
+TEST_F(SchermataTest, StartsTheMusicFromItsBeginningWhateverTheSoundSwitch)
 {
     for (std::int16_t suono : {std::int16_t{0}, std::int16_t{-1}}) {
         d.SuonoAttivo = suono;
@@ -87,7 +87,7 @@ TEST_F(SchermataTest, startsTheMusicFromItsBeginningWhateverTheSoundSwitch)
     }
 }
 
-TEST_F(SchermataTest, theLightCopyStaysTwentyTwipsUpAndLeftHoweverOftenShown)
+TEST_F(SchermataTest, TheLightCopyStaysTwentyTwipsUpAndLeftHoweverOftenShown)
 {
     for (int volta = 1; volta <= 3; ++volta) {
         SchermataIstruzioni(s);
@@ -96,7 +96,7 @@ TEST_F(SchermataTest, theLightCopyStaysTwentyTwipsUpAndLeftHoweverOftenShown)
     }
 }
 
-TEST_F(SchermataTest, pendingEventsRunBeforeTheLightCopyIsPlaced)
+TEST_F(SchermataTest, PendingEventsRunBeforeTheLightCopyIsPlaced)
 {
     // A report written earlier by the end of an exercise is still on the
     // light copy while pending events run; the black copy is already new.
@@ -115,7 +115,7 @@ TEST_F(SchermataTest, pendingEventsRunBeforeTheLightCopyIsPlaced)
     EXPECT_EQ(Label3_1.Caption(), TestoIstruzioni());
 }
 
-TEST(EtichettaOUT, everyChangeAsksForARepaint)
+TEST(EtichettaOUT, EveryChangeAsksForARepaint)
 {
     EtichettaOUT e({0, 0, 100, 100});
     int richieste = 0;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt adapters: waits that sleep in an event loop, the status bar.
+#include "platform/AmbienteGrafico.h"
 #include "platform/BarraStato.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
 #include "platform/Pittura.h"
-#include "platform/Schermo.h"
 #include "platform/Stile.h"
 
 #include <QDate>
@@ -14,9 +14,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <map>
 #include <numeric>
 
@@ -25,27 +31,29 @@ using namespace tastiella;
 class TestPiattaformaQt : public QObject {
     Q_OBJECT
 private slots:
-    void attendiFinoNonTornaPrimaEGestisceGliEventi();
-    void attendiFotogrammaTieneIlPasso();
-    void eventiPendentiNonAspetta();
-    void attesaAnnidataInUnGestore();
-    void orologioMonotonoEOraLocale();
-    void larghezzeNonScendonoSottoIlMinimo_data();
-    void larghezzeNonScendonoSottoIlMinimo();
-    void pannelloDataETesti();
-    void testiComeLiDisponeQt();
-    void dataItalianaSenzaLocale_data();
-    void dataItalianaSenzaLocale();
-    void ridipingeSoloIlPannelloCambiato_data();
-    void ridipingeSoloIlPannelloCambiato();
-    void ambienteGraficoRispettaLUtente_data();
-    void ambienteGraficoRispettaLUtente();
-    void ambienteGraficoSceglieXWaylandSoloSeCe_data();
-    void ambienteGraficoSceglieXWaylandSoloSeCe();
-    void pulsantiDeiRiquadriSenzaIcone();
+    void attendiFinoNeverReturnsEarlyAndHandlesEvents();
+    void attendiFotogrammaKeepsThePace();
+    void eventiPendentiNeverWaits();
+    void aWaitNestedInAHandlerEnds();
+    void theClockIsMonotonicAndTheTimeLocal();
+    void widthsNeverFallBelowTheMinimum_data();
+    void widthsNeverFallBelowTheMinimum();
+    void theDatePanelAndTheTexts();
+    void textsAsTheToolkitLaysThemOut();
+    void anItalianDateWithoutTheLocale_data();
+    void anItalianDateWithoutTheLocale();
+    void repaintsOnlyTheChangedPanel_data();
+    void repaintsOnlyTheChangedPanel();
+    void ambienteGraficoLeavesTheUsersChoice_data();
+    void ambienteGraficoLeavesTheUsersChoice();
+    void ambienteGraficoChoosesXWaylandOnlyWhereItIs_data();
+    void ambienteGraficoChoosesXWaylandOnlyWhereItIs();
+    void ambienteGraficoAsksForNoBusWithoutASession_data();
+    void ambienteGraficoAsksForNoBusWithoutASession();
+    void boxButtonsShowNoIcons();
 };
 
-void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
+void TestPiattaformaQt::attendiFinoNeverReturnsEarlyAndHandlesEvents()
 {
     OrologioSistema o;
     CicloQt c(o);
@@ -62,7 +70,7 @@ void TestPiattaformaQt::attendiFinoNonTornaPrimaEGestisceGliEventi()
     QVERIFY(pendente);
 }
 
-void TestPiattaformaQt::attendiFotogrammaTieneIlPasso()
+void TestPiattaformaQt::attendiFotogrammaKeepsThePace()
 {
     OrologioSistema o;
     CicloQt c(o, 60);
@@ -79,7 +87,7 @@ void TestPiattaformaQt::attendiFotogrammaTieneIlPasso()
     QVERIFY(tick >= 15);
 }
 
-void TestPiattaformaQt::eventiPendentiNonAspetta()
+void TestPiattaformaQt::eventiPendentiNeverWaits()
 {
     OrologioSistema o;
     CicloQt c(o);
@@ -90,7 +98,7 @@ void TestPiattaformaQt::eventiPendentiNonAspetta()
     QVERIFY(fatto);
 }
 
-void TestPiattaformaQt::attesaAnnidataInUnGestore()
+void TestPiattaformaQt::aWaitNestedInAHandlerEnds()
 {
     OrologioSistema o;
     CicloQt c(o);
@@ -106,7 +114,7 @@ void TestPiattaformaQt::attesaAnnidataInUnGestore()
     QVERIFY(o.monotono() >= finitoDentro);
 }
 
-void TestPiattaformaQt::orologioMonotonoEOraLocale()
+void TestPiattaformaQt::theClockIsMonotonicAndTheTimeLocal()
 {
     OrologioSistema o;
     const double a = o.monotono();
@@ -122,7 +130,7 @@ void TestPiattaformaQt::orologioMonotonoEOraLocale()
     QVERIFY(std::abs(s - daOra) < 2 || std::abs(s - daOra) > 86000);
 }
 
-void TestPiattaformaQt::larghezzeNonScendonoSottoIlMinimo_data()
+void TestPiattaformaQt::widthsNeverFallBelowTheMinimum_data()
 {
     QTest::addColumn<int>("pannello");
     QTest::addColumn<double>("chiesta");
@@ -135,7 +143,7 @@ void TestPiattaformaQt::larghezzeNonScendonoSottoIlMinimo_data()
     QTest::newRow("outOfRangePanel") << 8 << 100.0 << 0.0;
 }
 
-void TestPiattaformaQt::larghezzeNonScendonoSottoIlMinimo()
+void TestPiattaformaQt::widthsNeverFallBelowTheMinimum()
 {
     QFETCH(int, pannello);
     QFETCH(double, chiesta);
@@ -147,7 +155,7 @@ void TestPiattaformaQt::larghezzeNonScendonoSottoIlMinimo()
         QCOMPARE(b.MinWidth(pannello), BarraStato::larghezzeEsercizio()[pannello - 1]);
 }
 
-void TestPiattaformaQt::pannelloDataETesti()
+void TestPiattaformaQt::theDatePanelAndTheTexts()
 {
     BarraStato b(BarraStato::larghezzeEsercizio(), 1);
     QCOMPARE(b.Count(), 7);
@@ -174,7 +182,7 @@ void TestPiattaformaQt::pannelloDataETesti()
 // layout, which lays out paragraphs on every paint. The pupil must see the
 // texts where that layout puts them, to the pixel, and cut at the panel's
 // edge when too long.
-void TestPiattaformaQt::testiComeLiDisponeQt()
+void TestPiattaformaQt::textsAsTheToolkitLaysThemOut()
 {
     BarraStato b(BarraStato::larghezzeEsercizio(), 1);
     b.resize(792, b.height());
@@ -194,7 +202,7 @@ void TestPiattaformaQt::testiComeLiDisponeQt()
         pt.setFont(b.font());
         for (int p = 1; p <= b.Count(); ++p) {
             const QRect r = b.rettangoloPannello(p);
-            bordoIncavato(pt, r, 1);
+            BordoIncavato(pt, r, 1);
             pt.setPen(Qt::black);
             pt.drawText(r.adjusted(3, 0, -2, 0),
                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, b.testoMostrato(p));
@@ -205,7 +213,7 @@ void TestPiattaformaQt::testiComeLiDisponeQt()
 
 // The date panel follows the system's short date, but a machine with no
 // locale set would show "13 Dec 2026" to Italian pupils.
-void TestPiattaformaQt::dataItalianaSenzaLocale_data()
+void TestPiattaformaQt::anItalianDateWithoutTheLocale_data()
 {
     QTest::addColumn<QString>("lcAll");
     QTest::addColumn<QString>("lcTime");
@@ -234,7 +242,7 @@ void TestPiattaformaQt::dataItalianaSenzaLocale_data()
     QTest::newRow("emptyLcAllIsUnset") << "" << unset << "en_US" << false;
 }
 
-void TestPiattaformaQt::dataItalianaSenzaLocale()
+void TestPiattaformaQt::anItalianDateWithoutTheLocale()
 {
     QFETCH(QString, lcAll);
     QFETCH(QString, lcTime);
@@ -265,7 +273,7 @@ void TestPiattaformaQt::dataItalianaSenzaLocale()
              QString("13/12/26"));
 }
 
-void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato_data()
+void TestPiattaformaQt::repaintsOnlyTheChangedPanel_data()
 {
     QTest::addColumn<int>("pannello");
     QTest::addColumn<QString>("testo");
@@ -280,7 +288,7 @@ void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato_data()
 // The exercise clock rewrites a panel or two every second: the bar must
 // repaint that panel only, and what the screen then shows must be what a
 // whole repaint would show (no stale text, no panel left half drawn).
-void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato()
+void TestPiattaformaQt::repaintsOnlyTheChangedPanel()
 {
     QFETCH(int, pannello);
     QFETCH(QString, testo);
@@ -328,7 +336,7 @@ void TestPiattaformaQt::ridipingeSoloIlPannelloCambiato()
 // Each choice is asked for while the application is made, and the setting
 // does not outlive that; a value the user chose stays, whatever it is, and
 // leaves the other choice as it would be.
-void TestPiattaformaQt::ambienteGraficoRispettaLUtente_data()
+void TestPiattaformaQt::ambienteGraficoLeavesTheUsersChoice_data()
 {
     QTest::addColumn<QByteArray>("nome");
     QTest::addColumn<bool>("dellUtente");
@@ -341,7 +349,7 @@ void TestPiattaformaQt::ambienteGraficoRispettaLUtente_data()
     }
 }
 
-void TestPiattaformaQt::ambienteGraficoRispettaLUtente()
+void TestPiattaformaQt::ambienteGraficoLeavesTheUsersChoice()
 {
     QFETCH(QByteArray, nome);
     QFETCH(bool, dellUtente);
@@ -381,7 +389,7 @@ void TestPiattaformaQt::ambienteGraficoRispettaLUtente()
 // On a Wayland session the game runs through XWayland when it is there,
 // unless the user chose a platform; the choice leaves the environment once
 // the application exists.
-void TestPiattaformaQt::ambienteGraficoSceglieXWaylandSoloSeCe_data()
+void TestPiattaformaQt::ambienteGraficoChoosesXWaylandOnlyWhereItIs_data()
 {
     QTest::addColumn<QByteArray>("wayland");
     QTest::addColumn<QByteArray>("display");
@@ -396,7 +404,7 @@ void TestPiattaformaQt::ambienteGraficoSceglieXWaylandSoloSeCe_data()
                                         << QByteArray("wayland") << QByteArray("wayland");
 }
 
-void TestPiattaformaQt::ambienteGraficoSceglieXWaylandSoloSeCe()
+void TestPiattaformaQt::ambienteGraficoChoosesXWaylandOnlyWhereItIs()
 {
     QFETCH(QByteArray, wayland);
     QFETCH(QByteArray, display);
@@ -421,9 +429,59 @@ void TestPiattaformaQt::ambienteGraficoSceglieXWaylandSoloSeCe()
     QCOMPARE(dopo, dellUtente);
 }
 
+// Without a session bus the game asks for none (the D-Bus library would
+// start one of its own, for nobody); a desktop's bus, named or at its usual
+// place, is left alone.
+void TestPiattaformaQt::ambienteGraficoAsksForNoBusWithoutASession_data()
+{
+    QTest::addColumn<QByteArray>("sessione");
+    QTest::addColumn<bool>("socketDellUtente");
+    QTest::addColumn<QByteArray>("attesoSessione");
+    const QByteArray desktop = "unix:path=/run/user/1000/bus";
+    QTest::newRow("desktop") << desktop << false << desktop;
+    QTest::newRow("user bus socket") << QByteArray() << true << QByteArray();
+    QTest::newRow("kiosk") << QByteArray() << false << QByteArray("disabled:");
+}
+
+void TestPiattaformaQt::ambienteGraficoAsksForNoBusWithoutASession()
+{
+    QFETCH(QByteArray, sessione);
+    QFETCH(bool, socketDellUtente);
+    QFETCH(QByteArray, attesoSessione);
+    const QByteArray nomi[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+    QList<std::pair<bool, QByteArray>> prima;
+    for (const auto& n : nomi)
+        prima.append({qEnvironmentVariableIsSet(n), qgetenv(n)});
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    if (socketDellUtente) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un indirizzo{};
+        indirizzo.sun_family = AF_UNIX;
+        const QByteArray percorso = QFile::encodeName(cartella.filePath(QStringLiteral("bus")));
+        std::memcpy(indirizzo.sun_path, percorso.constData(), percorso.size());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+        ::close(fd);
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(cartella.path()));
+    sessione.isEmpty() ? qunsetenv("DBUS_SESSION_BUS_ADDRESS")
+                       : qputenv("DBUS_SESSION_BUS_ADDRESS", sessione);
+    {
+        AmbienteGrafico ambiente;
+        ambiente.applicazioneCreata();
+    }
+    const QByteArray sessioneDopo = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (std::size_t i = 0; i < std::size(nomi); ++i)
+        prima[static_cast<qsizetype>(i)].first
+            ? qputenv(nomi[i], prima[static_cast<qsizetype>(i)].second)
+            : qunsetenv(nomi[i]);
+
+    QCOMPARE(sessioneDopo, attesoSessione);
+}
+
 // The boxes' buttons show their words only; the style asks no icon theme
 // for them, whichever the desktop's style would.
-void TestPiattaformaQt::pulsantiDeiRiquadriSenzaIcone()
+void TestPiattaformaQt::boxButtonsShowNoIcons()
 {
     // The desktop's style as the platform would have it with icons on.
     class ConIcone : public QProxyStyle {

@@ -3,9 +3,11 @@
 #include "registro/Alunni.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/FileFinto.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace tastiella {
@@ -47,8 +49,8 @@ TEST(ChiaveAlunno, ANameTheGameTransliteratedIsTheSamePupil)
 {
     for (char32_t c = 0xA0; c < 0x250; ++c) {
         std::string nome = "Rossi ";
-        codifica(c, nome);
-        const std::string letto = cp1252AUtf8(nomeCp1252(nome));
+        Codifica(c, nome);
+        const std::string letto = Cp1252AUtf8(NomeCp1252(nome));
         if (letto.find('?') != std::string::npos)
             continue; // nothing to go on: the pupil is told apart by the rest
         EXPECT_EQ(ChiaveAlunno(nome), ChiaveAlunno(letto)) << "U+" << std::hex << unsigned(c);
@@ -161,6 +163,60 @@ TEST(Unioni, WrittenWholeBesideTheResults)
     // A folder that cannot be written says so in Italian.
     EXPECT_NE(ScriviUnioni(cartella / "manca", u).find("Non riesco a scrivere"), std::string::npos);
 }
+
+// A merges file that could not be replaced says so, and the merges already
+// there stay whole, with nothing left beside them.
+struct CasoUnioniGuaste {
+    const char* nome;
+    test::FileFinto::Guasto guasto;
+    const char* cosa; // what the teacher is told could not be done
+};
+
+void PrintTo(const CasoUnioniGuaste& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class UnioniGuaste : public ::testing::TestWithParam<CasoUnioniGuaste> {};
+
+TEST_P(UnioniGuaste, AFailedReplacementIsToldAndLeavesTheOldFileWhole)
+{
+    const auto& c = GetParam();
+    test::CartellaTemporanea temporanea;
+    const auto& cartella = temporanea.percorso();
+    const auto nomeFile = cartella / std::string(Unioni::kFile);
+    test::FileFinto file;
+    Unioni u;
+    u.unisci("Luca Bianchi", "Bianchi Luca");
+    ASSERT_EQ(ScriviUnioni(file, cartella, u), "");
+    const std::string prima = test::leggiTutto(nomeFile);
+
+    u.unisci("Verdi Ana", "Verdi Anna");
+    file.guasti.push_back(c.guasto);
+    const std::string motivo = ScriviUnioni(file, cartella, u);
+    EXPECT_EQ(motivo, std::string("Non riesco a ") + c.cosa + " " + nomeFile.string() + ": " +
+                          std::strerror(c.guasto.errore));
+    EXPECT_EQ(test::leggiTutto(nomeFile), prima);
+    std::size_t quanti = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(cartella))
+        ++quanti;
+    EXPECT_EQ(quanti, 1u);
+
+    // Once the fault is gone, the same merges go in.
+    EXPECT_EQ(ScriviUnioni(file, cartella, u), "");
+    EXPECT_EQ(LeggiUnioni(cartella).coppie().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, UnioniGuaste,
+    ::testing::Values(
+        CasoUnioniGuaste{"CreateRefused", {test::FileFinto::Op::Apri, ".tmp", EACCES}, "scrivere"},
+        CasoUnioniGuaste{
+            "DiskFullPartWay", {test::FileFinto::Op::Scrivi, ".tmp", ENOSPC, 1, 20}, "scrivere"},
+        CasoUnioniGuaste{"FlushFails", {test::FileFinto::Op::Sincronizza, ".tmp", EIO}, "scrivere"},
+        CasoUnioniGuaste{
+            "RenameFails", {test::FileFinto::Op::Rinomina, ".tmp", EACCES}, "sostituire"}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 // Suggestions only: the teacher confirms each.
 TEST(PossibiliDoppioni, SameLettersPrefixOrOneLetterApart)

@@ -67,8 +67,8 @@ TEST(DaSeguire, FlagsEachPupilOfTheClassForItsReason)
         EXPECT_EQ(motivi(a), c.motivi);
         EXPECT_EQ(a.tendenza, c.tendenza);
         if (!a.segnalazioni.empty()) {
-            EXPECT_NE(a.segnalazioni[0].parole.find(c.parole), std::string::npos)
-                << a.segnalazioni[0].parole;
+            EXPECT_NE(a.segnalazioni[0].parole.italiano().find(c.parole), std::string::npos)
+                << a.segnalazioni[0].parole.italiano();
         }
     }
 
@@ -123,7 +123,7 @@ std::string ritratto(const std::vector<RiepilogoAlunno>& classe)
             s += n + ",";
         s += "] ";
         for (const auto& x : a.segnalazioni)
-            s += x.parole + "; ";
+            s += x.parole.italiano() + "; ";
         s += "\n";
     }
     return s;

@@ -6,6 +6,7 @@
 #include "registro/Registro.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/Italiano.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -69,8 +71,9 @@ TEST(Registro, SummarisesTheFixtureFigureByFigure)
     EXPECT_TRUE(r.aggiorna());
     EXPECT_EQ(r.fileInUso(), "DatiLett.csv");
     EXPECT_EQ(r.righe(), 14u);
-    EXPECT_EQ(r.illeggibili(), (std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile",
-                                                         "DatiLett.csv: riga 17 illeggibile"}));
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              (std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile",
+                                        "DatiLett.csv: riga 17 illeggibile"}));
     const auto classe = r.riepilogo();
     EXPECT_EQ(nomi(classe),
               "=Greco Anna|Bianchi Luca|D'Amico; Gino|Luca Bianchi|Niccolò Esposito|Rossi Mario");
@@ -198,7 +201,8 @@ TEST(Registro, KeepsUpWithAppendedRowsAndFallsBackToTheTextTable)
     }
     EXPECT_TRUE(r.aggiorna());
     EXPECT_EQ(r.righe(), 16u);
-    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile"});
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              std::vector<std::string>{"DatiLett.csv: riga 13 illeggibile"});
     EXPECT_EQ(trova(r.riepilogo(), "esposito nicco")->battuteUltime, 27);
     EXPECT_EQ(trova(r.riepilogo(), "rossi mario")->livelloMassimo, 4);
 
@@ -246,7 +250,8 @@ TEST(Registro, ATornRowGluedToTheNextIsUnreadableNotAPupil)
     EXPECT_TRUE(r.aggiorna());
     EXPECT_EQ(nomi(r.riepilogo()), "Rossi Mario");
     EXPECT_EQ(r.righe(), 1u);
-    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 3 illeggibile"});
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              std::vector<std::string>{"DatiLett.csv: riga 3 illeggibile"});
 }
 
 // A torn copy closed by a line end, then the whole row: one result, and the
@@ -272,7 +277,8 @@ TEST(Registro, ATornCopyGoesWhenItsWholeRowArrives)
     ASSERT_EQ(r.riepilogo().size(), 1u);
     EXPECT_EQ(r.riepilogo()[0].esercizi, 1);
     EXPECT_EQ(r.storia("rossi mario").at(0).frasi, 12);
-    EXPECT_EQ(r.illeggibili(), std::vector<std::string>{"DatiLett.csv: riga 2 illeggibile"});
+    EXPECT_EQ(Italiano(r.illeggibili()),
+              std::vector<std::string>{"DatiLett.csv: riga 2 illeggibile"});
 }
 
 // Every teacher's account of the class's group may add a merge, whatever
@@ -297,6 +303,27 @@ TEST(Registro, TheMergesFileIsGroupWritable)
             avanzi += e.path().filename().string().starts_with(".") ? 1 : 0;
         EXPECT_EQ(avanzi, 0u) << "nothing is left beside it";
     }
+}
+
+// Two teachers merging names in one class folder at the same moment: every
+// merge of both stands in the file (each is made to the file as it is then,
+// under the folder's lock), and the lock is gone afterwards.
+TEST(Registro, MergesOfTwoTeachersAtOnceAreAllKept)
+{
+    CorsoCopiato copia;
+    constexpr int kPerInsegnante = 25;
+    const auto insegnante = [&](char chi) {
+        Registro r(copia.cartella());
+        for (int i = 0; i < kPerInsegnante; ++i) {
+            const std::string n = std::string(1, chi) + std::to_string(i);
+            EXPECT_EQ(r.unisci(n + " uno", n + " due"), "");
+        }
+    };
+    std::thread a(insegnante, 'a'), b(insegnante, 'b');
+    a.join();
+    b.join();
+    EXPECT_EQ(LeggiUnioni(copia.cartella()).coppie().size(), 2u * kPerInsegnante);
+    EXPECT_FALSE(fs::exists(copia.cartella() / "DatiLett.lock"));
 }
 
 // A large table is read in parts; the window shows how far it got.

@@ -5,6 +5,7 @@
 #include "registro/Tasti.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/Italiano.h"
 
 #include <gtest/gtest.h>
 
@@ -117,12 +118,13 @@ TEST_F(TastiClasse, TheClassesHardLettersWithHowManyPupilsMissThem)
 
 TEST_F(TastiClasse, TheListsReadAsText)
 {
-    EXPECT_EQ(RigheLettereDifficili(LettereDifficili(alunni["Rossi Mario"], 1), false),
+    EXPECT_EQ(Italiano(RigheLettereDifficili(LettereDifficili(alunni["Rossi Mario"], 1), false)),
               (std::vector<std::string>{"a: 3 errori su 6 (50%)"}));
-    EXPECT_EQ(RigheLettereDifficili(
-                  LettereDifficiliClasse({alunni["Rossi Mario"], alunni["Bianchi Anna"]}, 1), true),
-              (std::vector<std::string>{"l: 3 errori su 10 (30%), 2 alunni"}));
-    EXPECT_EQ(RigheConfusioni(ConfusioniFrequenti(alunni["Bianchi Anna"], 5)),
+    EXPECT_EQ(
+        Italiano(RigheLettereDifficili(
+            LettereDifficiliClasse({alunni["Rossi Mario"], alunni["Bianchi Anna"]}, 1), true)),
+        (std::vector<std::string>{"l: 3 errori su 10 (30%), 2 alunni"}));
+    EXPECT_EQ(Italiano(RigheConfusioni(ConfusioniFrequenti(alunni["Bianchi Anna"], 5))),
               (std::vector<std::string>{"l \u2192 k: 1 volta", "l \u2192 o: 1 volta"}));
 }
 

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace tastiella {
 namespace {
@@ -119,6 +120,21 @@ TEST_F(Giornale, AResultIsDurablyJournaledBeforeTheCourseFolderIsTouched)
               dove("rimuovi " + stato.string()));
     // The course folder's lock file is gone once the rows are in.
     EXPECT_FALSE(fs::exists(corso / "DatiLett.lock"));
+}
+
+// An entry not written whole, flushed and named is no entry: nothing of it
+// stays in the journal, and the reason names it.
+TEST_F(Giornale, AnEntryThatCannotBeWrittenWholeLeavesNothingAndSaysWhy)
+{
+    for (const Op op : {Op::Scrivi, Op::Sincronizza, Op::Rinomina}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        file.guasti = {{op, ".nuovo", EIO}};
+        std::string nome, motivo;
+        EXPECT_FALSE(ScriviNelGiornale(a, alle(10), RisultatoDi(a, lavoro, esito(1), alle(10)),
+                                       nome, motivo));
+        EXPECT_NE(motivo.find(nome), std::string::npos) << motivo;
+        EXPECT_TRUE(fs::is_empty(stato));
+    }
 }
 
 // A fault while delivering: the result stays in the journal, the files hold
@@ -352,6 +368,32 @@ TEST_F(Giornale, WithoutAJournalOneDirectTryIsMadeAndAFailureIsNeverSuccess)
     EXPECT_EQ(txt(), righeTesto({{1, alle(10)}}));
     fs::remove_all(corso);
     EXPECT_EQ(registra(2, alle(20)), Salvataggio::Perso);
+}
+
+// A file layer whose look at a journal entry's name throws, on the given
+// look and only then, as no file call should.
+class FileCheLancia : public FileFinto {
+public:
+    int lanciaAlla = 0;
+    int infoNome(const fs::path& file, InfoFile& i) override
+    {
+        if (file.extension() == ".risultato" && --lanciaAlla == 0)
+            throw std::runtime_error("guasto inatteso");
+        return FileFinto::infoNome(file, i);
+    }
+};
+
+// The journal took the result before the error: it keeps it for the next
+// delivery, the pupil is told so, and the log says what happened.
+TEST_F(Giornale, AnErrorNobodyExpectedAfterJournalingKeepsTheResultAndIsLogged)
+{
+    fs::remove_all(corso);
+    FileCheLancia lancia;
+    lancia.lanciaAlla = 2; // the first look is for a free name, the second after the delivery
+    AmbienteRisultati b{lancia, stato, a.cartelle, false};
+    EXPECT_EQ(RegistraRisultato(b, lavoro, esito(1), alle(10)), Salvataggio::Conservato);
+    EXPECT_EQ(voci(stato).size(), 1u);
+    EXPECT_NE(log().find("registrazione interrotta: guasto inatteso"), std::string::npos) << log();
 }
 
 // What stands by a result file's name and is no regular file of ours keeps

@@ -48,7 +48,7 @@ TEST_P(LetturaRigaTest, ReadsEveryWayTheGameHasWrittenARow)
     EXPECT_EQ(r->battuteMinuto, c.atteso->battute);
     EXPECT_EQ(r->errori, c.atteso->errori);
     EXPECT_EQ(r->frasi, c.atteso->frasi);
-    EXPECT_EQ(dataOraRiga(r->quando), dataOraRiga(c.atteso->quando));
+    EXPECT_EQ(DataOraRiga(r->quando), DataOraRiga(c.atteso->quando));
 }
 
 constexpr auto Csv = FormatoRisultati::Csv;
@@ -154,7 +154,7 @@ TEST(Lettura, RowsWrittenByTheGameReadBackWhole)
         EXPECT_EQ(r->battuteMinuto, e.battuteMinuto);
         EXPECT_EQ(r->errori, e.Errori);
         EXPECT_EQ(r->frasi, e.NumFrase);
-        EXPECT_EQ(dataOraRiga(r->quando), dataOraRiga(k7Marzo));
+        EXPECT_EQ(DataOraRiga(r->quando), DataOraRiga(k7Marzo));
         auto txt = RigaTesto(e, k7Marzo);
         txt.resize(txt.size() - 2);
         const auto t = LeggiRigaTesto(txt);

@@ -183,7 +183,7 @@ class CampoNomeCsvTest : public ::testing::TestWithParam<CasoCampo> {};
 
 TEST_P(CampoNomeCsvTest, QuotesAndDefusesOnlyWhatNeedsIt)
 {
-    EXPECT_EQ(campoNomeCsv(GetParam().nome), GetParam().atteso);
+    EXPECT_EQ(CampoNomeCsv(GetParam().nome), GetParam().atteso);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +205,7 @@ class NomeCp1252Test : public ::testing::TestWithParam<CasoTraslitterazione> {};
 
 TEST_P(NomeCp1252Test, KeepsTheBaseLetterOfWhatTheCodePageLacks)
 {
-    EXPECT_EQ(nomeCp1252(GetParam().utf8), GetParam().cp1252);
+    EXPECT_EQ(NomeCp1252(GetParam().utf8), GetParam().cp1252);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DataOraRiga, IsMonthDayYearAndTwentyFourHourClock)
 {
-    EXPECT_EQ(dataOraRiga({2006, 3, 7, 9, 5, 30}), "03-07-2006 09:05:30");
-    EXPECT_EQ(dataOraRiga({2026, 12, 31, 23, 59, 59}), "12-31-2026 23:59:59");
-    EXPECT_EQ(dataOraRiga({2000, 1, 1, 0, 0, 0}), "01-01-2000 00:00:00");
+    EXPECT_EQ(DataOraRiga({2006, 3, 7, 9, 5, 30}), "03-07-2006 09:05:30");
+    EXPECT_EQ(DataOraRiga({2026, 12, 31, 23, 59, 59}), "12-31-2026 23:59:59");
+    EXPECT_EQ(DataOraRiga({2000, 1, 1, 0, 0, 0}), "01-01-2000 00:00:00");
 }
 
 struct CasoBattute {

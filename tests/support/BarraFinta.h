@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/Barra.h"
+#include "common/Servizi.h"
 
 #include <map>
 #include <string>
@@ -32,7 +33,13 @@ public:
     }
     double MinWidth(int i) const override { return minimi.at(static_cast<std::size_t>(i - 1)); }
     double WidthBarra() const override { return barra; }
-    void Text(int i, const std::string& t) override { testi[i] = t; }
+    void Text(int i, const std::string& t) override
+    {
+        auto& testo = testi[i];
+        if (testo != t && orologio)
+            cambi.push_back({orologio->monotono(), i, t});
+        testo = t;
+    }
     std::string Text(int i) const override
     {
         auto it = testi.find(i);
@@ -52,6 +59,15 @@ public:
     bool rifiutaSottoMinimo = true;
     std::vector<double> richieste;
     std::map<int, std::string> testi;
+    // Every change of a text, with its instant, once an orologio is given.
+    const Orologio* orologio = nullptr;
+    struct Cambio {
+        double istante;
+        int pannello;
+        std::string testo;
+        friend bool operator==(const Cambio&, const Cambio&) = default;
+    };
+    std::vector<Cambio> cambi;
 };
 
 } // namespace tastiella::test

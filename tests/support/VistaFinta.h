@@ -57,6 +57,12 @@ public:
     {
         fotogrammi.push_back({orologio ? orologio->monotono() : 0, area.glifi()});
     }
+    std::function<void()> aiPannelliCambiati;
+    void PannelliCambiati() override
+    {
+        if (aiPannelliCambiati)
+            aiPannelliCambiati();
+    }
     // What a key showed between frames.
     std::vector<Fotogramma> tasti;
     void MostraTasto() override

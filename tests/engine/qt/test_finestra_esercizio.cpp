@@ -80,23 +80,23 @@ int quanti(const std::map<QRgb, int>& n, QRgb c)
 class TestFinestraEsercizio : public QObject {
     Q_OBJECT
 private slots:
-    void lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu();
-    void escChiudeLaMostraModaleERiprendeLaMusica();
-    void ilTimerScattaSoloAFinestraVisibile();
-    void ilMenuNonRubaITasti();
-    void chiudereLaFinestraEComeEsc();
-    void sfondoNitidoAllaScalaDelloSchermo();
-    void ridipingeSoloCioCheSiVede_data();
-    void ridipingeSoloCioCheSiVede();
-    void fotogrammiAPezziComeUnoIntero();
-    void unClicSullaRigaInfoNonRubaITasti();
-    void ogniEsercizioSiApreSulSoloPaesaggio();
-    void loScreenReaderLeggeFraseAvanzamentoEPannelli();
-    void codiciDeiTasti_data();
-    void codiciDeiTasti();
+    void lettersLieOnTheTownAndARightKeyTurnsOneBlue();
+    void escEndsTheModalShowAndResumesTheMusic();
+    void theClockTicksOnlyWhileTheWindowShows();
+    void theMenuNeverTakesTheKeys();
+    void closingTheWindowIsEsc();
+    void theTownIsSharpAtTheScreensScale();
+    void repaintsOnlyWhatChanged_data();
+    void repaintsOnlyWhatChanged();
+    void framesInPiecesLookLikeWholeOnes();
+    void aClickOnTheInfoLineNeverTakesTheKeys();
+    void everyExerciseOpensOnTheBareTown();
+    void aScreenReaderReadsThePhraseTheProgressAndThePanels();
+    void keysGiveTheirWindows1252Codes_data();
+    void keysGiveTheirWindows1252Codes();
 };
 
-void TestFinestraEsercizio::lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu()
+void TestFinestraEsercizio::lettersLieOnTheTownAndARightKeyTurnsOneBlue()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
@@ -150,7 +150,7 @@ void TestFinestraEsercizio::lettereSulPaesaggioEUnTastoGiustoLaColoraDiBlu()
         QVERIFY(quanti(secondo, qRgb(255, 255, 255)) > 20);
 }
 
-void TestFinestraEsercizio::escChiudeLaMostraModaleERiprendeLaMusica()
+void TestFinestraEsercizio::escEndsTheModalShowAndResumesTheMusic()
 {
     Servizi s;
     s.d.SuonoAttivo = -1;
@@ -171,7 +171,7 @@ void TestFinestraEsercizio::escChiudeLaMostraModaleERiprendeLaMusica()
 
 // Alt alone would hand the keyboard to the menu bar, and the pupil's next
 // keys would vanish there instead of being judged.
-void TestFinestraEsercizio::ilMenuNonRubaITasti()
+void TestFinestraEsercizio::theMenuNeverTakesTheKeys()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
@@ -189,7 +189,7 @@ void TestFinestraEsercizio::ilMenuNonRubaITasti()
 
 // Closed by its title bar, the window would vanish while the exercise ran on
 // unseen with the main window locked; it is taken as ESC instead.
-void TestFinestraEsercizio::chiudereLaFinestraEComeEsc()
+void TestFinestraEsercizio::closingTheWindowIsEsc()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
@@ -205,13 +205,13 @@ void TestFinestraEsercizio::chiudereLaFinestraEComeEsc()
 }
 
 // The clock ticks while the window shows and rests while it is hidden (an
-// idle machine is not woken four times a second for panels nobody sees);
+// idle machine is not woken for panels nobody sees);
 // the clock panel is current from the moment the window shows.
-void TestFinestraEsercizio::ilTimerScattaSoloAFinestraVisibile()
+void TestFinestraEsercizio::theClockTicksOnlyWhileTheWindowShows()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
-    QCOMPARE(f.Timer1().interval(), 250);
+    QVERIFY(f.Timer1().isSingleShot()); // set for each useful quarter
     QVERIFY(!f.Timer1().isActive());
     QVERIFY(f.Sb1().Text(2).empty());
     // Read before the first tick could have written it.
@@ -251,7 +251,7 @@ void TestFinestraEsercizio::ilTimerScattaSoloAFinestraVisibile()
     QVERIFY(!f.Timer1().isActive());
 }
 
-void TestFinestraEsercizio::sfondoNitidoAllaScalaDelloSchermo()
+void TestFinestraEsercizio::theTownIsSharpAtTheScreensScale()
 {
     AreaTesto a;
     a.resize(a.sizeHint());
@@ -286,7 +286,7 @@ void TestFinestraEsercizio::sfondoNitidoAllaScalaDelloSchermo()
              qPrintable(QString::number(lontani)));
 }
 
-void TestFinestraEsercizio::codiciDeiTasti_data()
+void TestFinestraEsercizio::keysGiveTheirWindows1252Codes_data()
 {
     QTest::addColumn<int>("tasto");
     QTest::addColumn<QString>("testo");
@@ -315,7 +315,7 @@ void TestFinestraEsercizio::codiciDeiTasti_data()
     QTest::newRow("f1") << int(Qt::Key_F1) << QString() << QList<int>{};
 }
 
-void TestFinestraEsercizio::codiciDeiTasti()
+void TestFinestraEsercizio::keysGiveTheirWindows1252Codes()
 {
     QFETCH(int, tasto);
     QFETCH(QString, testo);
@@ -350,7 +350,7 @@ bool mostraArea(AreaTesto& a, const char* font, double punti)
 
 } // namespace
 
-void TestFinestraEsercizio::ridipingeSoloCioCheSiVede_data()
+void TestFinestraEsercizio::repaintsOnlyWhatChanged_data()
 {
     QTest::addColumn<double>("dy");  // character units (16 pixels each)
     QTest::addColumn<int>("colore"); // palette index
@@ -366,7 +366,7 @@ void TestFinestraEsercizio::ridipingeSoloCioCheSiVede_data()
 // A frame whose letters stand where they stood, to the device pixel and in
 // the same colour, must not repaint the area: at rest it would cost a paint
 // sixty times a second for nothing.
-void TestFinestraEsercizio::ridipingeSoloCioCheSiVede()
+void TestFinestraEsercizio::repaintsOnlyWhatChanged()
 {
     QFETCH(double, dy);
     QFETCH(int, colore);
@@ -404,7 +404,7 @@ void TestFinestraEsercizio::ridipingeSoloCioCheSiVede()
 // Frames repaint only the pieces where letters were and are: after letters
 // fell, turned blue, went and came, the window shows what painting it whole
 // shows, with no ink left behind and none missing.
-void TestFinestraEsercizio::fotogrammiAPezziComeUnoIntero()
+void TestFinestraEsercizio::framesInPiecesLookLikeWholeOnes()
 {
     AreaTesto a;
     QVERIFY(mostraArea(a, "Times New Roman", 36));
@@ -439,7 +439,7 @@ void TestFinestraEsercizio::fotogrammiAPezziComeUnoIntero()
 
 // A click on the info line opened its empty menu, which then took every key
 // until the pupil clicked the picture or pressed Esc.
-void TestFinestraEsercizio::unClicSullaRigaInfoNonRubaITasti()
+void TestFinestraEsercizio::aClickOnTheInfoLineNeverTakesTheKeys()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
@@ -470,7 +470,7 @@ void TestFinestraEsercizio::unClicSullaRigaInfoNonRubaITasti()
 
 // Shown again, the window showed the last exercise's letters (blue, or
 // frozen mid-air after ESC) during the first second's pause.
-void TestFinestraEsercizio::ogniEsercizioSiApreSulSoloPaesaggio()
+void TestFinestraEsercizio::everyExerciseOpensOnTheBareTown()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());
@@ -507,7 +507,7 @@ void TestFinestraEsercizio::ogniEsercizioSiApreSulSoloPaesaggio()
 }
 
 // What a screen reader reads through the toolkit's accessibility interfaces.
-void TestFinestraEsercizio::loScreenReaderLeggeFraseAvanzamentoEPannelli()
+void TestFinestraEsercizio::aScreenReaderReadsThePhraseTheProgressAndThePanels()
 {
     Servizi s;
     OUTFrm01 f(s.servizi());

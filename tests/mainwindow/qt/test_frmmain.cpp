@@ -7,6 +7,7 @@
 #include "platform/Caratteri.h"
 #include "platform/DialoghiQt.h"
 #include "results/Chiusura.h"
+#include "tests/mainwindow/qt/Controlli.h"
 #include "tests/support/CartellaTemporanea.h"
 #include "tests/support/CicloSimulato.h"
 #include "tests/support/Finti.h"
@@ -33,6 +34,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using tastiella::test::controllo;
 
 #include <algorithm>
 #include <filesystem>
@@ -99,13 +102,13 @@ struct CasoControllo {
 class DisposizioneTest : public FinestraTest,
                          public ::testing::WithParamInterface<CasoControllo> {};
 
-TEST_P(DisposizioneTest, controlsOfTheStripSitAtTheirDesignedPlace)
+TEST_P(DisposizioneTest, ControlsOfTheStripSitAtTheirDesignedPlace)
 {
     carica();
     const CasoControllo c = GetParam();
     auto* w = f->findChild<QWidget*>(QString::fromLatin1(c.nome));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->parentWidget(), f->Frame1());
+    EXPECT_EQ(w->parentWidget(), controllo<QFrame>(*f, "Frame1"));
     EXPECT_EQ(w->geometry(), c.rettangolo);
 }
 
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Frame1, DisposizioneTest,
                                            CasoControllo{"Suonoimg1", {652, 0, 39, 35}}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
+TEST_F(FinestraTest, WindowIsLaidOutFromItsPictureArea)
 {
     carica();
     const GeometriaPrincipale& g = f->geometria();
@@ -128,18 +131,21 @@ TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
     EXPECT_DOUBLE_EQ(g.esterna.altezza, 8444.5);
     EXPECT_EQ(f->size(), QSize(static_cast<int>(g.finestraPx.larghezza),
                                static_cast<int>(g.finestraPx.altezza)));
-    EXPECT_EQ(f->clientArea()->height(), static_cast<int>(g.clientePx.altezza));
+    EXPECT_EQ(f->centralWidget()->height(), static_cast<int>(g.clientePx.altezza));
     // The whole window, frame and title bar included, opens centred.
     const QPointF centro = QRectF(f->screen()->availableGeometry()).center();
     EXPECT_NEAR(f->pos().x() + g.esterna.larghezza / kTwipsPerPixel / 2, centro.x(), 1);
     EXPECT_NEAR(f->pos().y() + g.esterna.altezza / kTwipsPerPixel / 2, centro.y(), 1);
 
-    EXPECT_EQ(f->OUT()->size(), QSize(704, 461));
-    EXPECT_EQ(f->OUT()->pos(), QPoint(static_cast<int>(std::lround(g.scala.xPx(245))),
-                                      static_cast<int>(std::lround(g.scala.yPx(245)))));
-    EXPECT_EQ(f->Frame1()->size(), QSize(701, 33));
-    EXPECT_EQ(f->Frame1()->geometry().bottom() + 1, f->clientArea()->height());
-    EXPECT_GT(f->Frame1()->y(), f->OUT()->geometry().bottom());
+    EXPECT_EQ(controllo<QWidget>(*f, "OUT")->size(), QSize(704, 461));
+    EXPECT_EQ(controllo<QWidget>(*f, "OUT")->pos(),
+              QPoint(static_cast<int>(std::lround(g.scala.xPx(245))),
+                     static_cast<int>(std::lround(g.scala.yPx(245)))));
+    EXPECT_EQ(controllo<QFrame>(*f, "Frame1")->size(), QSize(701, 33));
+    EXPECT_EQ(controllo<QFrame>(*f, "Frame1")->geometry().bottom() + 1,
+              f->centralWidget()->height());
+    EXPECT_GT(controllo<QFrame>(*f, "Frame1")->y(),
+              controllo<QWidget>(*f, "OUT")->geometry().bottom());
 
     ASSERT_NE(esercizio, nullptr);
     EXPECT_EQ(esercizio->posizione, f->pos());
@@ -148,7 +154,7 @@ TEST_F(FinestraTest, windowIsLaidOutFromItsPictureArea)
     EXPECT_DOUBLE_EQ(esercizio->OUTpctTop, 245);
 }
 
-TEST_F(FinestraTest, fontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
+TEST_F(FinestraTest, FontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
 {
     carica();
     struct Caso {
@@ -157,21 +163,22 @@ TEST_F(FinestraTest, fontsAreTheDesignedOnesThroughTheirFreeSubstitutes)
         int pixel;
         bool grassetto;
     };
-    for (const Caso& c : {Caso{f->Label4(), "Liberation Sans", 13, false},
-                          Caso{f->AlunnoTxtWidget(), "Liberation Sans", 13, true},
-                          Caso{f->LivelliCmbWidget(), "Liberation Sans", 13, true}}) {
+    for (const Caso& c :
+         {Caso{controllo<QLabel>(*f, "Label4"), "Liberation Sans", 13, false},
+          Caso{controllo<QLineEdit>(*f, "AlunnoTxt"), "Liberation Sans", 13, true},
+          Caso{controllo<QComboBox>(*f, "LivelliCmb"), "Liberation Sans", 13, true}}) {
         const QFontInfo info(c.w->font());
         EXPECT_EQ(info.family().toStdString(), c.famiglia) << c.w->objectName().toStdString();
         EXPECT_EQ(c.w->font().pixelSize(), c.pixel) << c.w->objectName().toStdString();
         EXPECT_EQ(info.bold(), c.grassetto) << c.w->objectName().toStdString();
     }
-    EXPECT_EQ(QFontInfo(carattere("COURIER NEW", 14, true)).family().toStdString(),
+    EXPECT_EQ(QFontInfo(Carattere("COURIER NEW", 14, true)).family().toStdString(),
               "Liberation Mono");
-    EXPECT_EQ(carattere("COURIER NEW", 14, true).pixelSize(), 19);
-    EXPECT_EQ(carattere("COURIER NEW", 24, true).pixelSize(), 32);
+    EXPECT_EQ(Carattere("COURIER NEW", 14, true).pixelSize(), 19);
+    EXPECT_EQ(Carattere("COURIER NEW", 24, true).pixelSize(), 32);
 }
 
-TEST_F(FinestraTest, menusHoldTheirItemsInOrderWithoutShortcuts)
+TEST_F(FinestraTest, MenusHoldTheirItemsInOrderWithoutShortcuts)
 {
     carica();
     std::vector<std::string> barra;
@@ -185,37 +192,38 @@ TEST_F(FinestraTest, menusHoldTheirItemsInOrderWithoutShortcuts)
             t.push_back(a->text().toStdString());
         return t;
     };
-    EXPECT_EQ(testi(f->mnuFile()), (std::vector<std::string>{"Esci"}));
+    EXPECT_EQ(testi(controllo<QMenu>(*f, "mnuFile")), (std::vector<std::string>{"Esci"}));
     EXPECT_EQ(testi(f->MnuModifuca()),
               (std::vector<std::string>{"Alunno", "Livello 1-10", "Suono"}));
     std::vector<std::string> livelli;
     for (int n = 1; n <= 10; ++n)
         livelli.push_back("Livello " + std::to_string(n));
-    EXPECT_EQ(testi(f->mnuLivello()), livelli);
+    EXPECT_EQ(testi(controllo<QMenu>(*f, "mnuLivello")), livelli);
 
     const QList<QAction*> barraAzioni = f->menuBar()->actions();
     std::vector<QAction*> tutte(barraAzioni.begin(), barraAzioni.end());
-    for (QMenu* m : {f->mnuFile(), f->MnuModifuca(), f->mnuLivello()})
+    for (QMenu* m :
+         {controllo<QMenu>(*f, "mnuFile"), f->MnuModifuca(), controllo<QMenu>(*f, "mnuLivello")})
         for (QAction* a : m->actions())
             tutte.push_back(a);
     for (QAction* a : tutte) {
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
         EXPECT_FALSE(a->text().contains(QLatin1Char('&'))) << a->text().toStdString();
     }
-    EXPECT_FALSE(f->Mnusuono()->isChecked());
-    EXPECT_EQ(f->mnuInfo()->menu(), nullptr);
+    EXPECT_FALSE(controllo<QAction>(*f, "Mnusuono")->isChecked());
+    EXPECT_EQ(controllo<QAction>(*f, "mnuInfo")->menu(), nullptr);
 }
 
-TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
+TEST_F(FinestraTest, TabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
 {
     carica();
     f->show();
     QApplication::setActiveWindow(f.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    EXPECT_EQ(QApplication::focusWidget(), f->cmdLetItRain());
+    EXPECT_EQ(QApplication::focusWidget(), controllo<QPushButton>(*f, "cmdLetItRain"));
 
     std::vector<std::string> ordine;
-    QWidget* w = f->cmdLetItRain();
+    QWidget* w = controllo<QPushButton>(*f, "cmdLetItRain");
     for (int passi = 0; passi < 5; ++passi) {
         ordine.push_back(w->objectName().toStdString());
         do {
@@ -229,7 +237,7 @@ TEST_F(FinestraTest, tabOrderRunsFromStartToTheKnobAndStartHoldsTheFocus)
 
 // --- Start-up --------------------------------------------------------------
 
-TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
+TEST_F(FinestraTest, StartUpRunsItsStepsInOrder)
 {
     f->Form_Load();
     EXPECT_EQ(registro, (std::vector<std::string>{"ApriMixer", "creaEsercizio", "esercizio.Caption",
@@ -241,13 +249,13 @@ TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
     EXPECT_EQ(esercizio->caption, "Tastiella Liv.1-10 v.01 settembre 2005");
     EXPECT_FALSE(f->windowIcon().isNull());
 
-    EXPECT_EQ(f->LivelliCmbWidget()->currentIndex(), 0);
-    EXPECT_EQ(f->LivelliCmbWidget()->currentText().toStdString(), "Livello 1");
+    EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentIndex(), 0);
+    EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentText().toStdString(), "Livello 1");
 
     // Sound off: no mark, the stop-sign picture, the flag clear.
-    EXPECT_FALSE(f->Mnusuono()->isChecked());
-    EXPECT_FALSE(f->Suonoimg(0)->isHidden());
-    EXPECT_TRUE(f->Suonoimg(1)->isHidden());
+    EXPECT_FALSE(controllo<QAction>(*f, "Mnusuono")->isChecked());
+    EXPECT_FALSE(controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(0))->isHidden());
+    EXPECT_TRUE(controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1))->isHidden());
     EXPECT_EQ(d.SuonoAttivo, 0);
 
     EXPECT_EQ(f->Label2().Caption(), TitoloIstruzioni());
@@ -256,14 +264,14 @@ TEST_F(FinestraTest, startUpRunsItsStepsInOrder)
     EXPECT_TRUE(dialoghi.messaggi.empty());
 }
 
-TEST_F(FinestraTest, firstStartInAnEmptyFolderWritesTheDefaultCourseFolder)
+TEST_F(FinestraTest, FirstStartInAnEmptyFolderWritesTheDefaultCourseFolder)
 {
     carica();
     EXPECT_EQ(leggiTutto(cartella.percorso() / "percorso.txt"), "C:\\CorsoComputer\\\r\n");
     EXPECT_FALSE(fs::exists("C:\\CorsoComputer\\"));
 }
 
-TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
+TEST_F(FinestraTest, AnExistingCourseFolderFileIsLeftByteForByte)
 {
     for (const std::string& contenuto :
          {std::string(), std::string("/scuola/classe3\r\naltro"), std::string("\xE0\x00\xff", 3)}) {
@@ -280,7 +288,7 @@ TEST_F(FinestraTest, anExistingCourseFolderFileIsLeftByteForByte)
     }
 }
 
-TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
+TEST_F(FinestraTest, EveryRepaintDrawsTheRaisedFrameAroundOUTAgain)
 {
     carica();
     const auto atteso = [this] {
@@ -290,7 +298,7 @@ TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
     }();
     for (int volta = 0; volta < 2; ++volta) {
         f->superficie().Pulisci();
-        const QPixmap immagine = f->clientArea()->grab();
+        const QPixmap immagine = f->centralWidget()->grab();
         const auto& segmenti = f->superficie().segmenti();
         ASSERT_EQ(segmenti.size(), 4u);
         EXPECT_DOUBLE_EQ(segmenti[0].x1, atteso.first);
@@ -303,7 +311,7 @@ TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
         // The white top-left bevel and the grey bottom-right one show just
         // outside OUT.
         const QImage pixel = immagine.toImage();
-        const QRect out = f->OUT()->geometry();
+        const QRect out = controllo<QWidget>(*f, "OUT")->geometry();
         EXPECT_EQ(pixel.pixelColor(out.left() - 3, out.center().y()), QColor(255, 255, 255));
         EXPECT_EQ(pixel.pixelColor(out.center().x(), out.top() - 3), QColor(255, 255, 255));
         EXPECT_EQ(pixel.pixelColor(out.right() + 3, out.center().y()), QColor(128, 128, 128));
@@ -311,14 +319,14 @@ TEST_F(FinestraTest, everyRepaintDrawsTheRaisedFrameAroundOUTAgain)
     }
 }
 
-TEST_F(FinestraTest, labelsAreTransparentOverThePicture)
+TEST_F(FinestraTest, LabelsAreTransparentOverThePicture)
 {
     carica();
-    const QImage conTesto = f->OUT()->grab().toImage();
+    const QImage conTesto = controllo<QWidget>(*f, "OUT")->grab().toImage();
     for (int i : {0, 1})
         f->Label3(i).Caption("");
     f->Label2().Caption("");
-    const QImage senzaTesto = f->OUT()->grab().toImage();
+    const QImage senzaTesto = controllo<QWidget>(*f, "OUT")->grab().toImage();
 
     // Where the labels carry no text the picture shows unchanged; where the
     // instructions are written, it does not.
@@ -327,7 +335,7 @@ TEST_F(FinestraTest, labelsAreTransparentOverThePicture)
     EXPECT_NE(conTesto, senzaTesto);
 }
 
-TEST(Etichette, everyKindOfLineEndBreaksTheLine)
+TEST(Etichette, EveryKindOfLineEndBreaksTheLine)
 {
     // The instructions end their lines with CR LF, the report with LF alone.
     struct Caso {
@@ -337,7 +345,7 @@ TEST(Etichette, everyKindOfLineEndBreaksTheLine)
     for (const Caso& c :
          {Caso{"a\r\nb\r\n", "a\nb\n"}, Caso{"\na\nb", "\na\nb"}, Caso{"a\rb", "a\nb"},
           Caso{"a\n\r\nb", "a\n\nb"}, Caso{"\xc3\xa8", "\xc3\xa8"}})
-        EXPECT_EQ(righeEtichetta(c.testo).toStdString(), c.righe) << c.testo;
+        EXPECT_EQ(RigheEtichetta(c.testo).toStdString(), c.righe) << c.testo;
 }
 
 // --- Ending the program ----------------------------------------------------
@@ -350,12 +358,13 @@ struct CasoTasto {
 
 class TastiTest : public FinestraTest, public ::testing::WithParamInterface<CasoTasto> {};
 
-TEST_P(TastiTest, onlyEscTypedInTheWindowEndsTheProgram)
+TEST_P(TastiTest, OnlyEscTypedInTheWindowEndsTheProgram)
 {
     carica();
     f->show();
-    for (QWidget* dove : {static_cast<QWidget*>(f->AlunnoTxtWidget()),
-                          static_cast<QWidget*>(f->cmdLetItRain()), f->OUT()}) {
+    for (QWidget* dove : {static_cast<QWidget*>(controllo<QLineEdit>(*f, "AlunnoTxt")),
+                          static_cast<QWidget*>(controllo<QPushButton>(*f, "cmdLetItRain")),
+                          controllo<QWidget>(*f, "OUT")}) {
         terminazioni = 0;
         QTest::keyClick(dove, GetParam().tasto);
         EXPECT_EQ(terminazioni, GetParam().terminazioni) << dove->objectName().toStdString();
@@ -370,11 +379,11 @@ INSTANTIATE_TEST_SUITE_P(Tasti, TastiTest,
                                            CasoTasto{"Lettera", Qt::Key_A, 0}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(FinestraTest, esciAndTheFrameEndTheProgramWithoutAQuestion)
+TEST_F(FinestraTest, EsciAndTheFrameEndTheProgramWithoutAQuestion)
 {
     carica();
-    f->Mnusuono()->trigger(); // music playing
-    f->mnuEsci()->trigger();
+    controllo<QAction>(*f, "Mnusuono")->trigger(); // music playing
+    controllo<QAction>(*f, "mnuEsci")->trigger();
     EXPECT_EQ(terminazioni, 1);
     f->show();
     f->close();
@@ -385,13 +394,13 @@ TEST_F(FinestraTest, esciAndTheFrameEndTheProgramWithoutAQuestion)
 
 // --- Levels ----------------------------------------------------------------
 
-TEST_F(FinestraTest, everyLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
+TEST_F(FinestraTest, EveryLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
 {
     carica();
     for (int n = 1; n <= 10; ++n) {
-        f->smnuLiv(n)->trigger();
-        EXPECT_EQ(f->LivelliCmbWidget()->currentIndex(), n - 1);
-        EXPECT_EQ(f->LivelliCmbWidget()->currentText().toStdString(),
+        controllo<QMenu>(*f, "mnuLivello")->actions().at(n - 1)->trigger();
+        EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentIndex(), n - 1);
+        EXPECT_EQ(controllo<QComboBox>(*f, "LivelliCmb")->currentText().toStdString(),
                   "Livello " + std::to_string(n));
         // The random source gives 0: the level's first phrase.
         EXPECT_EQ(d.FraseScelta, std::string(Banca(n).front())) << "level " << n;
@@ -399,11 +408,11 @@ TEST_F(FinestraTest, everyLevelMenuItemSelectsItsLevelAndDrawsAPhrase)
     EXPECT_TRUE(dialoghi.messaggi.empty());
 }
 
-TEST_F(FinestraTest, pickingFromTheListOnlySelects)
+TEST_F(FinestraTest, PickingFromTheListOnlySelects)
 {
     carica();
     const std::string prima = d.FraseScelta;
-    QComboBox* cmb = f->LivelliCmbWidget();
+    QComboBox* cmb = controllo<QComboBox>(*f, "LivelliCmb");
     cmb->setFocus();
     QTest::keyClick(cmb, Qt::Key_Down);
     QTest::keyClick(cmb, Qt::Key_Down);
@@ -416,10 +425,10 @@ TEST_F(FinestraTest, pickingFromTheListOnlySelects)
     EXPECT_TRUE(casuale.semi.empty());
 }
 
-TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
+TEST_F(FinestraTest, EveryEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
 {
     carica();
-    QLineEdit* campo = f->LivelliCmbWidget()->lineEdit();
+    QLineEdit* campo = controllo<QComboBox>(*f, "LivelliCmb")->lineEdit();
     campo->setFocus();
     campo->end(false);
     for (int lettera = 1; lettera <= 3; ++lettera) {
@@ -432,23 +441,23 @@ TEST_F(FinestraTest, everyEditThatLeavesNoLevelSaysSoAndEmptiesTheField)
     }
 
     // A menu item or a pick from the list brings a level back.
-    f->smnuLiv(7)->trigger();
+    controllo<QMenu>(*f, "mnuLivello")->actions().at(7 - 1)->trigger();
     EXPECT_EQ(f->LivelliCmb().ListIndex(), 6);
     EXPECT_EQ(campo->text().toStdString(), "Livello 7");
     QTest::keyClick(campo, Qt::Key_Backspace);
     EXPECT_EQ(dialoghi.messaggi.size(), 4u);
     EXPECT_EQ(f->LivelliCmb().ListIndex(), -1);
-    QComboBox* cmb = f->LivelliCmbWidget();
+    QComboBox* cmb = controllo<QComboBox>(*f, "LivelliCmb");
     cmb->setFocus();
     QTest::keyClick(cmb, Qt::Key_Down);
     EXPECT_EQ(f->LivelliCmb().ListIndex(), 0);
     EXPECT_EQ(dialoghi.messaggi.size(), 4u);
 }
 
-TEST_F(FinestraTest, anEditThatNamesALevelKeepsItWithoutAMessage)
+TEST_F(FinestraTest, AnEditThatNamesALevelKeepsItWithoutAMessage)
 {
     carica();
-    QLineEdit* campo = f->LivelliCmbWidget()->lineEdit();
+    QLineEdit* campo = controllo<QComboBox>(*f, "LivelliCmb")->lineEdit();
     campo->setText("Livello 1");
     campo->setFocus();
     campo->end(false);
@@ -461,7 +470,7 @@ TEST_F(FinestraTest, anEditThatNamesALevelKeepsItWithoutAMessage)
 
 // --- Sound switch and music ------------------------------------------------
 
-TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
+TEST_F(FinestraTest, SoundSwitchFlipsMarkPicturesFlagAndMusic)
 {
     carica();
     struct Passo {
@@ -473,22 +482,25 @@ TEST_F(FinestraTest, soundSwitchFlipsMarkPicturesFlagAndMusic)
     for (const Passo& p :
          {Passo{true, 1, -1, "Play"}, Passo{false, 0, 0, "Pause"}, Passo{true, 1, -1, "Play"}}) {
         Mci33.comandi.clear();
-        f->Mnusuono()->trigger();
-        EXPECT_EQ(f->Mnusuono()->isChecked(), p.segno);
-        EXPECT_EQ(f->Suonoimg(p.immagine)->isHidden(), false);
-        EXPECT_EQ(f->Suonoimg(1 - p.immagine)->isHidden(), true);
+        controllo<QAction>(*f, "Mnusuono")->trigger();
+        EXPECT_EQ(controllo<QAction>(*f, "Mnusuono")->isChecked(), p.segno);
+        EXPECT_EQ(controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(p.immagine))->isHidden(),
+                  false);
+        EXPECT_EQ(
+            controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1 - p.immagine))->isHidden(),
+            true);
         EXPECT_EQ(d.SuonoAttivo, p.SuonoAttivo);
         EXPECT_EQ(Mci33.comandi, (std::vector<std::string>{p.comando}));
     }
 }
 
-TEST_F(FinestraTest, instructionsRestartTheMusicButLeaveTheSwitchOff)
+TEST_F(FinestraTest, InstructionsRestartTheMusicButLeaveTheSwitchOff)
 {
     carica();
-    f->mnuInfo()->trigger();
+    controllo<QAction>(*f, "mnuInfo")->trigger();
     EXPECT_EQ(Mci33.comandi,
               (std::vector<std::string>{"FileName=trentatre.mid", "Open", "Prev", "Play"}));
-    EXPECT_FALSE(f->Mnusuono()->isChecked());
+    EXPECT_FALSE(controllo<QAction>(*f, "Mnusuono")->isChecked());
     EXPECT_EQ(d.SuonoAttivo, 0);
     EXPECT_DOUBLE_EQ(f->Label3(1).Left(), -20);
     EXPECT_DOUBLE_EQ(f->Label3(1).Top(), 2140);
@@ -502,7 +514,7 @@ struct CasoCompletamento {
 class CompletamentoTest : public FinestraTest,
                           public ::testing::WithParamInterface<CasoCompletamento> {};
 
-TEST_P(CompletamentoTest, onlyAPlayReachingTheEndRestartsTheMusic)
+TEST_P(CompletamentoTest, OnlyAPlayReachingTheEndRestartsTheMusic)
 {
     carica();
     ASSERT_TRUE(Mci33.done);
@@ -522,11 +534,11 @@ INSTANTIATE_TEST_SUITE_P(Codici, CompletamentoTest,
 
 // --- START and the name ----------------------------------------------------
 
-TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
+TEST_F(FinestraTest, StartWithANameShowsTheExerciseAfterPreparingIt)
 {
     carica();
     d.Secondi = 42.75;
-    f->AlunnoTxtWidget()->setText("Rossi Mario");
+    controllo<QLineEdit>(*f, "AlunnoTxt")->setText("Rossi Mario");
     dialoghi.risposte.push_back(std::string("Rossi Mario"));
     std::vector<std::string> durante;
     double secondiDurante = -1;
@@ -535,7 +547,7 @@ TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
         secondiDurante = d.Secondi;
     };
     registro.clear();
-    f->cmdLetItRain()->click();
+    controllo<QPushButton>(*f, "cmdLetItRain")->click();
 
     ASSERT_EQ(dialoghi.richieste.size(), 1u);
     EXPECT_EQ(dialoghi.richieste[0].titolo, "Inserimento nome alunno");
@@ -551,7 +563,7 @@ TEST_F(FinestraTest, startWithANameShowsTheExerciseAfterPreparingIt)
     EXPECT_LT(esercizio->barra.w[0], 1440 * 11050 / (0.99 * 9316));
 }
 
-TEST_F(FinestraTest, startAcceptsASingleBlankButNotAnEmptyName)
+TEST_F(FinestraTest, StartAcceptsASingleBlankButNotAnEmptyName)
 {
     carica();
     struct Caso {
@@ -562,18 +574,19 @@ TEST_F(FinestraTest, startAcceptsASingleBlankButNotAnEmptyName)
          {Caso{std::nullopt, false}, Caso{std::string(), false}, Caso{std::string(" "), true}}) {
         registro.clear();
         d.Secondi = 7.5;
-        f->AlunnoTxtWidget()->setText("Bianchi Anna");
+        controllo<QLineEdit>(*f, "AlunnoTxt")->setText("Bianchi Anna");
         dialoghi.risposte.push_back(c.risposta);
         f->cmdLetItRain_Click();
         EXPECT_EQ(d.NomeAlunno, c.risposta.value_or(""));
-        EXPECT_EQ(f->AlunnoTxtWidget()->text().toStdString(), c.risposta.value_or(""));
+        EXPECT_EQ(controllo<QLineEdit>(*f, "AlunnoTxt")->text().toStdString(),
+                  c.risposta.value_or(""));
         EXPECT_EQ(!registro.empty(), c.parte);
         EXPECT_DOUBLE_EQ(d.Secondi, c.parte ? 0 : 7.5);
     }
     EXPECT_TRUE(dialoghi.messaggi.empty());
 }
 
-TEST_F(FinestraTest, repeatedStartsProposeTheLastNameAndKeepThePanelsSound)
+TEST_F(FinestraTest, RepeatedStartsProposeTheLastNameAndKeepThePanelsSound)
 {
     carica();
     dialoghi.risposte.push_back(std::string("Verdi Luca"));
@@ -598,13 +611,14 @@ struct CasoPressione {
 class PressioneTest : public FinestraTest, public ::testing::WithParamInterface<CasoPressione> {};
 
 // A focused START was pressed by the space bar only; Enter did nothing.
-TEST_P(PressioneTest, aFocusedStartIsPressedFromTheKeyboard)
+TEST_P(PressioneTest, AFocusedStartIsPressedFromTheKeyboard)
 {
     carica();
     f->show();
-    f->cmdLetItRain()->setFocus();
+    controllo<QPushButton>(*f, "cmdLetItRain")->setFocus();
     dialoghi.risposte.push_back(std::string("Gialli Ada"));
-    QTest::keyClick(f->cmdLetItRain(), GetParam().tasto, GetParam().modificatori);
+    QTest::keyClick(controllo<QPushButton>(*f, "cmdLetItRain"), GetParam().tasto,
+                    GetParam().modificatori);
     ASSERT_EQ(dialoghi.richieste.size(), 1u);
     EXPECT_EQ(d.NomeAlunno, "Gialli Ada");
     EXPECT_EQ(std::count(registro.begin(), registro.end(), "esercizio.MostraModale"), 1);
@@ -617,15 +631,15 @@ INSTANTIATE_TEST_SUITE_P(Tasti, PressioneTest,
                                                          Qt::KeypadModifier}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
+TEST_F(FinestraTest, AlunnoAsksTheNameAndStartsNothing)
 {
     carica();
     d.Secondi = 3.25;
     dialoghi.risposte.push_back(std::string("Neri Sara"));
     registro.clear();
-    f->mnuAlunno()->trigger();
+    controllo<QAction>(*f, "mnuAlunno")->trigger();
     EXPECT_EQ(d.NomeAlunno, "Neri Sara");
-    EXPECT_EQ(f->AlunnoTxtWidget()->text().toStdString(), "Neri Sara");
+    EXPECT_EQ(controllo<QLineEdit>(*f, "AlunnoTxt")->text().toStdString(), "Neri Sara");
     EXPECT_TRUE(registro.empty());
     EXPECT_TRUE(Mci33.comandi.empty());
     EXPECT_DOUBLE_EQ(d.Secondi, 3.25);
@@ -633,24 +647,24 @@ TEST_F(FinestraTest, alunnoAsksTheNameAndStartsNothing)
 
 // --- Knob ------------------------------------------------------------------
 
-TEST_F(FinestraTest, knobRestsAtTenAndReportsEveryPosition)
+TEST_F(FinestraTest, KnobRestsAtTenAndReportsEveryPosition)
 {
     carica();
-    EXPECT_EQ(f->Knob2()->minimum(), 0);
-    EXPECT_EQ(f->Knob2()->maximum(), 150);
-    EXPECT_EQ(f->Knob2()->value(), 10);
-    EXPECT_FALSE(f->Knob2()->wrapping());
+    EXPECT_EQ(controllo<QDial>(*f, "Knob2")->minimum(), 0);
+    EXPECT_EQ(controllo<QDial>(*f, "Knob2")->maximum(), 150);
+    EXPECT_EQ(controllo<QDial>(*f, "Knob2")->value(), 10);
+    EXPECT_FALSE(controllo<QDial>(*f, "Knob2")->wrapping());
     EXPECT_TRUE(manopola.empty());
-    f->Knob2()->setFocus();
-    f->Knob2()->setValue(75);
-    QTest::keyClick(f->Knob2(), Qt::Key_Up);
-    QTest::keyClick(f->Knob2(), Qt::Key_End);
+    controllo<QDial>(*f, "Knob2")->setFocus();
+    controllo<QDial>(*f, "Knob2")->setValue(75);
+    QTest::keyClick(controllo<QDial>(*f, "Knob2"), Qt::Key_Up);
+    QTest::keyClick(controllo<QDial>(*f, "Knob2"), Qt::Key_End);
     EXPECT_EQ(manopola, (std::vector<std::int16_t>{75, 76, 150}));
 }
 
 // --- What a screen reader reads ----------------------------------------------
 
-TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
+TEST_F(FinestraTest, EveryControlHasAnItalianAccessibleNameAndDescription)
 {
     carica();
     struct Caso {
@@ -658,14 +672,18 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
         QAccessible::Role ruolo;
         const char* nome;
     };
-    for (const Caso& c : {Caso{f->cmdLetItRain(), QAccessible::Button, "START: inizia l'esercizio"},
-                          // On Linux a combo box is named by its text.
-                          Caso{f->LivelliCmbWidget(), QAccessible::ComboBox, "Livello 1"},
-                          Caso{f->AlunnoTxtWidget(), QAccessible::EditableText, "Alunno"},
-                          Caso{f->Knob2(), QAccessible::Dial, "Volume"},
-                          Caso{f->Suonoimg(0), QAccessible::Graphic, "Suono spento"},
-                          Caso{f->Suonoimg(1), QAccessible::Graphic, "Suono acceso"},
-                          Caso{f->OUT(), QAccessible::StaticText, "Istruzioni"}}) {
+    for (const Caso& c :
+         {Caso{controllo<QPushButton>(*f, "cmdLetItRain"), QAccessible::Button,
+               "START: inizia l'esercizio"},
+          // On Linux a combo box is named by its text.
+          Caso{controllo<QComboBox>(*f, "LivelliCmb"), QAccessible::ComboBox, "Livello 1"},
+          Caso{controllo<QLineEdit>(*f, "AlunnoTxt"), QAccessible::EditableText, "Alunno"},
+          Caso{controllo<QDial>(*f, "Knob2"), QAccessible::Dial, "Volume"},
+          Caso{controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(0)), QAccessible::Graphic,
+               "Suono spento"},
+          Caso{controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1)), QAccessible::Graphic,
+               "Suono acceso"},
+          Caso{controllo<QWidget>(*f, "OUT"), QAccessible::StaticText, "Istruzioni"}}) {
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c.w);
         ASSERT_NE(i, nullptr) << c.nome;
         EXPECT_EQ(i->role(), c.ruolo) << c.nome;
@@ -673,11 +691,15 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
         EXPECT_FALSE(i->text(QAccessible::Description).isEmpty()) << c.nome;
     }
     // The knob tells where it stands.
-    QAccessibleInterface* manopola = QAccessible::queryAccessibleInterface(f->Knob2());
+    QAccessibleInterface* manopola =
+        QAccessible::queryAccessibleInterface(controllo<QDial>(*f, "Knob2"));
     ASSERT_NE(manopola->valueInterface(), nullptr);
     EXPECT_EQ(manopola->valueInterface()->currentValue().toInt(), 10);
     // Only the picture that shows is seen.
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(f->Suonoimg(1))->state().invisible);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(
+                    controllo<QWidget>(*f, QStringLiteral("Suonoimg%1").arg(1)))
+                    ->state()
+                    .invisible);
 
     // The menus are read by their captions, unchanged.
     QAccessibleInterface* barra = QAccessible::queryAccessibleInterface(f->menuBar());
@@ -689,10 +711,11 @@ TEST_F(FinestraTest, everyControlHasAnItalianAccessibleNameAndDescription)
 
 // The instructions and the report are painted on OUT; a screen reader reads
 // them there, one line after the other.
-TEST_F(FinestraTest, thePictureAreaReadsOutTheInstructionsAndThenTheReport)
+TEST_F(FinestraTest, ThePictureAreaReadsOutTheInstructionsAndThenTheReport)
 {
     carica();
-    QAccessibleInterface* out = QAccessible::queryAccessibleInterface(f->OUT());
+    QAccessibleInterface* out =
+        QAccessible::queryAccessibleInterface(controllo<QWidget>(*f, "OUT"));
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->text(QAccessible::Name).toStdString(), "Istruzioni");
     const QString istruzioni = out->text(QAccessible::Description);
@@ -712,31 +735,31 @@ TEST_F(FinestraTest, thePictureAreaReadsOutTheInstructionsAndThenTheReport)
               "Alunno Rossi Mario,   l'esercizio è finito !\nScrivi i tuoi risultati.\n"
               "Esercizio :  Tastiella Liv3\nLivello   :  3\nBattute/m :  44\nErrori    :  2");
 
-    f->mnuInfo()->trigger();
+    controllo<QAction>(*f, "mnuInfo")->trigger();
     EXPECT_EQ(out->text(QAccessible::Name).toStdString(), "Istruzioni");
     EXPECT_EQ(out->text(QAccessible::Description), istruzioni);
 }
 
 // Tab stops on OUT (it is in the keyboard order), but nothing showed it.
-TEST_F(FinestraTest, theFocusOnThePictureAreaShows)
+TEST_F(FinestraTest, TheFocusOnThePictureAreaShows)
 {
     carica();
     f->show();
     QApplication::setActiveWindow(f.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->cmdLetItRain()->setFocus();
-    const QImage senza = f->OUT()->grab().toImage();
+    controllo<QPushButton>(*f, "cmdLetItRain")->setFocus();
+    const QImage senza = controllo<QWidget>(*f, "OUT")->grab().toImage();
     for (int tab = 0; tab < 3; ++tab)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), f->OUT());
-    const QImage con = f->OUT()->grab().toImage();
+    ASSERT_EQ(QApplication::focusWidget(), controllo<QWidget>(*f, "OUT"));
+    const QImage con = controllo<QWidget>(*f, "OUT")->grab().toImage();
     EXPECT_NE(con, senza);
-    f->cmdLetItRain()->setFocus();
-    EXPECT_EQ(f->OUT()->grab().toImage(), senza);
+    controllo<QPushButton>(*f, "cmdLetItRain")->setFocus();
+    EXPECT_EQ(controllo<QWidget>(*f, "OUT")->grab().toImage(), senza);
 }
 
 // A long name was cut at both edges of the report's second line.
-TEST_F(FinestraTest, aLongNameStaysWholeOnTheReport)
+TEST_F(FinestraTest, ALongNameStaysWholeOnTheReport)
 {
     carica();
     f->Label2().Caption("");
@@ -745,13 +768,15 @@ TEST_F(FinestraTest, aLongNameStaysWholeOnTheReport)
         const std::string resoconto = TestoResoconto(nome, " Tastiella Liv1", 1, 44, 2);
         for (int i : {0, 1})
             f->Label3(i).Caption("");
-        const QImage senza = f->OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage senza =
+            controllo<QWidget>(*f, "OUT")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int i : {0, 1})
             f->Label3(i).Caption(resoconto);
-        const QImage con = f->OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage con =
+            controllo<QWidget>(*f, "OUT")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // The text stays clear of both edges of the picture inside its border.
-        const QRect interno = f->OUT()->rect().adjusted(AreaOUT::kBordo, AreaOUT::kBordo,
-                                                        -AreaOUT::kBordo, -AreaOUT::kBordo);
+        const QRect interno = controllo<QWidget>(*f, "OUT")->rect().adjusted(
+            AreaOUT::kBordo, AreaOUT::kBordo, -AreaOUT::kBordo, -AreaOUT::kBordo);
         int alMargine = 0, scritti = 0;
         for (int y = interno.top(); y <= interno.bottom(); ++y)
             for (int x = interno.left(); x <= interno.right(); ++x)
@@ -767,17 +792,17 @@ TEST_F(FinestraTest, aLongNameStaysWholeOnTheReport)
     }
 }
 
-TEST(Etichette, aTextIsMadeSmallerOnlyWhenWrappingCannotMakeItFit)
+TEST(Etichette, ATextIsMadeSmallerOnlyWhenWrappingCannotMakeItFit)
 {
-    const QFont corpo = carattere("COURIER NEW", 14, true);
+    const QFont corpo = Carattere("COURIER NEW", 14, true);
     const QSizeF spazio(704, 249);
-    EXPECT_EQ(carattereCheEntra("Istruzioni", corpo, spazio).pixelSize(), corpo.pixelSize());
-    EXPECT_EQ(carattereCheEntra("Alunno Abbondanzieri Bartolomeo Massimiliano,   l'esercizio è "
+    EXPECT_EQ(CarattereCheEntra("Istruzioni", corpo, spazio).pixelSize(), corpo.pixelSize());
+    EXPECT_EQ(CarattereCheEntra("Alunno Abbondanzieri Bartolomeo Massimiliano,   l'esercizio è "
                                 "finito !",
                                 corpo, spazio)
                   .pixelSize(),
               corpo.pixelSize());
-    const QFont piccolo = carattereCheEntra(QString(80, QLatin1Char('m')), corpo, spazio);
+    const QFont piccolo = CarattereCheEntra(QString(80, QLatin1Char('m')), corpo, spazio);
     EXPECT_LT(piccolo.pixelSize(), corpo.pixelSize());
     EXPECT_LE(QFontMetricsF(piccolo).horizontalAdvance(QString(80, QLatin1Char('m'))), 704.5);
 }
@@ -794,7 +819,7 @@ template <class Dialogo, class Azione> void rispondi(Azione azione)
     });
 }
 
-TEST(DialoghiQt, messageBoxCarriesTheApplicationTitleAndCloses)
+TEST(DialoghiQt, MessageBoxCarriesTheApplicationTitleAndCloses)
 {
     DialoghiQt dialoghi;
     QString titolo, testo;
@@ -808,7 +833,7 @@ TEST(DialoghiQt, messageBoxCarriesTheApplicationTitleAndCloses)
     EXPECT_EQ(testo.toStdString(), "Non trovo il mixer.");
 }
 
-TEST(DialoghiQt, inputBoxProposesAndReturnsOrCancels)
+TEST(DialoghiQt, InputBoxProposesAndReturnsOrCancels)
 {
     DialoghiQt dialoghi;
     rispondi<QInputDialog>([](QInputDialog& box) {

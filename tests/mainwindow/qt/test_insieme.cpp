@@ -9,6 +9,7 @@
 #include "platform/Caratteri.h"
 #include "platform/CicloQt.h"
 #include "platform/OrologioSistema.h"
+#include "tests/mainwindow/qt/Controlli.h"
 #include "tests/support/Finti.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+using tastiella::test::controllo;
 
 #include <filesystem>
 
@@ -60,7 +63,9 @@ protected:
     // by a modal one does not get it.
     void clickSuStart()
     {
-        const QPoint centro = f->cmdLetItRain()->mapTo(f.get(), f->cmdLetItRain()->rect().center());
+        const QPoint centro =
+            controllo<QPushButton>(*f, "cmdLetItRain")
+                ->mapTo(f.get(), controllo<QPushButton>(*f, "cmdLetItRain")->rect().center());
         QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, centro);
     }
 
@@ -76,7 +81,7 @@ protected:
     std::unique_ptr<frmMain> f;
 };
 
-TEST_F(InsiemeTest, exerciseWindowTakesTheMainWindowsRectangleAndCaption)
+TEST_F(InsiemeTest, ExerciseWindowTakesTheMainWindowsRectangleAndCaption)
 {
     ASSERT_NE(esercizio, nullptr);
     EXPECT_EQ(esercizio->finestra().geometry(), f->geometry());
@@ -90,7 +95,7 @@ TEST_F(InsiemeTest, exerciseWindowTakesTheMainWindowsRectangleAndCaption)
 // The first START fits the panels to the bar as the exercise window will
 // show it: a bar still at the window's designed width would leave them
 // overflowing the narrower window.
-TEST_F(InsiemeTest, firstStartFitsThePanelsToTheBarOfTheShownWindow)
+TEST_F(InsiemeTest, FirstStartFitsThePanelsToTheBarOfTheShownWindow)
 {
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
@@ -111,7 +116,7 @@ TEST_F(InsiemeTest, firstStartFitsThePanelsToTheBarOfTheShownWindow)
     EXPECT_NEAR(somma, barra, 0.5);
 }
 
-TEST_F(InsiemeTest, mainWindowTakesNoInputWhileTheExerciseIsShown)
+TEST_F(InsiemeTest, MainWindowTakesNoInputWhileTheExerciseIsShown)
 {
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));

@@ -21,16 +21,16 @@ using namespace tastiella;
 class TestFinestraRegistro : public QObject {
     Q_OBJECT
 private slots:
-    void laTabellaDellaClasseMostraOgniAlunno();
-    void ordinaFiltraECerca();
-    void invioApreLaSchedaDellAlunno();
-    void siAggiornaMentreGliAlunniGiocano();
-    void ogniControlloHaUnNomeAccessibile();
-    void alSpuntatoDopoNuoveRigheMostraOggi();
-    void unLettoreDiSchermoSenteNomeCifreEStato();
-    void daSeguireLivelliEStampaDellaClasse();
-    void siPassaDaUnAlunnoAllAltroConLaTastiera();
-    void unaCartellaGrandeSiLeggeInSottofondo();
+    void theClassTableShowsEveryPupil();
+    void sortsFiltersAndSearches();
+    void enterOpensThePupilsCard();
+    void keepsUpWhilePupilsPlay();
+    void everyControlHasAnAccessibleName();
+    void toTickedAfterNewRowsShowsToday();
+    void aScreenReaderHearsNameFiguresAndStatus();
+    void needsAttentionLevelsAndTheClassReport();
+    void theKeyboardMovesFromPupilToPupil();
+    void aLargeFolderIsReadInTheBackground();
 };
 
 namespace {
@@ -53,7 +53,7 @@ QStringList colonna(QTableView* t, int c)
 
 } // namespace
 
-void TestFinestraRegistro::laTabellaDellaClasseMostraOgniAlunno()
+void TestFinestraRegistro::theClassTableShowsEveryPupil()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
@@ -71,7 +71,7 @@ void TestFinestraRegistro::laTabellaDellaClasseMostraOgniAlunno()
     QVERIFY(f.windowTitle().contains(QStringLiteral("corso")));
 }
 
-void TestFinestraRegistro::ordinaFiltraECerca()
+void TestFinestraRegistro::sortsFiltersAndSearches()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
@@ -97,7 +97,7 @@ void TestFinestraRegistro::ordinaFiltraECerca()
     QCOMPARE(colonna(t, ModelloClasse::cAlunno), QStringList{"Niccolò Esposito"});
 }
 
-void TestFinestraRegistro::invioApreLaSchedaDellAlunno()
+void TestFinestraRegistro::enterOpensThePupilsCard()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
@@ -125,7 +125,7 @@ void TestFinestraRegistro::invioApreLaSchedaDellAlunno()
 }
 
 // Within the file watch's time: sooner than the look every few seconds.
-void TestFinestraRegistro::siAggiornaMentreGliAlunniGiocano()
+void TestFinestraRegistro::keepsUpWhilePupilsPlay()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -158,7 +158,7 @@ void TestFinestraRegistro::siAggiornaMentreGliAlunniGiocano()
     QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 9, 3000);
 }
 
-void TestFinestraRegistro::ogniControlloHaUnNomeAccessibile()
+void TestFinestraRegistro::everyControlHasAnAccessibleName()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
@@ -182,7 +182,7 @@ void TestFinestraRegistro::ogniControlloHaUnNomeAccessibile()
 
 // The end date is the last day with rows when "Al" is ticked, even when that
 // day came after the window opened.
-void TestFinestraRegistro::alSpuntatoDopoNuoveRigheMostraOggi()
+void TestFinestraRegistro::toTickedAfterNewRowsShowsToday()
 {
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QDir(QStringLiteral(TASTIELLA_CORSO_PROVA)).filePath("DatiLett.csv"),
@@ -208,7 +208,7 @@ void TestFinestraRegistro::alSpuntatoDopoNuoveRigheMostraOggi()
     QCOMPARE(t->model()->rowCount(), 7);
 }
 
-void TestFinestraRegistro::unLettoreDiSchermoSenteNomeCifreEStato()
+void TestFinestraRegistro::aScreenReaderHearsNameFiguresAndStatus()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
@@ -230,7 +230,7 @@ void TestFinestraRegistro::unLettoreDiSchermoSenteNomeCifreEStato()
 
 // The class of a school year: the flagged pupils, the filter, the table per
 // level and the class report's second page.
-void TestFinestraRegistro::daSeguireLivelliEStampaDellaClasse()
+void TestFinestraRegistro::needsAttentionLevelsAndTheClassReport()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA)));
@@ -258,7 +258,7 @@ void TestFinestraRegistro::daSeguireLivelliEStampaDellaClasse()
     QCOMPARE(file.readAll().count("/Type /Page\n"), 2);
 }
 
-void TestFinestraRegistro::siPassaDaUnAlunnoAllAltroConLaTastiera()
+void TestFinestraRegistro::theKeyboardMovesFromPupilToPupil()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CORSO_PROVA)));
@@ -282,7 +282,7 @@ void TestFinestraRegistro::siPassaDaUnAlunnoAllAltroConLaTastiera()
 
 // Read in a worker (here whatever its size); a folder opened meanwhile wins
 // over the one still being read.
-void TestFinestraRegistro::unaCartellaGrandeSiLeggeInSottofondo()
+void TestFinestraRegistro::aLargeFolderIsReadInTheBackground()
 {
     FinestraRegistro f;
     QVERIFY(f.apri(QStringLiteral(TASTIELLA_CLASSE_PROVA), 0));

@@ -19,9 +19,9 @@ using namespace tastiella;
 class TestTastiera : public QObject {
     Q_OBJECT
 private slots:
-    void unTastoSbagliatoSiVedeAncheInBiancoENero();
-    void iConteggiDiUnTastoSuRichiesta();
-    void laSchedaLettereMostraLaClasseDallaTerzaTabella();
+    void aWrongKeyShowsInBlackAndWhiteToo();
+    void aKeysCountsOnRequest();
+    void theLettersTabShowsTheClassFromTheThirdTable();
 };
 
 namespace {
@@ -56,7 +56,7 @@ QPointF centro(const QString& inizio)
 
 // A key with wrong keys in its place is darker than one without, and keeps
 // a pattern and its share once the colours are gone.
-void TestTastiera::unTastoSbagliatoSiVedeAncheInBiancoENero()
+void TestTastiera::aWrongKeyShowsInBlackAndWhiteToo()
 {
     QImage colori(kDove.size().toSize(), QImage::Format_RGB32);
     colori.fill(Qt::white);
@@ -81,7 +81,7 @@ void TestTastiera::unTastoSbagliatoSiVedeAncheInBiancoENero()
             colori.pixelColor(a.toPoint() + QPoint(0, -15)).green());
 }
 
-void TestTastiera::iConteggiDiUnTastoSuRichiesta()
+void TestTastiera::aKeysCountsOnRequest()
 {
     QCOMPARE(TastieraErrori::descrizioneTasto(kDove, centro(QStringLiteral("a")), riepilogo()),
              QStringLiteral("a: chiesta 10 volte, 5 errori (50%). Al suo posto: d 1, s 4"));
@@ -107,7 +107,7 @@ void scrivi(const QString& file, const std::string& testo)
 // The "Lettere" tab over a folder whose third table two pupils filled: the
 // class's figures, its hardest letter with the pupils who miss it, and a
 // row per pupil; a pupil only the older tables know has no row there.
-void TestTastiera::laSchedaLettereMostraLaClasseDallaTerzaTabella()
+void TestTastiera::theLettersTabShowsTheClassFromTheThirdTable()
 {
     QTemporaryDir cartella;
     const DataOra quando{2026, 12, 7, 9, 0, 0};

@@ -26,6 +26,15 @@ namespace tastiella {
 //   set), the X platform (QT_QPA_PLATFORM=xcb): the exercise window is placed
 //   exactly over the main window, which a Wayland client may not do.
 //
+// - Without a session bus (no DBUS_SESSION_BUS_ADDRESS and none at
+//   $XDG_RUNTIME_DIR/bus: a lab machine started without a desktop session,
+//   a kiosk), no bus (DBUS_SESSION_BUS_ADDRESS=disabled:). The toolkit's
+//   accessibility bridge asks for the session bus at start-up, and the D-Bus
+//   library would launch one of its own for the X display: a daemon and
+//   about 20 ms, and a daemon left running, for a bus no screen reader
+//   listens on (a screen reader finds programs through the session bus).
+//   It stays for the whole run: the bridge may ask later.
+//
 // A variable the user has set is left as it is. Made before the
 // QApplication; once the application exists, applicazioneCreata() takes the
 // settings back out of the environment, so they are not passed on to other

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Schermo.h"
+#include "platform/AmbienteGrafico.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -21,10 +22,23 @@ bool impostata(const char* nome)
 {
     return !qEnvironmentVariableIsEmpty(nome);
 }
+
+// The user's bus, which the D-Bus library finds on its own when
+// DBUS_SESSION_BUS_ADDRESS is unset.
+bool busDellUtente()
+{
+    const QByteArray cartella = qgetenv("XDG_RUNTIME_DIR");
+    if (cartella.isEmpty())
+        return false;
+    std::error_code e;
+    return std::filesystem::is_socket(std::filesystem::path(cartella.toStdString()) / "bus", e);
+}
 } // namespace
 
 AmbienteGrafico::AmbienteGrafico()
 {
+    if (!impostata("DBUS_SESSION_BUS_ADDRESS") && !busDellUtente())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("disabled:"));
     // XWayland only on a Wayland session that has it.
     const bool suXWayland = impostata("WAYLAND_DISPLAY") && impostata("DISPLAY");
     for (std::size_t i = 0; i < kVariabili.size(); ++i) {

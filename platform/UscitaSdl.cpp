@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/UscitaSdl.h"
+
+#include "platform/DispositivoSdl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace tastiella {
+
+namespace {
+
+constexpr int kFrequenza = 44100;
+constexpr int kCampioniBuffer = 512; // about 12 ms: a click starts at once
+constexpr int kCanaliIniziali = 16;
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// How long a Play made before the output opened may still be taken back.
+constexpr auto kRipensamento = std::chrono::milliseconds(40);
+
+std::mutex gMutexRichiami;
+std::shared_ptr<UscitaSdl> gUscita; // the open output, for the mixer's callbacks
+
+std::shared_ptr<UscitaSdl> uscitaAttiva()
+{
+    std::lock_guard l(gMutexRichiami);
+    return gUscita;
+}
+
+// What a callback of the mixer or a thread of the output caught, called
+// from its catch: it goes no further (the mixer's thread and the timer's go
+// on), and is written to standard error, the log this floor has.
+void annotaEccezione(const char* dove) noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tastiella: audio, %s: %s\n", dove, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tastiella: audio, %s: errore sconosciuto\n", dove);
+    }
+}
+
+// Audio thread (or inside a halt): only hand the news over.
+void SDLCALL canaleFinito(int canale)
+{
+    try {
+        auto n = uscitaAttiva();
+        if (!n || canale < 0 || canale >= kCanaliMassimi)
+            return;
+        const std::uint64_t g = n->gettoniCanale[static_cast<std::size_t>(canale)].load();
+        n->posta([n, canale, g] { n->fineCanale(canale, g); });
+    } catch (...) {
+        annotaEccezione("fine di un suono");
+    }
+}
+
+void SDLCALL musicaFinita()
+{
+    try {
+        auto n = uscitaAttiva();
+        if (!n)
+            return;
+        const std::uint64_t g = n->gettoneMusica.load();
+        n->posta([n, g] { n->fineMusica(g); });
+    } catch (...) {
+        annotaEccezione("fine della musica");
+    }
+}
+
+// The mixer is process-wide: only one AudioSdl may own the output.
+std::atomic<bool> gUscitaPresa{false};
+
+// Brings up SDL's audio, the mixer and the tunes named; runs on the
+// interface thread or on the opening thread, never both at once.
+void apriUscita(UscitaSdl::Preparato& p, const std::vector<std::string>& brani)
+{
+    if (!gSdl.carica())
+        return;
+    // The toolkit handles SIGINT and SIGTERM; SDL must not take them over.
+    gSdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (gSdl.SDL_Init(SDL_INIT_AUDIO) != 0) {
+        // No driver starts at all: the silent one keeps the timing of sounds.
+        // A driver named in the environment still wins over this hint.
+        gSdl.SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (gSdl.SDL_Init(SDL_INIT_AUDIO) != 0)
+            return;
+    }
+    p.sdlIniziato = true;
+    gSdl.Mix_Init(MIX_INIT_MID);
+    if (gSdl.Mix_OpenAudio(kFrequenza, AUDIO_S16SYS, 2, kCampioniBuffer) != 0) {
+        // No usable sound card: keep the timing of sounds on a silent output.
+        if (gSdl.SDL_AudioInit("dummy") != 0 ||
+            gSdl.Mix_OpenAudio(kFrequenza, AUDIO_S16SYS, 2, kCampioniBuffer) != 0)
+            return;
+    }
+    if (const char* d = gSdl.SDL_GetCurrentAudioDriver())
+        p.driver = d;
+    // The mixer opens its device playing; it waits paused until a sound
+    // starts. Ours is the only device of the process.
+    for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+        if (gSdl.SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            p.dispositivo = id;
+            gSdl.SDL_PauseAudioDevice(id, 1);
+            break;
+        }
+    p.canali = gSdl.Mix_AllocateChannels(kCanaliIniziali);
+    gSdl.Mix_SetSoundFonts(kSoundFont);
+    SenzaLavorantiOpenMP();
+    for (const auto& b : brani)
+        if (Mix_Music* m = gSdl.Mix_LoadMUS(b.c_str()))
+            p.brani[b] = m;
+    p.riuscita = true;
+}
+
+} // namespace
+
+int UscitaSdl::assegnaCanale(DispositivoSdl* d)
+{
+    int canale = -1;
+    if (!canaliLiberi.empty()) {
+        canale = canaliLiberi.back();
+        canaliLiberi.pop_back();
+    } else if (prossimoCanale < kCanaliMassimi) {
+        canale = prossimoCanale++;
+        if (canale >= canaliAllocati) {
+            canaliAllocati =
+                std::min(kCanaliMassimi, std::max(kCanaliIniziali, 2 * canaliAllocati));
+            canaliAllocati = gSdl.Mix_AllocateChannels(canaliAllocati);
+            if (canale >= canaliAllocati)
+                return -1;
+        }
+    }
+    if (canale >= 0)
+        perCanale[static_cast<std::size_t>(canale)] = d;
+    return canale;
+}
+
+void UscitaSdl::liberaCanale(int canale)
+{
+    perCanale[static_cast<std::size_t>(canale)] = nullptr;
+    canaliLiberi.push_back(canale);
+}
+
+void UscitaSdl::consegna(std::uint64_t id, int codice)
+{
+    // Notices arrive as events, never inside the command that caused them.
+    posta([self = shared_from_this(), id, codice] {
+        const auto it = self->dispositivi.find(id);
+        if (it != self->dispositivi.end())
+            it->second->notifica(codice);
+    });
+}
+
+void UscitaSdl::fineCanale(int canale, std::uint64_t gettone)
+{
+    if (auto* d = perCanale[static_cast<std::size_t>(canale)])
+        d->fineNaturale(gettone);
+}
+
+void UscitaSdl::fineMusica(std::uint64_t gettone)
+{
+    if (proprietarioMusica)
+        proprietarioMusica->fineNaturale(gettone);
+}
+
+std::uint64_t UscitaSdl::programma(Tempo::time_point quando, std::function<void()> azione)
+{
+    if (!tempo.joinable())
+        tempo = std::thread([self = shared_from_this()] { self->cicloTempo(); });
+    std::uint64_t id;
+    {
+        std::lock_guard l(mTempo);
+        id = ++ultimaScadenza;
+        scadenze[id] = {quando, std::move(azione)};
+    }
+    cvTempo.notify_one();
+    return id;
+}
+
+void UscitaSdl::annulla(std::uint64_t scadenza)
+{
+    std::lock_guard l(mTempo);
+    scadenze.erase(scadenza);
+}
+
+void UscitaSdl::cicloTempo()
+{
+    std::unique_lock l(mTempo);
+    while (!fine) {
+        if (scadenze.empty()) {
+            cvTempo.wait(l);
+            continue;
+        }
+        auto prima =
+            std::min_element(scadenze.begin(), scadenze.end(), [](const auto& a, const auto& b) {
+                return a.second.quando < b.second.quando;
+            });
+        // A copy: the deadline may be cancelled while the lock is released.
+        const auto quando = prima->second.quando;
+        if (Tempo::now() < quando) {
+            cvTempo.wait_until(l, quando);
+            continue;
+        }
+        auto azione = std::move(prima->second.azione);
+        scadenze.erase(prima);
+        l.unlock();
+        try {
+            posta(std::move(azione));
+        } catch (...) {
+            annotaEccezione("scadenza");
+        }
+        l.lock();
+    }
+}
+
+bool UscitaSdl::apri()
+{
+    if (stato == Stato::Chiusa && !chiuso) {
+        if (gUscitaPresa.exchange(true)) {
+            stato = Stato::Fallita; // another output owns the mixer
+            return false;
+        }
+        possiedeUscita = true;
+        stato = Stato::InApertura;
+        apriUscita(preparato, {});
+    }
+    completaApertura();
+    return aperto;
+}
+
+void UscitaSdl::preparaInSottofondo(std::vector<std::string> brani)
+{
+    if (stato != Stato::Chiusa || chiuso)
+        return;
+    if (gUscitaPresa.exchange(true)) {
+        stato = Stato::Fallita;
+        return;
+    }
+    possiedeUscita = true;
+    stato = Stato::InApertura;
+    apertura = std::thread([self = shared_from_this(), brani = std::move(brani)] {
+        try {
+            apriUscita(self->preparato, brani);
+            self->posta([self] {
+                self->completaApertura();
+                self->avviaInAttesa();
+            });
+        } catch (...) {
+            // The output is then taken for failed when it is next needed.
+            annotaEccezione("apertura");
+        }
+    });
+}
+
+void UscitaSdl::completaApertura()
+{
+    if (stato != Stato::InApertura)
+        return;
+    if (apertura.joinable())
+        apertura.join();
+    sdlIniziato = preparato.sdlIniziato;
+    if (!preparato.riuscita || chiuso) {
+        stato = Stato::Fallita;
+        return;
+    }
+    stato = Stato::Aperta;
+    driver = preparato.driver;
+    canaliAllocati = preparato.canali;
+    dispositivoAudio = preparato.dispositivo;
+    braniPronti = std::move(preparato.brani);
+    aperto = true;
+    {
+        std::lock_guard l(gMutexRichiami);
+        gUscita = shared_from_this();
+    }
+    gSdl.Mix_ChannelFinished(canaleFinito);
+    gSdl.Mix_HookMusicFinished(musicaFinita);
+}
+
+void UscitaSdl::richiediAvvio()
+{
+    if (avvioInCoda)
+        return;
+    avvioInCoda = true;
+    programma(Tempo::now() + kRipensamento, [self = shared_from_this()] {
+        self->avvioInCoda = false;
+        self->avviaInAttesa();
+    });
+}
+
+void UscitaSdl::avviaInAttesa()
+{
+    std::vector<std::uint64_t> attesa;
+    for (const auto& [id, d] : dispositivi)
+        if (d->inAttesa())
+            attesa.push_back(id);
+    if (attesa.empty() || chiuso)
+        return; // taken back before it sounded: nothing to open
+    const bool ok = apri();
+    for (const auto id : attesa) {
+        const auto it = dispositivi.find(id);
+        if (it == dispositivi.end() || !it->second->inAttesa())
+            continue;
+        if (ok)
+            it->second->avviaOra();
+        else
+            it->second->rilascia();
+    }
+}
+
+void UscitaSdl::suona()
+{
+    if (dispositivoAudio != 0)
+        gSdl.SDL_PauseAudioDevice(dispositivoAudio, 0);
+}
+
+void UscitaSdl::controllaSilenzio()
+{
+    if (silenzioInCoda || dispositivoAudio == 0)
+        return;
+    silenzioInCoda = true;
+    posta([self = shared_from_this()] {
+        self->silenzioInCoda = false;
+        if (!self->aperto)
+            return;
+        for (const auto& [id, d] : self->dispositivi)
+            if (d->suonando())
+                return;
+        gSdl.SDL_PauseAudioDevice(self->dispositivoAudio, 1);
+    });
+}
+
+void UscitaSdl::chiudi()
+{
+    // An opening in progress ends first; then everything closes as usual.
+    completaApertura();
+    chiuso = true;
+    if (aperto) {
+        gSdl.Mix_ChannelFinished(nullptr);
+        gSdl.Mix_HookMusicFinished(nullptr);
+        {
+            std::lock_guard l(gMutexRichiami);
+            gUscita.reset();
+        }
+        for (auto& [id, d] : dispositivi)
+            d->rilascia();
+        for (auto& [percorso, m] : braniPronti)
+            gSdl.Mix_FreeMusic(m);
+        braniPronti.clear();
+        aperto = false;
+        gSdl.Mix_CloseAudio();
+    }
+    if (tempo.joinable()) {
+        {
+            std::lock_guard l(mTempo);
+            fine = true;
+            scadenze.clear();
+        }
+        cvTempo.notify_one();
+        tempo.join();
+    }
+    if (sdlIniziato) {
+        gSdl.Mix_Quit();
+        gSdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (gSdl.SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            gSdl.SDL_Quit(); // nothing else uses SDL: drop its hints too
+    }
+    if (possiedeUscita)
+        gUscitaPresa = false;
+}
+
+} // namespace tastiella

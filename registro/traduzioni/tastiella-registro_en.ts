@@ -1,0 +1,1012 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="it">
+<context>
+    <name>Alunni</name>
+    <message>
+        <source>stesse lettere in altro ordine</source>
+        <translation>same letters in another order</translation>
+    </message>
+    <message>
+        <source>un nome è l&apos;inizio dell&apos;altro</source>
+        <translation>one name is the start of the other</translation>
+    </message>
+    <message>
+        <source>una lettera di differenza</source>
+        <translation>one letter apart</translation>
+    </message>
+</context>
+<context>
+    <name>Classe</name>
+    <message>
+        <source>non si vede da %1 giorni (ultimo esercizio il %2)</source>
+        <translation>not seen for %1 days (last exercise on %2)</translation>
+    </message>
+    <message>
+        <source>fermo al livello %1 da %2 esercizi, la classe è più avanti (livello mediano %3)</source>
+        <translation>stuck at level %1 for %2 exercises while the class has moved on (median level %3)</translation>
+    </message>
+    <message>
+        <source>molti errori al livello %1: %2 per esercizio, la classe %3</source>
+        <translation>many errors at level %1: %2 per exercise, class %3</translation>
+    </message>
+    <message>
+        <source>battute non credibili: %1 B/m con %2 errori il %3 (tasti premuti a caso?)</source>
+        <translation>implausible typing: %1 KPM with %2 errors on %3 (keys pressed at random?)</translation>
+    </message>
+</context>
+<context>
+    <name>Esporta</name>
+    <message>
+        <source>in crescita</source>
+        <translation>rising</translation>
+    </message>
+    <message>
+        <source>stabile</source>
+        <translation>steady</translation>
+    </message>
+    <message>
+        <source>in calo</source>
+        <translation>falling</translation>
+    </message>
+</context>
+<context>
+    <name>EsportaStampa</name>
+    <message>
+        <source>Scheda %1.csv</source>
+        <translation>Card %1.csv</translation>
+    </message>
+    <message>
+        <source>Registro della classe.csv</source>
+        <translation>Class register.csv</translation>
+    </message>
+    <message>
+        <source>Esporta in CSV</source>
+        <translation>Export as CSV</translation>
+    </message>
+    <message>
+        <source>Tabelle CSV (*.csv)</source>
+        <translation>CSV tables (*.csv)</translation>
+    </message>
+    <message>
+        <source>Non riesco a scrivere %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>Scheda di %1</source>
+        <translation>Card for %1</translation>
+    </message>
+    <message>
+        <source>Resoconto della classe</source>
+        <translation>Class report</translation>
+    </message>
+    <message>
+        <source>Stampa il resoconto della classe</source>
+        <translation>Print the class report</translation>
+    </message>
+    <message>
+        <source>Stampa la scheda dell&apos;alunno</source>
+        <translation>Print the pupil&apos;s card</translation>
+    </message>
+    <message>
+        <source>Salva il resoconto della classe</source>
+        <translation>Save the class report</translation>
+    </message>
+    <message>
+        <source>Resoconto della classe.pdf</source>
+        <translation>Class report.pdf</translation>
+    </message>
+    <message>
+        <source>Documenti PDF (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Salva in PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>Non riesco a scrivere %1.</source>
+        <translation>Cannot write %1.</translation>
+    </message>
+    <message>
+        <source>Salva la scheda dell&apos;alunno</source>
+        <translation>Save the pupil&apos;s card</translation>
+    </message>
+    <message>
+        <source>Scheda %1.pdf</source>
+        <translation>Card %1.pdf</translation>
+    </message>
+</context>
+<context>
+    <name>Grafici</name>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Battute al minuto</source>
+        <translation>Keystrokes per minute</translation>
+    </message>
+    <message>
+        <source>Errori per esercizio</source>
+        <translation>Errors per exercise</translation>
+    </message>
+    <message>
+        <source>Errori</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>%1 — %2 fuori scala sul bordo (fino a %3)</source>
+        <translation>%1 — %2 off the scale, on the edge (up to %3)</translation>
+    </message>
+    <message>
+        <source>Mediana della classe per mese, battute al minuto</source>
+        <translation>Class median by month, keystrokes per minute</translation>
+    </message>
+    <message>
+        <source>Legenda dei grafici</source>
+        <translation>Chart legend</translation>
+    </message>
+    <message>
+        <source>Ogni livello ha il suo colore e il suo simbolo; la linea a puntini è la mediana della classe allo stesso livello, mese per mese.</source>
+        <translation>Each level has its own colour and symbol; the dotted line is the class median at the same level, month by month.</translation>
+    </message>
+    <message>
+        <source>Livello %1</source>
+        <translation>Level %1</translation>
+    </message>
+    <message>
+        <source>Mediana della classe allo stesso livello</source>
+        <translation>Class median at the same level</translation>
+    </message>
+    <message>
+        <source>B/m</source>
+        <translation>KPM</translation>
+    </message>
+</context>
+<context>
+    <name>Guida</name>
+    <message>
+        <source>Guida del Registro di Tastiella</source>
+        <translation>Tastiella Register guide</translation>
+    </message>
+    <message>
+        <source>Guida</source>
+        <translation>Guide</translation>
+    </message>
+</context>
+<context>
+    <name>ModelliRegistro</name>
+    <message>
+        <source>alunno</source>
+        <translation>pupil</translation>
+    </message>
+    <message>
+        <source>alunni</source>
+        <translation>pupils</translation>
+    </message>
+    <message>
+        <source>esercizio</source>
+        <translation>exercise</translation>
+    </message>
+    <message>
+        <source>esercizi</source>
+        <translation>exercises</translation>
+    </message>
+    <message>
+        <source>valore</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>valori</source>
+        <translation>values</translation>
+    </message>
+    <message>
+        <source>troppo pochi esercizi</source>
+        <translation>too few exercises</translation>
+    </message>
+    <message>
+        <source>Livello</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Alunni al livello</source>
+        <translation>Pupils at level</translation>
+    </message>
+    <message>
+        <source>Esercitati</source>
+        <translation>Practised</translation>
+    </message>
+    <message>
+        <source>B/m mediana</source>
+        <translation>KPM median</translation>
+    </message>
+    <message>
+        <source>B/m 1°–3° quartile</source>
+        <translation>KPM 1st–3rd quartile</translation>
+    </message>
+    <message>
+        <source>Errori mediana</source>
+        <translation>Errors median</translation>
+    </message>
+    <message>
+        <source>Errori 1°–3° quartile</source>
+        <translation>Errors 1st–3rd quartile</translation>
+    </message>
+    <message>
+        <source>Chi è al livello</source>
+        <translation>Who is at this level</translation>
+    </message>
+    <message>
+        <source>Alunno</source>
+        <translation>Pupil</translation>
+    </message>
+    <message>
+        <source>Esercizi</source>
+        <translation>Exercises</translation>
+    </message>
+    <message>
+        <source>Livello massimo</source>
+        <translation>Highest level</translation>
+    </message>
+    <message>
+        <source>Ultimo esercizio</source>
+        <translation>Last exercise</translation>
+    </message>
+    <message>
+        <source>B/m ultimo</source>
+        <translation>KPM last</translation>
+    </message>
+    <message>
+        <source>B/m migliore</source>
+        <translation>KPM best</translation>
+    </message>
+    <message>
+        <source>B/m mediana ultimi 5</source>
+        <translation>KPM median of last 5</translation>
+    </message>
+    <message>
+        <source>Errori per esercizio</source>
+        <translation>Errors per exercise</translation>
+    </message>
+    <message>
+        <source>Tendenza</source>
+        <translation>Trend</translation>
+    </message>
+    <message>
+        <source>Da seguire</source>
+        <translation>Needs attention</translation>
+    </message>
+    <message>
+        <source>(senza nome)</source>
+        <translation>(no name)</translation>
+    </message>
+    <message>
+        <source>%1  liv. %2</source>
+        <translation>%1  lvl %2</translation>
+    </message>
+    <message>
+        <source>Scritto anche: %1</source>
+        <translation>Also typed as: %1</translation>
+    </message>
+    <message>
+        <source>Battute al minuto</source>
+        <translation>Keystrokes per minute</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Errori</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>Frasi</source>
+        <translation>Phrases</translation>
+    </message>
+    <message>
+        <source>Nome scritto</source>
+        <translation>Name as typed</translation>
+    </message>
+    <message>
+        <source>B/m</source>
+        <translation>KPM</translation>
+    </message>
+</context>
+<context>
+    <name>Registro</name>
+    <message>
+        <source>%1: riga %2 illeggibile</source>
+        <translation>%1: line %2 unreadable</translation>
+    </message>
+</context>
+<context>
+    <name>Stampa</name>
+    <message>
+        <source>
+Stampato il </source>
+        <translation>
+Printed on </translation>
+    </message>
+    <message>
+        <source>Mediana della classe: %1 battute al minuto (mediana degli ultimi cinque esercizi di ogni alunno), %2 errori per esercizio.  Tendenza: ▲ in crescita, = stabile, ▼ in calo (ultimi esercizi contro i precedenti, allo stesso livello).  Da seguire: i motivi nella pagina seguente.</source>
+        <translation>Class median: %1 keystrokes per minute (median of each pupil&apos;s last five exercises), %2 errors per exercise.  Trend: ▲ rising, = steady, ▼ falling (latest exercises against the earlier ones, at the same level).  Needs attention: the reasons are on the next page.</translation>
+    </message>
+    <message>
+        <source>Registro di Tastiella — Resoconto della classe</source>
+        <translation>Tastiella Register — Class report</translation>
+    </message>
+    <message>
+        <source>sì (%1)</source>
+        <translation>yes (%1)</translation>
+    </message>
+    <message>
+        <source>… e altri %1 alunni: restringi i filtri per vederli.</source>
+        <translation>… and %1 more pupils: narrow the filters to see them.</translation>
+    </message>
+    <message>
+        <source>Da seguire, e la classe per livello</source>
+        <translation>Needing attention, and the class by level</translation>
+    </message>
+    <message>
+        <source>Nessun alunno da seguire con questi filtri.
+</source>
+        <translation>No pupil needs attention with these filters.
+</translation>
+    </message>
+    <message>
+        <source>Livello %1: %2
+</source>
+        <translation>Level %1: %2
+</translation>
+    </message>
+    <message>
+        <source>… e altri %1 livelli.</source>
+        <translation>… and %1 more levels.</translation>
+    </message>
+    <message>
+        <source>Chi è a ogni livello ora
+</source>
+        <translation>Who is at each level now
+</translation>
+    </message>
+    <message>
+        <source>Le lettere della classe</source>
+        <translation>The class&apos;s letters</translation>
+    </message>
+    <message>
+        <source>
+%1 esercizi con le battute lettera per lettera: precisione %2, tempo %3</source>
+        <translation>
+%1 exercises with keystrokes letter by letter: accuracy %2, time %3</translation>
+    </message>
+    <message>
+        <source>Alunno</source>
+        <translation>Pupil</translation>
+    </message>
+    <message>
+        <source>Precisione</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>Esercizi</source>
+        <translation>Exercises</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Lettere più difficili</source>
+        <translation>Hardest letters</translation>
+    </message>
+    <message>
+        <source>… e altri %1 alunni.</source>
+        <translation>… and %1 more pupils.</translation>
+    </message>
+    <message>
+        <source>Scritto anche: </source>
+        <translation>Also typed as: </translation>
+    </message>
+    <message>
+        <source>Scheda di </source>
+        <translation>Card for </translation>
+    </message>
+    <message>
+        <source>Esercizi: %1    Livello massimo: %2    Ultimo esercizio: %3
+Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque %6 (classe %7)
+Errori per esercizio: %8 (classe %9)    Tendenza: %10</source>
+        <translation>Exercises: %1    Highest level: %2    Last exercise: %3
+Keystrokes per minute: last %4, best %5, median of the last five %6 (class %7)
+Errors per exercise: %8 (class %9)    Trend: %10</translation>
+    </message>
+    <message>
+        <source>Precisione %1 · tempo %2</source>
+        <translation>Accuracy %1 · time %2</translation>
+    </message>
+    <message>
+        <source>… e altri %1 esercizi precedenti (nella tabella del registro).</source>
+        <translation>… and %1 earlier exercises (in the register&apos;s table).</translation>
+    </message>
+    <message>
+        <source>Registro di Tastiella</source>
+        <translation>Tastiella Register</translation>
+    </message>
+</context>
+<context>
+    <name>Tasti</name>
+    <message>
+        <source>%1: %2 errori su %3 (%4%), %5 alunni</source>
+        <translation>%1: %2 errors in %3 (%4%), %5 pupils</translation>
+    </message>
+    <message>
+        <source>%1: %2 errori su %3 (%4%), %5 alunno</source>
+        <translation>%1: %2 errors in %3 (%4%), %5 pupil</translation>
+    </message>
+    <message>
+        <source>%1: %2 errore su %3 (%4%), %5 alunni</source>
+        <translation>%1: %2 error in %3 (%4%), %5 pupils</translation>
+    </message>
+    <message>
+        <source>%1: %2 errore su %3 (%4%), %5 alunno</source>
+        <translation>%1: %2 error in %3 (%4%), %5 pupil</translation>
+    </message>
+    <message>
+        <source>%1: %2 errori su %3 (%4%)</source>
+        <translation>%1: %2 errors in %3 (%4%)</translation>
+    </message>
+    <message>
+        <source>%1: %2 errore su %3 (%4%)</source>
+        <translation>%1: %2 error in %3 (%4%)</translation>
+    </message>
+    <message>
+        <source>%1 → %2: %3 volta</source>
+        <translation>%1 → %2: %3 time</translation>
+    </message>
+    <message>
+        <source>%1 → %2: %3 volte</source>
+        <translation>%1 → %2: %3 times</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Invio</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>spazio</source>
+        <translation>space</translation>
+    </message>
+</context>
+<context>
+    <name>Tastiera</name>
+    <message>
+        <source>Tastiera degli errori</source>
+        <translation>Error keyboard</translation>
+    </message>
+    <message>
+        <source>Nessun errore da mostrare per %1</source>
+        <translation>No errors to show for %1</translation>
+    </message>
+    <message>
+        <source>Lettere più difficili per %1: %2</source>
+        <translation>Hardest letters for %1: %2</translation>
+    </message>
+    <message>
+        <source>spazio</source>
+        <translation>space</translation>
+    </message>
+    <message>
+        <source>%1: mai chiesta</source>
+        <translation>%1: never asked</translation>
+    </message>
+    <message>
+        <source>%1: chiesta %2 volte, %3 errori (%4%)</source>
+        <translation>%1: asked %2 times, %3 errors (%4%)</translation>
+    </message>
+    <message>
+        <source>. Al suo posto: </source>
+        <translation>. Typed instead: </translation>
+    </message>
+</context>
+<context>
+    <name>VistaTasti</name>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 nella settimana %2, %3 nel mese %4/%5</source>
+        <translation>%1 in week %2, %3 in month %4/%5</translation>
+    </message>
+    <message>
+        <source>Lettere più difficili:</source>
+        <translation>Hardest letters:</translation>
+    </message>
+    <message>
+        <source>  nessuna (ogni lettera chiesta almeno %1 volte)</source>
+        <translation>  none (each letter asked at least %1 times)</translation>
+    </message>
+    <message>
+        <source>Confusioni più frequenti:</source>
+        <translation>Most frequent mix-ups:</translation>
+    </message>
+    <message>
+        <source>  nessuna</source>
+        <translation>  none</translation>
+    </message>
+    <message>
+        <source>Precisione e tempo della classe</source>
+        <translation>Accuracy and time of the class</translation>
+    </message>
+    <message>
+        <source>Precisione e tempo dell&apos;alunno</source>
+        <translation>Accuracy and time of the pupil</translation>
+    </message>
+    <message>
+        <source>Lettere più difficili e confusioni</source>
+        <translation>Hardest letters and mix-ups</translation>
+    </message>
+    <message>
+        <source>Precisione e tempo di ogni alunno</source>
+        <translation>Accuracy and time of each pupil</translation>
+    </message>
+    <message>
+        <source>Alunno</source>
+        <translation>Pupil</translation>
+    </message>
+    <message>
+        <source>Precisione</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>Esercizi</source>
+        <translation>Exercises</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Lettere più difficili</source>
+        <translation>Hardest letters</translation>
+    </message>
+    <message>
+        <source>la classe</source>
+        <translation>the class</translation>
+    </message>
+    <message>
+        <source>Nessun esercizio con le battute lettera per lettera (DatiTasti.csv): i giochi più vecchi non le scrivono.</source>
+        <translation>No exercises with keystrokes letter by letter (DatiTasti.csv): older versions of the game do not write them.</translation>
+    </message>
+    <message>
+        <source>%1 esercizi con le battute lettera per lettera. Precisione (battute giuste su tutte): %2. Tempo: %3.</source>
+        <translation>%1 exercises with keystrokes letter by letter. Accuracy (right keystrokes out of all): %2. Time: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Uso: tastiella-registro [OPZIONI] [CARTELLA]
+
+Il registro dell&apos;insegnante: i risultati di Tastiella di tutta la classe,
+letti dalla cartella del corso (DatiLett.csv e DatiLett.txt), che non
+vengono mai modificati.
+
+CARTELLA è la cartella del corso. Senza, il registro apre la cartella in
+cui il gioco scrive (indicata da percorso.txt nella cartella di lavoro)
+o, se lì non ci sono risultati, chiede quale aprire.
+
+Opzioni:
+  --stampa-classe FILE.pdf  salva il resoconto della classe in FILE.pdf ed esce
+  -h, --help                mostra questo aiuto ed esce
+  -v, --version             mostra la versione ed esce
+</source>
+        <translation>Usage: tastiella-registro [OPTIONS] [FOLDER]
+
+The teacher&apos;s register: the Tastiella results of the whole class, read
+from the course folder (DatiLett.csv and DatiLett.txt), which are never
+changed.
+
+FOLDER is the course folder. Without it, the register opens the folder
+the game writes to (named by percorso.txt in the working folder) or, if
+there are no results there, asks which one to open.
+
+Options:
+  --stampa-classe FILE.pdf  save the class report to FILE.pdf and exit
+  -h, --help                show this help and exit
+  -v, --version             show the version and exit
+</translation>
+    </message>
+    <message>
+        <source>Registro di Tastiella</source>
+        <translation>Tastiella Register</translation>
+    </message>
+    <message>
+        <source>opzione sconosciuta «%1»
+Prova «tastiella-registro --help».</source>
+        <translation>unknown option “%1”
+Try “tastiella-registro --help”.</translation>
+    </message>
+    <message>
+        <source>una cartella sola, per favore.</source>
+        <translation>one folder only, please.</translation>
+    </message>
+    <message>
+        <source>«%1» non è una cartella.</source>
+        <translation>“%1” is not a folder.</translation>
+    </message>
+    <message>
+        <source>Apri la cartella del corso</source>
+        <translation>Open the course folder</translation>
+    </message>
+    <message>
+        <source>non riesco a scrivere «%1».</source>
+        <translation>cannot write “%1”.</translation>
+    </message>
+</context>
+<context>
+    <name>tastiella::FinestraRegistro</name>
+    <message>
+        <source>Registro di Tastiella</source>
+        <translation>Tastiella Register</translation>
+    </message>
+    <message>
+        <source>Viste del registro</source>
+        <translation>Register views</translation>
+    </message>
+    <message>
+        <source>&amp;Classe</source>
+        <translation>&amp;Class</translation>
+    </message>
+    <message>
+        <source>Alunn&amp;o</source>
+        <translation>&amp;Pupil</translation>
+    </message>
+    <message>
+        <source>Per li&amp;vello</source>
+        <translation>By le&amp;vel</translation>
+    </message>
+    <message>
+        <source>&amp;Lettere</source>
+        <translation>L&amp;etters</translation>
+    </message>
+    <message>
+        <source>Stato del registro</source>
+        <translation>Register status</translation>
+    </message>
+    <message>
+        <source>Righe illeggibili</source>
+        <translation>Unreadable lines</translation>
+    </message>
+    <message>
+        <source>Lettura dei risultati</source>
+        <translation>Reading the results</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Apri cartella del corso…</source>
+        <translation>&amp;Open course folder…</translation>
+    </message>
+    <message>
+        <source>A&amp;ggiorna</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>&amp;Esporta la tabella in CSV…</source>
+        <translation>&amp;Export the table as CSV…</translation>
+    </message>
+    <message>
+        <source>S&amp;tampa il resoconto della classe…</source>
+        <translation>&amp;Print the class report…</translation>
+    </message>
+    <message>
+        <source>Salva il resoconto della classe in &amp;PDF…</source>
+        <translation>Save the class report as P&amp;DF…</translation>
+    </message>
+    <message>
+        <source>Stampa la sc&amp;heda dell&apos;alunno…</source>
+        <translation>Print the pupil&apos;s &amp;card…</translation>
+    </message>
+    <message>
+        <source>Salva la scheda dell&apos;alunno in P&amp;DF…</source>
+        <translation>Sa&amp;ve the pupil&apos;s card as PDF…</translation>
+    </message>
+    <message>
+        <source>E&amp;sci</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Al&amp;unni</source>
+        <translation>P&amp;upils</translation>
+    </message>
+    <message>
+        <source>&amp;Cerca</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>&amp;Unisci gli alunni scelti…</source>
+        <translation>&amp;Merge the selected pupils…</translation>
+    </message>
+    <message>
+        <source>&amp;Separa l&apos;alunno…</source>
+        <translation>&amp;Split the pupil…</translation>
+    </message>
+    <message>
+        <source>&amp;Possibili doppioni…</source>
+        <translation>&amp;Possible duplicates…</translation>
+    </message>
+    <message>
+        <source>Alunno s&amp;uccessivo</source>
+        <translation>&amp;Next pupil</translation>
+    </message>
+    <message>
+        <source>Alunno p&amp;recedente</source>
+        <translation>P&amp;revious pupil</translation>
+    </message>
+    <message>
+        <source>Aiu&amp;to</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Guida</source>
+        <translation>&amp;Guide</translation>
+    </message>
+    <message>
+        <source>&amp;Informazioni sul Registro di Tastiella</source>
+        <translation>&amp;About Tastiella Register</translation>
+    </message>
+    <message>
+        <source>&amp;Livello:</source>
+        <translation>&amp;Level:</translation>
+    </message>
+    <message>
+        <source>Livello</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Tutti i livelli</source>
+        <translation>All levels</translation>
+    </message>
+    <message>
+        <source>&amp;Dal</source>
+        <translation>Fro&amp;m</translation>
+    </message>
+    <message>
+        <source>Solo dal giorno</source>
+        <translation>Only from the day</translation>
+    </message>
+    <message>
+        <source>Primo giorno</source>
+        <translation>First day</translation>
+    </message>
+    <message>
+        <source>&amp;Al</source>
+        <translation>&amp;To</translation>
+    </message>
+    <message>
+        <source>Solo fino al giorno</source>
+        <translation>Only up to the day</translation>
+    </message>
+    <message>
+        <source>Ultimo giorno</source>
+        <translation>Last day</translation>
+    </message>
+    <message>
+        <source>Ce&amp;rca:</source>
+        <translation>Sea&amp;rch:</translation>
+    </message>
+    <message>
+        <source>Cerca un alunno</source>
+        <translation>Search for a pupil</translation>
+    </message>
+    <message>
+        <source>parte del nome</source>
+        <translation>part of the name</translation>
+    </message>
+    <message>
+        <source>Solo da s&amp;eguire</source>
+        <translation>Only needing &amp;attention</translation>
+    </message>
+    <message>
+        <source>Solo gli alunni da seguire</source>
+        <translation>Only the pupils needing attention</translation>
+    </message>
+    <message>
+        <source>Assente da &amp;giorni:</source>
+        <translation>Absent after &amp;days:</translation>
+    </message>
+    <message>
+        <source>mai</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>Giorni senza esercizi per dirlo assente</source>
+        <translation>Days without exercises before a pupil counts as absent</translation>
+    </message>
+    <message>
+        <source>Contati dall&apos;ultimo esercizio della cartella, non da oggi; 0: non segnalare le assenze</source>
+        <translation>Counted from the folder&apos;s latest exercise, not from today; 0: do not report absences</translation>
+    </message>
+    <message>
+        <source>Tabella della classe</source>
+        <translation>Class table</translation>
+    </message>
+    <message>
+        <source>Un alunno per riga. Invio apre la scheda dell&apos;alunno.</source>
+        <translation>One pupil per row. Enter opens the pupil&apos;s card.</translation>
+    </message>
+    <message>
+        <source>Nessun alunno scelto: apri una riga della classe.</source>
+        <translation>No pupil chosen: open a row of the class.</translation>
+    </message>
+    <message>
+        <source>Alunno</source>
+        <translation>Pupil</translation>
+    </message>
+    <message>
+        <source>Cifre dell&apos;alunno</source>
+        <translation>Pupil&apos;s figures</translation>
+    </message>
+    <message>
+        <source>Esercizi dell&apos;alunno</source>
+        <translation>Pupil&apos;s exercises</translation>
+    </message>
+    <message>
+        <source>Grafico delle battute al minuto</source>
+        <translation>Chart of keystrokes per minute</translation>
+    </message>
+    <message>
+        <source>Grafico degli errori</source>
+        <translation>Chart of errors</translation>
+    </message>
+    <message>
+        <source>Registro di Tastiella — %1</source>
+        <translation>Tastiella Register — %1</translation>
+    </message>
+    <message>
+        <source>Lettura dei risultati di %1…</source>
+        <translation>Reading the results of %1…</translation>
+    </message>
+    <message>
+        <source>dal %1</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>al %1</source>
+        <translation>to %1</translation>
+    </message>
+    <message>
+        <source>nomi con «%1»</source>
+        <translation>names with “%1”</translation>
+    </message>
+    <message>
+        <source>solo gli alunni da seguire</source>
+        <translation>only the pupils needing attention</translation>
+    </message>
+    <message>
+        <source>Cartella del corso: %1
+Filtri: %2</source>
+        <translation>Course folder: %1
+Filters: %2</translation>
+    </message>
+    <message>
+        <source>nessuno</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Livello %1</source>
+        <translation>Level %1</translation>
+    </message>
+    <message>
+        <source>Nessun risultato in questa cartella: mancano %1 e %2.</source>
+        <translation>No results in this folder: %1 and %2 are missing.</translation>
+    </message>
+    <message>
+        <source>%1, %2 — letti da %3</source>
+        <translation>%1, %2 — read from %3</translation>
+    </message>
+    <message>
+        <source>1 riga illeggibile…</source>
+        <translation>1 unreadable line…</translation>
+    </message>
+    <message>
+        <source>%1 righe illeggibili…</source>
+        <translation>%1 unreadable lines…</translation>
+    </message>
+    <message>
+        <source>La classe per livello</source>
+        <translation>The class by level</translation>
+    </message>
+    <message>
+        <source>Un livello per riga: gli alunni che ci sono ora, mediana e quartili della classe in battute al minuto e in errori a quel livello.</source>
+        <translation>One level per row: the pupils at it now, and the class&apos;s median and quartiles in keystrokes per minute and in errors at that level.</translation>
+    </message>
+    <message>
+        <source>Grafico della mediana della classe per mese e livello</source>
+        <translation>Chart of the class median by month and level</translation>
+    </message>
+    <message>
+        <source>Nessun alunno scelto: apri una riga della classe con Invio.</source>
+        <translation>No pupil chosen: open a row of the class with Enter.</translation>
+    </message>
+    <message>
+        <source>Nessun esercizio di questo alunno con i filtri scelti.</source>
+        <translation>No exercises of this pupil with the chosen filters.</translation>
+    </message>
+    <message>
+        <source>  (scritto anche: %1)</source>
+        <translation>  (also typed as: %1)</translation>
+    </message>
+    <message>
+        <source>Esercizi: %1 · livello massimo %2 · ultimo esercizio %3
+Battute al minuto: ultimo %4, migliore %5, mediana degli ultimi cinque %6 (classe %7) · errori per esercizio %8 (classe %9) · tendenza: %10</source>
+        <translation>Exercises: %1 · highest level %2 · last exercise %3
+Keystrokes per minute: last %4, best %5, median of the last five %6 (class %7) · errors per exercise %8 (class %9) · trend: %10</translation>
+    </message>
+    <message>
+        <source>Apri la cartella del corso</source>
+        <translation>Open the course folder</translation>
+    </message>
+    <message>
+        <source>Unisci alunni</source>
+        <translation>Merge pupils</translation>
+    </message>
+    <message>
+        <source>Scegli nella tabella della classe almeno due nomi dello stesso alunno (Maiuscolo o Ctrl con le frecce e la barra spaziatrice, o Ctrl+clic).</source>
+        <translation>Choose at least two names of the same pupil in the class table (Shift or Ctrl with the arrows and the space bar, or Ctrl+click).</translation>
+    </message>
+    <message>
+        <source>Sono lo stesso alunno: %1.
+Quale nome resta?</source>
+        <translation>These are the same pupil: %1.
+Which name stays?</translation>
+    </message>
+    <message>
+        <source>Separa l&apos;alunno</source>
+        <translation>Split the pupil</translation>
+    </message>
+    <message>
+        <source>Scegli un alunno che hai unito ad altri nomi.</source>
+        <translation>Choose a pupil you have merged with other names.</translation>
+    </message>
+    <message>
+        <source>Annullo le unioni di «%1»?</source>
+        <translation>Undo the merges of “%1”?</translation>
+    </message>
+    <message>
+        <source>Possibili doppioni</source>
+        <translation>Possible duplicates</translation>
+    </message>
+    <message>
+        <source>Nessun nome somiglia a un altro.</source>
+        <translation>No name resembles another.</translation>
+    </message>
+    <message>
+        <source>Questi nomi si somigliano: scegli una coppia per unirla se è lo stesso alunno.</source>
+        <translation>These names look alike: choose a pair to merge it if it is the same pupil.</translation>
+    </message>
+    <message>
+        <source>Queste righe non sono risultati del gioco (tagliate, incomplete o scritte da altri): il registro le salta.</source>
+        <translation>These lines are not results of the game (cut off, incomplete or written by others): the register skips them.</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Registro di Tastiella&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;I risultati di una classe a colpo d&apos;occhio: legge i file DatiLett.csv e DatiLett.txt della cartella del corso senza mai modificarli.&lt;/p&gt;&lt;p&gt;Licenza GPL-3.0 o successiva.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Tastiella Register&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;A class&apos;s results at a glance: it reads the files DatiLett.csv and DatiLett.txt of the course folder and never changes them.&lt;/p&gt;&lt;p&gt;Licence GPL-3.0 or later.&lt;/p&gt;</translation>
+    </message>
+</context>
+</TS>
