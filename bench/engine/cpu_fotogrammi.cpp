@@ -244,8 +244,7 @@ int main(int argc, char** argv)
                 qPrintable(QGuiApplication::platformName()));
     auto riga = [](const char* nome, const Tratto& t) {
         std::printf("%-10s cpu %.2f%% of one core, %.1f frames/s painted (%.1f s), %.1f wakes/s, "
-                    "%d frames, %.0f us CPU per frame, window %.6f %.6f pid %ld
-",
+                    "%d frames, %.0f us CPU per frame, window %.6f %.6f pid %ld\n",
                     nome, t.durata > 0 ? 100.0 * t.cpu / t.durata : 0,
                     t.durata > 0 ? t.dipinti / t.durata : 0, t.durata,
                     t.durata > 0 ? t.sveglie / t.durata : 0, t.dipinti,
