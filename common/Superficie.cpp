@@ -14,7 +14,7 @@ int PixelInteriDaTwips(double twips)
 
 double PixelDaPunti(double punti)
 {
-    return std::max(1.0, std::round(punti * 4 / 3));
+    return std::max(1.0, std::round(PixelEsattiDaPunti(punti)));
 }
 
 Colore QBColor(int indice)

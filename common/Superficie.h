@@ -27,8 +27,17 @@ constexpr double PixelDaTwips(double twips)
     return twips / kTwipsPerPixel;
 }
 int PixelInteriDaTwips(double twips);
-// A font size in points as whole pixels at 96 dots per inch (20 twips to
-// the point), never below one.
+// Points and pixels at 96 dots per inch (20 twips to the point): the one
+// rule every size in points goes by.
+constexpr double PixelEsattiDaPunti(double punti)
+{
+    return punti * 4 / 3;
+}
+constexpr double PuntiDaPixel(double pixel)
+{
+    return pixel * 3 / 4;
+}
+// A font size in points as whole pixels, never below one.
 double PixelDaPunti(double punti);
 constexpr double kTwipsPerUnitaX = 120.0; // one character unit across
 constexpr double kTwipsPerUnitaY = 240.0; // one character unit down

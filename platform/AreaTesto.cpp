@@ -53,7 +53,7 @@ double AreaTesto::corpoEffettivo(double punti)
 {
     if (!(punti > 0) || !std::isfinite(punti))
         return 0;
-    return PixelDaPunti(punti) * 3 / 4;
+    return PuntiDaPixel(PixelDaPunti(punti));
 }
 
 int AreaTesto::codiceCarattere(char32_t c)
@@ -243,7 +243,7 @@ QRect AreaTesto::ingombro() const
     const double sy = PixelDaTwips(superficie_.twipsPerUnitaY());
     QRectF r;
     for (const auto& g : superficie_.glifi()) {
-        const double px = std::max(1.0, g.fontSize * 4 / 3);
+        const double px = std::max(1.0, PixelEsattiDaPunti(g.fontSize));
         // Generous: bold italic overhangs and antialiasing spill over the cell.
         r = r.united(
             QRectF(kBordo + g.x * sx - px / 2, kBordo + g.y * sy - px / 4, px * 2, px * 1.5));
@@ -333,7 +333,7 @@ QRect AreaTesto::contornoInchiostro(const QImage& im)
 
 const AreaTesto::Immagine& AreaTesto::immagine(const Glifo& g, qreal rapporto)
 {
-    const int pixel = std::max(1, static_cast<int>(std::lround(g.fontSize * 4 / 3)));
+    const int pixel = static_cast<int>(PixelDaPunti(g.fontSize));
     const std::uint32_t colore =
         std::uint32_t{g.colore.r} << 16 | std::uint32_t{g.colore.g} << 8 | g.colore.b;
     ChiaveImmagine chiave{g.fontName, g.testo, pixel, g.bold, colore, rapporto};
