@@ -107,7 +107,10 @@ fi
 if [ -n "${ms[gsenzabus]:-}" ]; then
   testo="${ms[gsenzabus]} ms wall, ${cpu[gsenzabus]} ms CPU"
   [ -n "${ms[psenzabus]:-}" ] && testo+="; Tux ${ms[psenzabus]} ms wall, ${cpu[psenzabus]} ms CPU; ratio wall $(rapporto "${ms[gsenzabus]}" "${ms[psenzabus]}"), CPU $(rapporto "${cpu[gsenzabus]}" "${cpu[psenzabus]}")"
-  riga "exec → main window mapped with no session bus (D-Bus starts one of its own), median of $ripetizioni" "$testo" \
+  # The same start with and without the bus: without one the game asks for
+  # none, so it should cost no more.
+  [ -n "${ms[gcard]:-}" ] && testo+="; without/with a session bus: wall $(rapporto "${ms[gsenzabus]}" "${ms[gcard]}")"
+  riga "exec → main window mapped with no session bus, median of $ripetizioni" "$testo" \
     "env -u DBUS_SESSION_BUS_ADDRESS ALSA_CONFIG_PATH=scheda.conf $nome_build/bench/avvio/misura_avvio -t TITLE -- $nome_build/tastiella; alternated with the same for $peer"
 fi
 
@@ -189,10 +192,11 @@ for _ in $(seq 1 "$fotogrammi_n"); do
 done
 # "falling:   cpu 2.54% of one core, 58.4 frames/s painted (1.9 s)"
 fase() {
-  local cpu fps
+  local cpu fps sveglie
   cpu=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*cpu ([0-9.]+)%.*/\1/' | mediana)
   fps=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*, ([0-9.]+) frames\/s.*/\1/' | mediana)
-  echo "$cpu % of one core, $fps frames/s painted (median of $fotogrammi_n runs: $(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*cpu ([0-9.]+)%.*/\1/' | tr '\n' ' ')%)"
+  sveglie=$(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*, ([0-9.]+) wakes\/s.*/\1/' | mediana)
+  echo "$cpu % of one core, $fps frames/s painted, $sveglie wakes/s (median of $fotogrammi_n runs: $(grep "^$1" "$tmp/fotogrammi" | sed -E 's/.*cpu ([0-9.]+)%.*/\1/' | tr '\n' ' ')%)"
 }
 # "key->blue: median 0.4 ms, max 13.6 ms over 14 keys (...)"
 latenze=$(sed -nE 's/^key->blue: median ([0-9.]+) ms, max ([0-9.]+) ms.*/\1 \2/p' "$tmp/fotogrammi")
