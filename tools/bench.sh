@@ -18,10 +18,10 @@ source tools/x-di-prova.sh
 export SDL_AUDIODRIVER=dummy
 tmp=$(mktemp -d)
 trap 'kill "${PID:-}" "${BUS_PID:-}" "${SPIA_PID:-}" 2>/dev/null || true; ferma_x; rm -rf "$tmp"' EXIT
-# The server stays up between clients: without -noreset it resets when its
-# last client goes, and refuses whoever connects meanwhile (a program that
-# opens a second connection at start-up, as Tux Typing does).
-XVFB_OPZIONI=-noreset avvia_x
+# The server stays up between clients (avvia_x starts it with -noreset): a
+# program that opens a second connection at start-up, as Tux Typing does,
+# would otherwise be refused while the server resets.
+avvia_x
 # A desktop session always has a session bus, and a Qt program connects to
 # it at start-up (its accessibility bridge does). Without one the D-Bus
 # library starts a bus of its own at every start, which no desktop does: the

@@ -8,7 +8,10 @@
 # number is drawn at random from a high range rather than the first free
 # one: a server started right after the last one ended never takes over its
 # number (":0", again and again), which is where a program was seen to find
-# no server to connect to.
+# no server to connect to. The server never resets (-noreset): a desktop's
+# server is held by the desktop's own clients, while Xvfb would reset each
+# time its last client leaves, between two starts of a program, dropping the
+# keyboard map a test set and refusing whoever connects meanwhile.
 avvia_x() {
   local fd_file numero prova i
   fd_file=$(mktemp)
@@ -17,7 +20,7 @@ avvia_x() {
     numero=$((100 + RANDOM % 800))
     [ -e "/tmp/.X$numero-lock" ] || [ -e "/tmp/.X11-unix/X$numero" ] && continue
     : >"$fd_file"
-    Xvfb ":$numero" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${XVFB_OPZIONI:-} 3>"$fd_file" 2>"$XVFB_LOG" &
+    Xvfb ":$numero" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset ${XVFB_OPZIONI:-} 3>"$fd_file" 2>"$XVFB_LOG" &
     XVFB_PID=$!
     # A loaded machine may take a while to start the server.
     for i in $(seq 1 300); do
