@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/Alunni.h"
 
+#include "common/FileSistema.h"
 #include "common/Messaggio.h"
 #include "common/Testo.h"
-#include "results/FilePosix.h"
 #include "results/Righe.h"
 
 #include <algorithm>
@@ -240,12 +240,6 @@ std::string ScriviUnioni(FileSistema& fs, const std::filesystem::path& cartella,
     const char* cosa = e.passo == Passo::Rinomina ? "sostituire" : "scrivere";
     return std::string("Non riesco a ") + cosa + " " + file.string() + ": " +
            std::strerror(e.errore);
-}
-
-std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& unioni)
-{
-    FilePosix fs;
-    return ScriviUnioni(fs, cartella, unioni);
 }
 
 } // namespace tastiella

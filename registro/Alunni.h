@@ -70,7 +70,5 @@ Unioni LeggiUnioni(const std::filesystem::path& cartella);
 // untouched.
 std::string ScriviUnioni(FileSistema& fs, const std::filesystem::path& cartella,
                          const Unioni& unioni);
-// The same through the system's files.
-std::string ScriviUnioni(const std::filesystem::path& cartella, const Unioni& unioni);
 
 } // namespace tastiella

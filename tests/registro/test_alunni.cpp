@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Testo.h"
 #include "registro/Alunni.h"
+#include "results/FilePosix.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
 #include "tests/support/FileFinto.h"
@@ -150,7 +151,8 @@ TEST(Unioni, WrittenWholeBesideTheResults)
     const auto& cartella = temporanea.percorso();
     Unioni u;
     u.unisci("Luca Bianchi", "Bianchi Luca");
-    EXPECT_EQ(ScriviUnioni(cartella, u), "");
+    FilePosix fs;
+    EXPECT_EQ(ScriviUnioni(fs, cartella, u), "");
     const auto letto = LeggiUnioni(cartella);
     ASSERT_EQ(letto.coppie().size(), 1u);
     EXPECT_EQ(letto.coppie()[0].first, "Luca Bianchi");
@@ -161,7 +163,8 @@ TEST(Unioni, WrittenWholeBesideTheResults)
         ++file;
     EXPECT_EQ(file, 1u);
     // A folder that cannot be written says so in Italian.
-    EXPECT_NE(ScriviUnioni(cartella / "manca", u).find("Non riesco a scrivere"), std::string::npos);
+    EXPECT_NE(ScriviUnioni(fs, cartella / "manca", u).find("Non riesco a scrivere"),
+              std::string::npos);
 }
 
 // A merges file that could not be replaced says so, and the merges already
