@@ -70,8 +70,16 @@ public:
     virtual int rimuovi(const std::filesystem::path& file) = 0;
     // The folder and its missing parents, private to the account (0700).
     virtual int creaCartelle(const std::filesystem::path& cartella) = 0;
+    // One folder shared with the group (0770, whatever the umask; its
+    // parent's set-group-ID and default ACL still apply). An existing
+    // folder is left as it is.
+    virtual int creaCartellaCondivisa(const std::filesystem::path& cartella) = 0;
     // Makes the names created, renamed or removed in the folder durable.
     virtual int sincronizzaCartella(const std::filesystem::path& cartella) = 0;
+    // Makes everything written to the file system that holds the open file
+    // durable: for a folder this account may write in but not read (a drop
+    // folder), whose own flush it cannot ask for.
+    virtual int sincronizzaFileSistema(int fd) { return sincronizza(fd); }
     virtual int elenca(const std::filesystem::path& cartella, std::vector<std::string>& nomi) = 0;
 
     // Who is asking, for the lock file left beside a shared file.
@@ -81,6 +89,10 @@ public:
     // numbers mean something only where this is the same. Empty when unknown.
     virtual std::string identita() = 0;
     virtual long processo() = 0;
+    // The account this program writes as, and an account's name by its
+    // number (empty when unknown), for whoever reads a dropped result.
+    virtual unsigned utente() = 0;
+    virtual std::string nomeUtente(unsigned uid) = 0;
     // Whether a process of this system still runs.
     virtual bool processoVivo(long pid) = 0;
     // Wall-clock seconds since 1970, written for the teacher into lock files and the log.

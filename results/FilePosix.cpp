@@ -9,8 +9,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tastiella {
 namespace {
@@ -267,6 +269,23 @@ int FilePosix::creaCartelle(const std::filesystem::path& cartella)
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+int FilePosix::creaCartellaCondivisa(const std::filesystem::path& cartella)
+{
+    if (::mkdir(cartella.c_str(), 0770) == 0) {
+        // Made now: the umask may have taken the group's write away.
+        struct stat st;
+        if (::lstat(cartella.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            ::chmod(cartella.c_str(), (st.st_mode & S_ISGID) | 0770);
+        return 0;
+    }
+    if (errno != EEXIST)
+        return errore();
+    struct stat st;
+    if (::lstat(cartella.c_str(), &st) != 0)
+        return errore();
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
 int FilePosix::sincronizzaCartella(const std::filesystem::path& cartella)
 {
     const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -278,6 +297,11 @@ int FilePosix::sincronizzaCartella(const std::filesystem::path& cartella)
         r = 0;
     ::close(fd);
     return r;
+}
+
+int FilePosix::sincronizzaFileSistema(int fd)
+{
+    return ::syncfs(fd) == 0 ? 0 : errore();
 }
 
 int FilePosix::elenca(const std::filesystem::path& cartella, std::vector<std::string>& nomi)
@@ -326,6 +350,22 @@ std::string FilePosix::identita()
 long FilePosix::processo()
 {
     return static_cast<long>(::getpid());
+}
+
+unsigned FilePosix::utente()
+{
+    return static_cast<unsigned>(::geteuid());
+}
+
+std::string FilePosix::nomeUtente(unsigned uid)
+{
+    struct passwd pw;
+    struct passwd* trovato = nullptr;
+    std::vector<char> spazio(16384);
+    if (::getpwuid_r(static_cast<uid_t>(uid), &pw, spazio.data(), spazio.size(), &trovato) != 0 ||
+        !trovato)
+        return {};
+    return pw.pw_name;
 }
 
 bool FilePosix::processoVivo(long pid)

@@ -25,11 +25,15 @@ public:
     int rinomina(const std::filesystem::path& da, const std::filesystem::path& a) override;
     int rimuovi(const std::filesystem::path& file) override;
     int creaCartelle(const std::filesystem::path& cartella) override;
+    int creaCartellaCondivisa(const std::filesystem::path& cartella) override;
     int sincronizzaCartella(const std::filesystem::path& cartella) override;
+    int sincronizzaFileSistema(int fd) override;
     int elenca(const std::filesystem::path& cartella, std::vector<std::string>& nomi) override;
     std::string macchina() override;
     std::string identita() override;
     long processo() override;
+    unsigned utente() override;
+    std::string nomeUtente(unsigned uid) override;
     bool processoVivo(long pid) override;
     std::int64_t secondiEpoca() override;
     double monotono() override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Giornale.h"
 
+#include "results/Cassetta.h"
 #include "results/FilePosix.h"
 #include "results/Righe.h"
 
@@ -37,57 +38,6 @@ bool nomeFileValido(std::string_view nome)
     });
 }
 
-std::string testoVoce(const Risultato& r)
-{
-    std::string t(kIntestazioneVoce);
-    t.append(kChiaveCorso).append(r.corso).append(kFineRiga);
-    for (const RigaPerFile& riga : r.righe)
-        t.append(riga.file).append("\t").append(riga.riga);
-    return t;
-}
-
-// An entry's text: "Tastiella risultato 2", the course folder, then a line
-// per row, "FILE<Tab>ROW". Entries of an older game hold their header and
-// the text row and the CSV row alone.
-std::optional<Risultato> daTestoVoce(std::string_view t)
-{
-    Risultato r;
-    if (t.substr(0, kIntestazioneVoce1.size()) == kIntestazioneVoce1) {
-        t.remove_prefix(kIntestazioneVoce1.size());
-        for (const std::string_view file : {kFileTesto, kFileCsv}) {
-            const auto fine = t.find(kFineRiga);
-            if (fine == std::string_view::npos)
-                return std::nullopt;
-            r.righe.push_back({std::string(file), std::string(t.substr(0, fine + 2))});
-            t.remove_prefix(fine + 2);
-        }
-        return t.empty() ? std::optional(r) : std::nullopt;
-    }
-    if (t.substr(0, kIntestazioneVoce.size()) != kIntestazioneVoce)
-        return std::nullopt;
-    t.remove_prefix(kIntestazioneVoce.size());
-    auto fine = t.find(kFineRiga);
-    if (fine == std::string_view::npos || t.substr(0, kChiaveCorso.size()) != kChiaveCorso)
-        return std::nullopt;
-    r.corso = std::string(t.substr(kChiaveCorso.size(), fine - kChiaveCorso.size()));
-    if (r.corso.empty() || r.corso.front() != '/')
-        return std::nullopt;
-    t.remove_prefix(fine + 2);
-    while (!t.empty()) {
-        fine = t.find(kFineRiga);
-        const auto tab = t.find('\t');
-        if (fine == std::string_view::npos || tab == std::string_view::npos || tab > fine ||
-            !nomeFileValido(t.substr(0, tab)))
-            return std::nullopt;
-        r.righe.push_back(
-            {std::string(t.substr(0, tab)), std::string(t.substr(tab + 1, fine + 1 - tab))});
-        t.remove_prefix(fine + 2);
-    }
-    if (r.righe.empty())
-        return std::nullopt;
-    return r;
-}
-
 std::optional<Risultato> leggiVoce(FileSistema& fs, const std::filesystem::path& file, int& errore)
 {
     errore = 0;
@@ -106,7 +56,7 @@ std::optional<Risultato> leggiVoce(FileSistema& fs, const std::filesystem::path&
     fs.chiudi(fd);
     if (errore)
         return std::nullopt;
-    return daTestoVoce(tutto);
+    return LeggiTestoVoce(tutto);
 }
 
 std::string dueCifre(int n, int larghezza)
@@ -174,6 +124,57 @@ EsitoAccoda consegnaRighe(AmbienteRisultati& a, const Destinazione& d, BloccoCar
 }
 
 } // namespace
+
+std::string TestoVoce(const Risultato& r)
+{
+    std::string t(kIntestazioneVoce);
+    t.append(kChiaveCorso).append(r.corso).append(kFineRiga);
+    for (const RigaPerFile& riga : r.righe)
+        t.append(riga.file).append("\t").append(riga.riga);
+    return t;
+}
+
+// An entry's text: "Tastiella risultato 2", the course folder, then a line
+// per row, "FILE<Tab>ROW". Entries of an older game hold their header and
+// the text row and the CSV row alone.
+std::optional<Risultato> LeggiTestoVoce(std::string_view t)
+{
+    Risultato r;
+    if (t.substr(0, kIntestazioneVoce1.size()) == kIntestazioneVoce1) {
+        t.remove_prefix(kIntestazioneVoce1.size());
+        for (const std::string_view file : {kFileTesto, kFileCsv}) {
+            const auto fine = t.find(kFineRiga);
+            if (fine == std::string_view::npos)
+                return std::nullopt;
+            r.righe.push_back({std::string(file), std::string(t.substr(0, fine + 2))});
+            t.remove_prefix(fine + 2);
+        }
+        return t.empty() ? std::optional(r) : std::nullopt;
+    }
+    if (t.substr(0, kIntestazioneVoce.size()) != kIntestazioneVoce)
+        return std::nullopt;
+    t.remove_prefix(kIntestazioneVoce.size());
+    auto fine = t.find(kFineRiga);
+    if (fine == std::string_view::npos || t.substr(0, kChiaveCorso.size()) != kChiaveCorso)
+        return std::nullopt;
+    r.corso = std::string(t.substr(kChiaveCorso.size(), fine - kChiaveCorso.size()));
+    if (r.corso.empty() || r.corso.front() != '/')
+        return std::nullopt;
+    t.remove_prefix(fine + 2);
+    while (!t.empty()) {
+        fine = t.find(kFineRiga);
+        const auto tab = t.find('\t');
+        if (fine == std::string_view::npos || tab == std::string_view::npos || tab > fine ||
+            !nomeFileValido(t.substr(0, tab)))
+            return std::nullopt;
+        r.righe.push_back(
+            {std::string(t.substr(0, tab)), std::string(t.substr(tab + 1, fine + 1 - tab))});
+        t.remove_prefix(fine + 2);
+    }
+    if (r.righe.empty())
+        return std::nullopt;
+    return r;
+}
 
 std::filesystem::path CartellaStatoPredefinita()
 {
@@ -277,7 +278,7 @@ bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultat
             motivo = a.cartellaStato.string() + ": " + DescriviErrore(e);
             return false;
         }
-        const std::string contenuto = testoVoce(r);
+        const std::string contenuto = TestoVoce(r);
         // Named by the moment the exercise ended, so names sort oldest first.
         const std::string base = dueCifre(fine.anno, 4) + dueCifre(fine.mese, 2) +
                                  dueCifre(fine.giorno, 2) + "-" + dueCifre(fine.ora, 2) +
@@ -436,8 +437,14 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
                 break;
             }
             const auto d = destinazione(a, corso, motivo);
+            // A folder with a drop takes each result as a file of its own:
+            // no lock, nothing of the tables is touched.
+            std::string perche;
+            const auto cassetta = d ? CassettaDelCorso(fs, corso, perche) : std::nullopt;
+            if (!perche.empty())
+                Annota(a, perche);
             std::optional<BloccoCartella> blocco;
-            if (d) {
+            if (d && !cassetta) {
                 blocco.emplace(fs, d->blocco, kAttesaBlocco, &a.fermata);
                 if (!blocco->preso())
                     motivo = blocco->motivo();
@@ -461,7 +468,9 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
                     const std::lock_guard<std::mutex> g(a.guardia);
                     primoTentativo = a.maiTentate.erase(v.nome) > 0;
                 }
-                if (const auto e = consegnaRighe(a, *d, *blocco, v.r, !primoTentativo); !e.ok) {
+                const auto e = cassetta ? ImbucaRisultato(fs, *cassetta, v.nome, v.r)
+                                        : consegnaRighe(a, *d, *blocco, v.r, !primoTentativo);
+                if (!e.ok) {
                     motivo = e.motivo;
                     break;
                 }
@@ -494,6 +503,16 @@ EsitoAccoda ConsegnaDiretta(AmbienteRisultati& a, const Risultato& r)
         const auto d = destinazione(a, r.corso, esito.motivo);
         if (!d)
             return esito;
+        std::string perche;
+        if (const auto cassetta = CassettaDelCorso(a.file, r.corso, perche)) {
+            // Named as a journal entry of this moment would be.
+            const std::string nome = std::to_string(a.file.secondiEpoca()) + "-" +
+                                     std::to_string(a.file.processo()) + "-diretto" +
+                                     std::string(kEstensioneVoce);
+            return ImbucaRisultato(a.file, *cassetta, nome, r);
+        }
+        if (!perche.empty())
+            Annota(a, perche);
         BloccoCartella blocco(a.file, d->blocco, kAttesaBlocco, &a.fermata);
         if (!blocco.preso()) {
             esito.motivo = blocco.motivo();

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,13 @@ struct Risultato {
     std::string corso;
     std::vector<RigaPerFile> righe;
 };
+
+// A journal entry's text: "Tastiella risultato 2", the course folder, then a
+// line per row, "FILE<Tab>ROW". A dropped result is the same text.
+std::string TestoVoce(const Risultato& r);
+// An entry's text made into a result; nothing for a text that is none (also
+// the two-row entries of an older game are read).
+std::optional<Risultato> LeggiTestoVoce(std::string_view testo);
 
 enum class Salvataggio {
     Salvato,    // every row verified in the course folder
