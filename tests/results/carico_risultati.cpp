@@ -4,6 +4,7 @@
 //
 //   carico_risultati carico CORSO[,CORSO2...] WRITERS RESULTS [OPTION...]
 //   carico_risultati uccidi CORSO ROUNDS     (CARICO_UCCIDI_US: longest wait)
+//   carico_risultati raccogli CORSO WRITERS RESULTS ROUNDS
 //   carico_risultati verifica CORSO WRITERS RESULTS [FIRST]
 //
 // "carico": WRITERS processes record RESULTS results each; with several
@@ -39,12 +40,16 @@
 // at the end every journal is delivered. Either way the files must hold one
 // header, whole rows only, no row twice, the same results in both, and for
 // each writer an unbroken run of its results from the first.
+// "raccogli": the course folder has a drop; WRITERS processes drop RESULTS
+// results each while, ROUNDS times, a gatherer is started and killed at a
+// random moment; then one last gathering, and the same checks.
 // "verifica" checks a folder written by other means (an older build, writers
 // FIRST.. of other accounts, another machine) the same way.
 // Prints a line of figures; exits 0 when everything holds.
 #include "results/Chiusura.h"
 #include "results/FilePosix.h"
 #include "results/Giornale.h"
+#include "results/Raccolta.h"
 #include "results/Righe.h"
 
 #include <signal.h>
@@ -461,6 +466,74 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati,
     return ok && (falliti == 0 || consegnati > 0) ? 0 : 1;
 }
 
+int raccogliUccidendo(const fs::path& corso, int scrittori, int risultati, int giri)
+{
+    const fs::path base = cartellaDiLavoro();
+    fs::create_directories(corso / "consegne");
+    std::mt19937 caso(4321);
+    // A gathering round takes longer than a writer's append: up to 150 ms.
+    const char* attesa = std::getenv("CARICO_UCCIDI_US");
+    const int attesaMassima = attesa ? std::atoi(attesa) : 150000;
+    int via[2];
+    if (::pipe(via) != 0)
+        return 2;
+    std::vector<pid_t> figli;
+    for (int s = 0; s < scrittori; ++s) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(via[1]);
+            scrittore(base, corso, s, risultati, Scenario{}, via[0]);
+        }
+        figli.push_back(pid);
+    }
+    ::close(via[0]);
+    ::close(via[1]);
+    int uccisi = 0;
+    for (int g = 0; g < giri; ++g) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            FilePosix f;
+            for (;;)
+                Raccogli(f, corso);
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, attesaMassima)(caso));
+        ::kill(pid, SIGKILL);
+        int stato = 0;
+        ::waitpid(pid, &stato, 0);
+        uccisi += WIFSIGNALED(stato);
+    }
+    bool scrittoriOk = true;
+    for (const pid_t pid : figli) {
+        int stato = 0;
+        ::waitpid(pid, &stato, 0);
+        scrittoriOk = scrittoriOk && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+    FilePosix f;
+    int ultimo = 0;
+    for (;;) {
+        const auto r = Raccogli(f, corso);
+        if (!r.ok())
+            std::fprintf(stderr, "gathering: %s\n", r.errore.c_str());
+        ultimo += r.raccolte;
+        if (r.raccolte == 0 && r.restano == 0)
+            break;
+    }
+    std::string errore;
+    const std::size_t archiviate = LeggiArchivio(f, corso, errore).size();
+    Conti conti;
+    const bool ok = verifica(corso, scrittori, risultati, true, conti) && scrittoriOk &&
+                    archiviate == static_cast<std::size_t>(scrittori * risultati) &&
+                    Ricostruisci(f, corso, false).mancanti == 0;
+    std::printf("%d gatherers killed at random moments while %d writers dropped %d results "
+                "each; the last round gathered %d; %zu in the archive; %ld rows in both files, "
+                "%ld lost: %s\n",
+                uccisi, scrittori, risultati, ultimo, archiviate, conti.righe, conti.persi,
+                ok ? "OK" : "FAILED");
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    return ok ? 0 : 1;
+}
+
 int uccidi(const fs::path& corso, int giri)
 {
     const fs::path base = cartellaDiLavoro();
@@ -524,8 +597,9 @@ int uso(const char* programma)
                  "         [--pausa-titolare SECONDS[,EVERY]] [--senza-verifica] "
                  "[--stessa-identita]\n"
                  "       %s uccidi CORSO ROUNDS\n"
+                 "       %s raccogli CORSO WRITERS RESULTS ROUNDS\n"
                  "       %s verifica CORSO WRITERS RESULTS [FIRST]\n",
-                 programma, programma, programma);
+                 programma, programma, programma, programma);
     return 2;
 }
 
@@ -568,6 +642,9 @@ int main(int argc, char** argv)
                     scrittori * risultati, conti.persi, ok ? "OK" : "FAILED");
         return ok ? 0 : 1;
     }
+    if (a.size() == 5 && a[0] == "raccogli")
+        return raccogliUccidendo(a[1], std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
+                                 std::atoi(a[4].c_str()));
     if (a.size() == 3 && a[0] == "uccidi")
         return uccidi(a[1], std::atoi(a[2].c_str()));
     return uso(argv[0]);
