@@ -632,10 +632,25 @@ std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,
         return out;
     for (const auto i : it->second.righe) {
         const auto& r = fonte().righe[i];
-        out.push_back(
-            {DataDi(r.istante), r.livello, r.battute, r.errori, r.frasi, visibili_[r.nome]});
+        const auto chi = account_.find({r.istante, r.livello, r.battute, r.errori});
+        out.push_back({DataDi(r.istante), r.livello, r.battute, r.errori, r.frasi,
+                       visibili_[r.nome], chi == account_.end() ? std::string() : chi->second});
     }
     return out;
+}
+
+void Registro::impostaConsegne(const std::vector<Consegna>& consegne)
+{
+    account_.clear();
+    for (const Consegna& c : consegne)
+        for (const RigaPerFile& riga : c.risultato.righe) {
+            if (riga.file != kFileCsv)
+                continue;
+            const auto r = LeggiRigaCsv(riga.riga.substr(0, riga.riga.size() - kFineRiga.size()));
+            if (r)
+                account_[{Istante(r->quando), r->livello, r->battuteMinuto, r->errori}] =
+                    c.account.empty() ? "uid " + std::to_string(c.uid) : c.account;
+        }
 }
 
 MedianeClasse Registro::mediane(const FiltroRegistro& filtro) const

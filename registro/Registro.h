@@ -9,6 +9,7 @@
 #include "registro/Classe.h"
 #include "registro/Tasti.h"
 #include "results/Lettura.h"
+#include "results/Raccolta.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,6 +40,9 @@ struct ProvaRegistrata {
     int errori = 0;
     int frasi = 0;
     std::string nome; // the name as written on this row
+    // The account that dropped it, where the class folder keeps its drops
+    // (empty for rows appended by the game itself).
+    std::string account;
 };
 
 enum class Tendenza { Nessuna, Su, Stabile, Giu };
@@ -121,6 +126,11 @@ public:
     const std::map<std::string, RiepilogoTasti>& tasti(const FiltroRegistro& filtro = {}) const;
     // The first and the last day with a row (yyyymmdd), when there is one.
     std::optional<std::pair<int, int>> giorni() const;
+
+    // Who dropped each exercise, from the teachers' archive of drops: the
+    // pupil's page shows it, so a result typed under a classmate's name
+    // from another's account shows.
+    void impostaConsegne(const std::vector<Consegna>& consegne);
 
     const Unioni& unioni() const { return unioni_; }
     // Merges pupil `unito` into pupil `resta` (folded names) and writes the
@@ -234,8 +244,11 @@ private:
     } lineeTesto_;
     std::vector<std::string> nomi_;     // every spelling seen
     std::vector<std::string> visibili_; // as shown
-    std::vector<std::string> chiavi_;   // folded
-    std::vector<std::string> finali_;   // folded, after merges
+    // The dropping account of an exercise, by its moment, level, rate and
+    // errors (the same in both tables, whatever the name's width).
+    std::map<std::tuple<std::int64_t, int, int, int>, std::string> account_;
+    std::vector<std::string> chiavi_; // folded
+    std::vector<std::string> finali_; // folded, after merges
     std::unordered_map<std::string, std::uint32_t> indiceNomi_;
     Unioni unioni_;
     std::string testoUnioni_;

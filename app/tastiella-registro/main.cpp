@@ -4,7 +4,9 @@
 // to, else asks for one.
 #include "registro/qt/FinestraRegistro.h"
 #include "registro/qt/Lingua.h"
+#include "results/FilePosix.h"
 #include "results/Percorso.h"
+#include "results/Raccolta.h"
 #include "results/Righe.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -99,6 +102,11 @@ int main(int argc, char** argv)
         }
     }
 
+    // A report printed from a script needs no screen: without one, the
+    // toolkit draws off screen instead of giving up.
+    if (!pdf.isEmpty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tastiella-registro"));
     if (inglese)
@@ -140,7 +148,17 @@ int main(int argc, char** argv)
         if (cartella.isEmpty())
             return 0;
     }
-    // A report to print needs the rows at once: no reading in the background.
+    // A report to print needs the rows at once: no reading in the background,
+    // and what the pupils dropped gathered first.
+    if (!pdf.isEmpty()) {
+        tastiella::FilePosix fs;
+        const std::string c = cartella.toStdString();
+        if (tastiella::HaCassetta(fs, c)) {
+            const auto r = tastiella::Raccogli(fs, c);
+            if (!r.ok())
+                std::fprintf(stderr, "tastiella-registro: %s\n", r.errore.c_str());
+        }
+    }
     finestra.apri(cartella, pdf.isEmpty() ? tastiella::FinestraRegistro::kSottofondoDa
                                           : std::numeric_limits<qint64>::max());
     finestra.show();

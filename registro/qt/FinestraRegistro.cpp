@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro/qt/FinestraRegistro.h"
 
+#include "registro/qt/Consegne.h"
 #include "registro/qt/Grafici.h"
 #include "registro/qt/Guida.h"
 #include "registro/qt/ModelliRegistro.h"
@@ -121,6 +122,17 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     statusBar()->addWidget(stato_, 1);
     statusBar()->addPermanentWidget(barra_);
     statusBar()->addPermanentWidget(illeggibili_);
+    consegne_ = new ConsegneRegistro(this);
+    statusBar()->addPermanentWidget(consegne_->etichetta());
+    connect(consegne_, &ConsegneRegistro::tabelleCambiate, this,
+            &FinestraRegistro::aggiornaDaiFile);
+    connect(consegne_, &ConsegneRegistro::consegneLette, this,
+            [this](std::shared_ptr<const std::vector<Consegna>> c) {
+                if (!registro_)
+                    return;
+                registro_->impostaConsegne(*c);
+                riempiAlunno();
+            });
     costruisciMenu();
 
     // Pupils finish in bursts; one read after the burst is enough.
@@ -198,6 +210,8 @@ void FinestraRegistro::costruisciMenu()
     aggiungi(
         alunni, tr("Alunno p&recedente"), [this] { alunnoVicino(-1); },
         QKeySequence(QStringLiteral("Alt+Left")));
+
+    consegne_->menu(menuBar());
 
     auto* aiuto = menuBar()->addMenu(tr("Aiu&to"));
     aggiungi(
@@ -423,6 +437,7 @@ void FinestraRegistro::aperto(std::shared_ptr<Registro> registro)
     registro_ = std::move(registro);
     sorveglia();
     sguardo_.start();
+    consegne_->segui(cartella());
     // The date filters start from the days the results span.
     seguiGiorni(true);
     riempiLivelli();
@@ -712,6 +727,22 @@ void FinestraRegistro::riempiAlunno()
                    .arg(Decimale(a->battuteMediana5), Decimale(mediane.battute),
                         Decimale(a->erroriPerEsercizio), Decimale(mediane.errori),
                         ParoleTendenza(a->tendenza)));
+    }
+    // Who dropped these exercises, where the folder keeps its drops; more
+    // than one account for one pupil is worth a look.
+    std::map<std::string, int> account;
+    for (const auto& e : storia)
+        if (!e.account.empty())
+            ++account[e.account];
+    storia_->setColumnHidden(ModelloStoria::cAccount, account.empty());
+    if (a && account.size() > 1) {
+        QStringList l;
+        for (const auto& [chi, quanti] : account)
+            l << tr("%1 (%n)", nullptr, quanti).arg(daStd(chi));
+        scrivi(cifreAlunno_, tr("Cifre dell'alunno"),
+               cifreAlunno_->text() + QLatin1Char('\n') +
+                   tr("Attenzione: esercizi consegnati da più account: %1")
+                       .arg(l.join(QStringLiteral(", "))));
     }
     modelloStoria_->imposta(storia);
     if (registro_ && a)

@@ -33,6 +33,7 @@ class QTableView;
 
 namespace tastiella {
 
+class ConsegneRegistro;
 class ModelloClasse;
 class ModelloStoria;
 class VistaTasti;
@@ -52,6 +53,8 @@ public:
     // Whether a folder is still being read.
     bool staLeggendo() const { return !registro_ && lettura_; }
     QString cartella() const;
+    // The gathering of the pupils' drops, where the folder has them.
+    ConsegneRegistro* consegne() const { return consegne_; }
 
     // The printouts as PDF files; false when the file cannot be written.
     bool salvaPdfClasse(const QString& file) const { return esporta_.salvaPdfClasse(file); }
@@ -140,6 +143,7 @@ private:
     QAction* azionePdfScheda_ = nullptr;
     QAction* azioneSepara_ = nullptr;
 
+    ConsegneRegistro* consegne_ = nullptr;
     EsportaStampa esporta_{this, [this] { return vista(); }};
     QFileSystemWatcher osservatore_;
     QTimer ritardo_;

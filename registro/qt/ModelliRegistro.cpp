@@ -281,6 +281,8 @@ QString ModelloStoria::titolo(int c)
         return Testi::tr("Frasi");
     case cNome:
         return Testi::tr("Nome scritto");
+    case cAccount:
+        return Testi::tr("Consegnato da");
     }
     return {};
 }
@@ -300,6 +302,8 @@ QString ModelloStoria::testo(const ProvaRegistrata& e, int c)
         return QString::number(e.frasi);
     case cNome:
         return QString::fromStdString(e.nome);
+    case cAccount:
+        return QString::fromStdString(e.account);
     }
     return {};
 }
@@ -324,7 +328,8 @@ QVariant ModelloStoria::data(const QModelIndex& i, int ruolo) const
     case Qt::AccessibleTextRole:
         return testo(e, i.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(i.column() == cData || i.column() == cNome
+        return QVariant::fromValue(i.column() == cData || i.column() == cNome ||
+                                           i.column() == cAccount
                                        ? Qt::AlignLeft | Qt::AlignVCenter
                                        : Qt::AlignRight | Qt::AlignVCenter);
     case RuoloOrdine:
@@ -341,6 +346,8 @@ QVariant ModelloStoria::data(const QModelIndex& i, int ruolo) const
             return e.frasi;
         case cNome:
             return QString::fromStdString(e.nome);
+        case cAccount:
+            return QString::fromStdString(e.account);
         }
     }
     return {};

@@ -76,7 +76,7 @@ private:
 class ModelloStoria : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Colonna { cData, cLivello, cBattute, cErrori, cFrasi, cNome, kColonne };
+    enum Colonna { cData, cLivello, cBattute, cErrori, cFrasi, cNome, cAccount, kColonne };
     using QAbstractTableModel::QAbstractTableModel;
 
     void imposta(std::vector<ProvaRegistrata> storia);

@@ -442,6 +442,16 @@ int carico(const std::vector<fs::path>& percorsi, int scrittori, int risultati,
         }
         std::printf("afterwards: %d results delivered from the journals\n", consegnati);
     }
+    if (FilePosix f; HaCassetta(f, percorsi[0])) {
+        // Dropped, not appended: the rows come with the teachers' gathering
+        // ("verifica" after it); here every writer must have delivered all.
+        std::printf("%d writers x %d results dropped into %s, %d writers saw a failure: %s\n",
+                    scrittori, risultati, (percorsi[0] / "consegne").c_str(), falliti,
+                    falliti == 0 ? "OK" : "FAILED");
+        std::error_code ec;
+        fs::remove_all(base, ec);
+        return falliti == 0 ? 0 : 1;
+    }
     Conti conti;
     const bool ok = verifica(percorsi[0], scrittori, risultati, true, conti, primo);
     std::string come;
