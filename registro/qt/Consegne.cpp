@@ -158,14 +158,17 @@ void ConsegneRegistro::finito(const Esito& e)
                                : tr("Archivio: %1").arg(QString::fromStdString(e.erroreArchivio)));
 
     if (e.ripristinato) {
-        if (e.ripristino.ok())
-            QMessageBox::information(finestra_, tr("Righe ripristinate"),
-                                     tr("%n righe rimesse nelle tabelle dall'archivio.", nullptr,
-                                        e.ripristino.aggiunte));
-        else
-            QMessageBox::warning(finestra_, tr("Righe non ripristinate"),
-                                 tr("Il ripristino non è riuscito: %1")
-                                     .arg(QString::fromStdString(e.ripristino.errore)));
+        auto* box = new QMessageBox(
+            e.ripristino.ok() ? QMessageBox::Information : QMessageBox::Warning,
+            e.ripristino.ok() ? tr("Righe ripristinate") : tr("Righe non ripristinate"),
+            e.ripristino.ok()
+                ? tr("%n righe rimesse nelle tabelle dall'archivio.", nullptr,
+                     e.ripristino.aggiunte)
+                : tr("Il ripristino non è riuscito: %1")
+                      .arg(QString::fromStdString(e.ripristino.errore)),
+            QMessageBox::Ok, finestra_);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     }
     // Rows removed or changed since they were gathered: said once for each
     // new loss, with the offer to put them back.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The register's window over the fixture course folder, read as a teacher
 // reads it: through the class table's cells.
+#include "registro/qt/Consegne.h"
 #include "registro/qt/FinestraRegistro.h"
 #include "registro/qt/ModelliRegistro.h"
+#include "results/Cassetta.h"
+#include "results/FilePosix.h"
 #include "results/Righe.h"
 
 #include <QAbstractScrollArea>
@@ -12,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +36,7 @@ private slots:
     void needsAttentionLevelsAndTheClassReport();
     void theKeyboardMovesFromPupilToPupil();
     void aLargeFolderIsReadInTheBackground();
+    void dropsAreGatheredWhileTheClassIsOpenAndLostRowsRestored();
 };
 
 namespace {
@@ -296,6 +302,95 @@ void TestFinestraRegistro::aLargeFolderIsReadInTheBackground()
     QTest::qWait(300);
     QCOMPARE(t->model()->rowCount(), 6);
     QVERIFY(f.windowTitle().contains(QStringLiteral("corso")));
+}
+
+// A protected class folder: the pupils' results wait in the drop until the
+// teacher's register, open on the class, gathers them; the pupil's page
+// tells which account dropped each; rows someone removes from the tables
+// are noticed and put back from the archive on the teacher's word.
+void TestFinestraRegistro::dropsAreGatheredWhileTheClassIsOpenAndLostRowsRestored()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::filesystem::path cartella = dir.path().toStdString();
+    std::filesystem::create_directory(cartella / "consegne");
+    FilePosix fs;
+    const auto imbuca = [&](const std::string& nome, int minuto) {
+        const DataOra q{2026, 12, 14, 9, minuto, 0};
+        const EsitoEsercizio e{nome, " Tastiella Liv2", 30 + minuto, 2, 4};
+        const Risultato r{cartella.string() + "/",
+                          {{std::string(kFileTesto), RigaTesto(e, q)},
+                           {std::string(kFileCsv), RigaCsv(e, q)},
+                           {std::string(kFileTasti), RigaTasti(e, q)}}};
+        const auto esito =
+            ImbucaRisultato(fs, cartella / "consegne",
+                            "20261214-09" + std::to_string(minuto) + "00-1.risultato", r);
+        QVERIFY2(esito.ok, esito.motivo.c_str());
+    };
+    imbuca("Rossi Anna", 10);
+    imbuca("Verdi Luca", 11);
+
+    FinestraRegistro f;
+    QVERIFY(f.apri(dir.path()));
+    f.show();
+    auto* t = f.tabellaClasse();
+    QTRY_COMPARE_WITH_TIMEOUT(t->model()->rowCount(), 2, 5000);
+    imbuca("Rossi Anna", 12);
+    f.consegne()->raccogliOra();
+    QTRY_COMPARE_WITH_TIMEOUT(f.tabellaClasse()->model()->index(0, 1).data().toInt() +
+                                  f.tabellaClasse()->model()->index(1, 1).data().toInt(),
+                              3, 5000);
+    QTRY_VERIFY(!f.consegne()->inCorso());
+
+    f.mostraAlunno(QStringLiteral("rossi anna"));
+    auto* s = f.tabellaStoria();
+    QTRY_COMPARE(s->model()->rowCount(), 2);
+    QVERIFY(!s->isColumnHidden(ModelloStoria::cAccount));
+    const QString account = QString::fromStdString(fs.nomeUtente(fs.utente()));
+    QCOMPARE(colonna(s, ModelloStoria::cAccount), (QStringList{account, account}));
+
+    // A pupil's row removed from both tables.
+    const QByteArray csv = [&] {
+        QFile c(dir.filePath("DatiLett.csv"));
+        return c.open(QIODevice::ReadOnly) ? c.readAll() : QByteArray();
+    }();
+    for (const char* nome : {"DatiLett.csv", "DatiLett.txt"}) {
+        QFile file(dir.filePath(nome));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> righe = file.readAll().split('\n');
+        file.close();
+        righe.removeAt(1);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(righe.join('\n'));
+    }
+    f.consegne()->raccogliOra();
+    QMessageBox* offerta = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((offerta =
+                                  [] {
+                                      for (auto* w : QApplication::topLevelWidgets())
+                                          if (auto* b = qobject_cast<QMessageBox*>(w);
+                                              b && b->isVisible())
+                                              return b;
+                                      return static_cast<QMessageBox*>(nullptr);
+                                  }()) != nullptr,
+                             5000);
+    QVERIFY(offerta->text().contains(QStringLiteral("2 righe")));
+    QVERIFY(f.consegne()->etichetta()->text().contains(QStringLiteral("mancano")));
+    offerta->buttons().first()->click(); // Ripristina
+    QTRY_VERIFY_WITH_TIMEOUT(
+        f.consegne()->etichetta()->text().contains(QStringLiteral("3 raccolte")) &&
+            !f.consegne()->etichetta()->text().contains(QStringLiteral("mancano")),
+        5000);
+    // The restored row comes back at the end: the same rows, in another order.
+    QFile c(dir.filePath("DatiLett.csv"));
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    QList<QByteArray> prima = csv.split('\n'), dopo = c.readAll().split('\n');
+    std::sort(prima.begin(), prima.end());
+    std::sort(dopo.begin(), dopo.end());
+    QCOMPARE(dopo, prima);
+    for (auto* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w))
+            b->close();
 }
 
 QTEST_MAIN(TestFinestraRegistro)
