@@ -11,6 +11,7 @@
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +53,12 @@ unsigned leggiUmask()
     const mode_t u = ::umask(022);
     ::umask(u);
     return static_cast<unsigned>(u);
+}
+
+bool haAclPredefinito(const std::filesystem::path& cartella)
+{
+    const std::filesystem::path c = cartella.empty() ? std::filesystem::path(".") : cartella;
+    return ::getxattr(c.c_str(), "system.posix_acl_default", nullptr, 0) > 0;
 }
 
 std::string primaRiga(const char* file)
@@ -107,7 +114,10 @@ int FilePosix::apri(const std::filesystem::path& file, Apertura modo, unsigned p
     // appending; the folder's group and default ACL still apply. A shared
     // file is never made less open than the umask asks: in a plain 1777
     // folder with no shared group, umask 000 is what lets a second account in.
-    if (modo == Apertura::CreaEsclusivo) {
+    // A folder with a default ACL says itself who may do what with what is
+    // made there (a protected class folder lets no other account in): a
+    // mode set now would override it, so it is left to the ACL.
+    if (modo == Apertura::CreaEsclusivo && !haAclPredefinito(file.parent_path())) {
         unsigned modoFile = permessi;
         if (permessi & S_IWGRP)
             modoFile |= 0666 & ~umask_;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tastiella {
 namespace {
@@ -213,6 +214,27 @@ TEST_F(Cassetta, GatheringAppendsEachResultOnceInTheOrderTheyEnded)
     EXPECT_EQ(archivio[0].uid, ::geteuid());
     EXPECT_EQ(archivio[0].risultato.righe[1].riga, RigaCsv(esito(1), alle(5)));
     EXPECT_FALSE(fs::exists(corso / "DatiLett.lock"));
+}
+
+// The folder's default ACL keeps everyone else out of what the gathering
+// makes there, whatever the umask of the teacher who ran it.
+TEST_F(Cassetta, WhatTheGatheringMakesFollowsTheFoldersDefaultAcl)
+{
+    const std::string comando =
+        "setfacl -d -m u::rwx,g::rwx,o::--- '" + corso.string() + "' 2>/dev/null";
+    if (std::system(comando.c_str()) != 0)
+        GTEST_SKIP() << "no setfacl, or no ACLs on " << corso;
+    ASSERT_EQ(registra(1, alle(5)), Salvataggio::Salvato);
+    const mode_t prima = ::umask(022);
+    const auto r = Raccogli(file, corso);
+    ::umask(prima);
+    ASSERT_TRUE(r.ok()) << r.errore;
+    for (const char* nome :
+         {"DatiLett.txt", "DatiLett.csv", "DatiTasti.csv", "archivio/raccolte.txt"}) {
+        struct stat st;
+        ASSERT_EQ(::stat((corso / nome).c_str(), &st), 0) << nome;
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << nome;
+    }
 }
 
 struct CasoConsegna {
