@@ -37,6 +37,11 @@ attesi=(
   sbin/tastiella-prepara-classe
   share/man/man8/tastiella-prepara-classe.8
   share/man/it/man8/tastiella-prepara-classe.8
+  bin/tastiella-raccogli
+  share/man/man1/tastiella-raccogli.1
+  share/man/it/man1/tastiella-raccogli.1
+  lib/systemd/system/tastiella-raccogli@.service
+  lib/systemd/system/tastiella-raccogli@.timer
   bin/tastiella-registro
   share/applications/it.tastiella.Registro.desktop
   share/icons/hicolor/scalable/apps/tastiella-registro.svg
@@ -140,6 +145,8 @@ else
     usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
     usr/share/man/man6/tastiella.6.gz usr/share/man/it/man6/tastiella.6.gz \
     usr/share/man/man8/tastiella-prepara-classe.8.gz usr/share/doc/tastiella/copyright \
+    usr/bin/tastiella-raccogli usr/share/man/man1/tastiella-raccogli.1.gz \
+    lib/systemd/system/tastiella-raccogli@.service lib/systemd/system/tastiella-raccogli@.timer \
     usr/share/doc/tastiella/changelog.gz usr/share/doc/tastiella/LEGGIMI.md \
     usr/share/doc/tastiella/percorso.txt.esempio usr/share/icons/hicolor/48x48/apps/tastiella.png; do
     grep -q " \./$f\$" <<<"$contenuto" || fallito "tastiella lacks /$f"
