@@ -738,7 +738,7 @@ void FinestraRegistro::riempiAlunno()
     if (a && account.size() > 1) {
         QStringList l;
         for (const auto& [chi, quanti] : account)
-            l << tr("%1 (%n)", nullptr, quanti).arg(daStd(chi));
+            l << QStringLiteral("%1 (%2)").arg(daStd(chi)).arg(quanti);
         scrivi(cifreAlunno_, tr("Cifre dell'alunno"),
                cifreAlunno_->text() + QLatin1Char('\n') +
                    tr("Attenzione: esercizi consegnati da più account: %1")

@@ -313,6 +313,10 @@
         <source>B/m</source>
         <translation>KPM</translation>
     </message>
+    <message>
+        <source>Consegnato da</source>
+        <translation>Dropped by</translation>
+    </message>
 </context>
 <context>
     <name>Registro</name>
@@ -654,6 +658,136 @@ Try “tastiella-registro --help”.</translation>
     <message>
         <source>non riesco a scrivere «%1».</source>
         <translation>cannot write “%1”.</translation>
+    </message>
+</context>
+<context>
+    <name>tastiella::ConsegneRegistro</name>
+    <message>
+        <source>Consegne degli alunni</source>
+        <translation>Pupils&apos; drops</translation>
+    </message>
+    <message>
+        <source>&amp;Consegne</source>
+        <translation>&amp;Drops</translation>
+    </message>
+    <message>
+        <source>&amp;Raccogli le consegne adesso</source>
+        <translation>&amp;Gather the drops now</translation>
+    </message>
+    <message>
+        <source>Consegne &amp;messe da parte…</source>
+        <translation>Drops &amp;set aside…</translation>
+    </message>
+    <message>
+        <source>R&amp;ipristina le righe mancanti…</source>
+        <translation>&amp;Restore the missing rows…</translation>
+    </message>
+    <message>
+        <source>Consegne: raccolta in corso…</source>
+        <translation>Drops: gathering…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Consegne: %n raccolte</source>
+        <translation>
+            <numerusform>Drops: %n gathered</numerusform>
+            <numerusform>Drops: %n gathered</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messe da parte</source>
+        <translation>
+            <numerusform>%n set aside</numerusform>
+            <numerusform>%n set aside</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n in attesa</source>
+        <translation>
+            <numerusform>%n waiting</numerusform>
+            <numerusform>%n waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n righe mancano dalle tabelle</source>
+        <translation>
+            <numerusform>%n row missing from the tables</numerusform>
+            <numerusform>%n rows missing from the tables</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> · raccolta non riuscita: %1</source>
+        <translation> · gathering failed: %1</translation>
+    </message>
+    <message>
+        <source>Archivio: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source>Righe ripristinate</source>
+        <translation>Rows restored</translation>
+    </message>
+    <message>
+        <source>Righe non ripristinate</source>
+        <translation>Rows not restored</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n righe rimesse nelle tabelle dall&apos;archivio.</source>
+        <translation>
+            <numerusform>%n row put back into the tables from the archive.</numerusform>
+            <numerusform>%n rows put back into the tables from the archive.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Il ripristino non è riuscito: %1</source>
+        <translation>The restore failed: %1</translation>
+    </message>
+    <message>
+        <source>Righe mancanti</source>
+        <translation>Missing rows</translation>
+    </message>
+    <message numerus="yes">
+        <source>Nelle tabelle della classe mancano %n righe di risultati consegnati: qualcuno le ha tolte o cambiate. L&apos;archivio delle consegne le ha ancora.
+
+Rimetterle in fondo alle tabelle?</source>
+        <translation>
+            <numerusform>The class&apos;s tables are missing %n row of dropped results: somebody removed or changed it. The archive of drops still has it.
+
+Put it back at the end of the tables?</numerusform>
+            <numerusform>The class&apos;s tables are missing %n rows of dropped results: somebody removed or changed them. The archive of drops still has them.
+
+Put them back at the end of the tables?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Ripristina</source>
+        <translation>&amp;Restore</translation>
+    </message>
+    <message>
+        <source>&amp;Non ora</source>
+        <translation>&amp;Not now</translation>
+    </message>
+    <message>
+        <source>Consegne messe da parte</source>
+        <translation>Drops set aside</translation>
+    </message>
+    <message>
+        <source>Nessuna consegna messa da parte.</source>
+        <translation>No drop set aside.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file nella cartella delle consegne non sono risultati del gioco (o non dell&apos;account che li ha lasciati): non entrano nelle tabelle.</source>
+        <translation>
+            <numerusform>%n file in the drop folder is not a result of the game (or not of the account that left it): it does not go into the tables.</numerusform>
+            <numerusform>%n files in the drop folder are not results of the game (or not of the account that left them): they do not go into the tables.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ripristina le righe mancanti</source>
+        <translation>Restore the missing rows</translation>
+    </message>
+    <message>
+        <source>Rimettere in fondo alle tabelle le righe dell&apos;archivio delle consegne che non ci sono più? Le righe presenti restano come sono.</source>
+        <translation>Put back at the end of the tables the rows of the drop archive that are no longer there? The rows there stay as they are.</translation>
     </message>
 </context>
 <context>
@@ -1007,6 +1141,10 @@ Which name stays?</translation>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Registro di Tastiella&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;I risultati di una classe a colpo d&apos;occhio: legge i file DatiLett.csv e DatiLett.txt della cartella del corso senza mai modificarli.&lt;/p&gt;&lt;p&gt;Licenza GPL-3.0 o successiva.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;Tastiella Register&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;A class&apos;s results at a glance: it reads the files DatiLett.csv and DatiLett.txt of the course folder and never changes them.&lt;/p&gt;&lt;p&gt;Licence GPL-3.0 or later.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Attenzione: esercizi consegnati da più account: %1</source>
+        <translation>Warning: exercises dropped by more than one account: %1</translation>
     </message>
 </context>
 </TS>

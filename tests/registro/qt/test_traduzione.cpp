@@ -63,7 +63,8 @@ QList<Voce> leggiTs(const QString& file)
             voci.last().sorgente = x.readElementText();
         } else if (x.name() == QLatin1String("translation")) {
             voci.last().tipo = x.attributes().value(QLatin1String("type")).toString();
-            voci.last().traduzione = x.readElementText();
+            // A text with a number (%n) has one form per number.
+            voci.last().traduzione = x.readElementText(QXmlStreamReader::IncludeChildElements);
         }
     }
     return voci;
