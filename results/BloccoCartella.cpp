@@ -169,9 +169,16 @@ bool BloccoCartella::creaNostro(int& errore)
     errore = fs_.apri(file_, Apertura::CreaEsclusivo, 0664, fd);
     if (errore != 0)
         return false;
-    // The content is for the teacher and the stale rule; the name is the lock.
+    // The content is for the teacher and the stale rule; the name is the
+    // lock. One that cannot even be written (a full disk) is no lock of
+    // ours: left, it would read as taken by somebody else.
     contenuto_ = contenutoAdesso();
-    scriviContenuto(fd, contenuto_);
+    if (const int e = scriviContenuto(fd, contenuto_)) {
+        fs_.chiudi(fd);
+        fs_.rimuovi(file_);
+        errore = e;
+        return false;
+    }
     fs_.chiudi(fd);
     scrittoA_ = fs_.monotono();
     preso_ = true;

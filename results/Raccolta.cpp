@@ -346,6 +346,13 @@ EsitoRaccolta Raccogli(FileSistema& fs, const std::filesystem::path& cartella,
         BloccoCartella blocco(fs, cartella / std::string(kFileBlocco), kAttesaBlocco, fermata);
         if (!blocco.preso()) {
             esito.errore = blocco.motivo();
+            // How many wait, for the teacher: the ledger read without the lock.
+            std::string ignora;
+            const Libro libro = leggiLibro(fs, fileLibro, ignora);
+            int e = 0;
+            for (const std::string& nome : elencaOVuoto(fs, cassetta, e))
+                esito.restano += !nome.empty() && nome[0] != kInizioProvvisorio &&
+                                 !libro.fatte.count(nome);
             return esito;
         }
         Libro libro = leggiLibro(fs, fileLibro, esito.errore);

@@ -3,6 +3,7 @@
 // own, the teachers gather the drops into the tables, keep them in their
 // archive and can rebuild the tables from it. Walked through hostile drops
 // and failures at every step.
+#include "results/BloccoCartella.h"
 #include "results/Cassetta.h"
 #include "results/Chiusura.h"
 #include "results/Giornale.h"
@@ -371,6 +372,9 @@ TEST_P(GuastiRaccolta, StopWithAReasonAndTheNextRoundLeavesEachResultOnce)
     file.guasti.push_back(GetParam().guasto);
     const auto guasto = Raccogli(file, corso);
     EXPECT_FALSE(guasto.ok());
+    // The disk's own error reaches the teacher, whichever step met it.
+    EXPECT_NE(guasto.errore.find(DescriviErrore(GetParam().guasto.errore)), std::string::npos)
+        << guasto.errore;
     EXPECT_GT(guasto.restano, 0);
     file.guasti.clear();
     const auto dopo = Raccogli(file, corso);
@@ -386,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoGuasto{"MetaRigaDiTesto", {Op::Scrivi, "DatiLett.txt", ENOSPC, 1, 130}},
                       CasoGuasto{"SecondaRigaCsv", {Op::Scrivi, "DatiLett.csv", ENOSPC, 1, 110}},
                       CasoGuasto{"Tasti", {Op::Scrivi, "DatiTasti.csv", EIO}},
-                      CasoGuasto{"Libro", {Op::Scrivi, "raccolte.txt", ENOSPC, 1, 20}}),
+                      CasoGuasto{"Libro", {Op::Scrivi, "raccolte.txt", ENOSPC, 1, 20}},
+                      CasoGuasto{"BloccoDellaCartella", {Op::Scrivi, "DatiLett.lock", ENOSPC}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Tables emptied, or a row removed, by whoever could: the archive tells how
