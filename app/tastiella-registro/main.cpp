@@ -109,6 +109,7 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tastiella-registro"));
+    QApplication::setOrganizationName(QStringLiteral("tastiella"));
     if (inglese)
         QApplication::installTranslator(&traduzione);
     QApplication::setApplicationDisplayName(

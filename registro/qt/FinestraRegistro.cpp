@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -148,7 +151,20 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     // seconds, which reads only the new bytes, catches those too.
     sguardo_.setInterval(kSguardoMs);
     connect(&sguardo_, &QTimer::timeout, this, &FinestraRegistro::aggiornaDaiFile);
-    resize(1100, 650);
+    // Where the teacher left it, at the size it had; the first time, most of
+    // the screen, so names are not cut short.
+    const QByteArray geometria =
+        QSettings().value(QStringLiteral("finestra/geometria")).toByteArray();
+    if (geometria.isEmpty() || !restoreGeometry(geometria)) {
+        const QRect schermo = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+        resize(std::max(1100, schermo.width() * 4 / 5), std::max(650, schermo.height() * 4 / 5));
+    }
+}
+
+void FinestraRegistro::closeEvent(QCloseEvent* evento)
+{
+    QSettings().setValue(QStringLiteral("finestra/geometria"), saveGeometry());
+    QMainWindow::closeEvent(evento);
 }
 
 FinestraRegistro::~FinestraRegistro()

@@ -73,6 +73,9 @@ public slots:
     // Reads what the game appended since and shows it.
     void aggiornaDaiFile();
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     void aperto(std::shared_ptr<Registro> registro);
     void costruisciMenu();

@@ -3,6 +3,8 @@
 
 #include "registro/Esporta.h"
 
+#include <QLocale>
+
 #include <QBrush>
 #include <QColor>
 #include <QCoreApplication>
@@ -29,7 +31,11 @@ QString DataBreve(const DataOra& d)
 
 QString Decimale(double v)
 {
-    return QString::fromStdString(NumeroDecimale(v));
+    // A decimal comma in Italian, the reader's point in English.
+    QString t = QString::fromStdString(NumeroDecimale(v));
+    if (QLocale().language() == QLocale::English)
+        t.replace(QLatin1Char(','), QLocale().decimalPoint());
+    return t;
 }
 
 QString Quanti(long long n, const char* uno, const char* molti)
