@@ -161,11 +161,10 @@ void ConsegneRegistro::finito(const Esito& e)
         auto* box = new QMessageBox(
             e.ripristino.ok() ? QMessageBox::Information : QMessageBox::Warning,
             e.ripristino.ok() ? tr("Righe ripristinate") : tr("Righe non ripristinate"),
-            e.ripristino.ok()
-                ? tr("%n righe rimesse nelle tabelle dall'archivio.", nullptr,
-                     e.ripristino.aggiunte)
-                : tr("Il ripristino non è riuscito: %1")
-                      .arg(QString::fromStdString(e.ripristino.errore)),
+            e.ripristino.ok() ? tr("%n righe rimesse nelle tabelle dall'archivio.", nullptr,
+                                   e.ripristino.aggiunte)
+                              : tr("Il ripristino non è riuscito: %1")
+                                    .arg(QString::fromStdString(e.ripristino.errore)),
             QMessageBox::Ok, finestra_);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -231,7 +231,10 @@ void FinestraRegistro::costruisciMenu()
 
     auto* aiuto = menuBar()->addMenu(tr("Aiu&to"));
     aggiungi(
-        aiuto, tr("&Guida"), [this] { MostraGuida(this); }, QKeySequence(Qt::Key_F1));
+        aiuto, tr("&Guida del registro"), [this] { MostraGuida(this, IndirizzoGuidaRegistro()); },
+        QKeySequence(Qt::Key_F1));
+    aggiungi(aiuto, tr("Guida per l'&insegnante (installare, laboratorio, anno scolastico)"),
+             [this] { MostraGuida(this); });
     aggiungi(aiuto, tr("&Informazioni sul Registro di Tastiella"), &FinestraRegistro::informazioni);
     azioneScheda_->setEnabled(false);
     azionePdfScheda_->setEnabled(false);

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLocale>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -21,14 +22,23 @@ QUrl IndirizzoGuida()
     return QUrl(QStringLiteral("qrc:/guida/LEGGIMI.md"));
 }
 
+QUrl IndirizzoGuidaRegistro()
+{
+    // The register speaks English exactly where its locale is English.
+    return QUrl(QLocale().language() == QLocale::English
+                    ? QStringLiteral("qrc:/guida/doc/registro/guida.en.md")
+                    : QStringLiteral("qrc:/guida/doc/registro/guida.md"));
+}
+
 QTextBrowser* MostraGuida(QWidget* registro, const QUrl& guida)
 {
-    constexpr const char* kNome = "tastiella-guida";
-    auto* finestra = registro->findChild<QDialog*>(QString::fromLatin1(kNome));
+    // One window per guide.
+    const QString kNome = QStringLiteral("tastiella-guida-") + guida.fileName();
+    auto* finestra = registro->findChild<QDialog*>(kNome);
     if (!finestra) {
         // Not modal: the teacher reads it while working in the register.
         finestra = new QDialog(registro);
-        finestra->setObjectName(QString::fromLatin1(kNome));
+        finestra->setObjectName(kNome);
         finestra->setWindowTitle(Testi::tr("Guida del Registro di Tastiella"));
         auto* testo = new QTextBrowser(finestra);
         testo->setAccessibleName(Testi::tr("Guida"));

@@ -897,10 +897,6 @@ Put them back at the end of the tables?</numerusform>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>&amp;Guida</source>
-        <translation>&amp;Guide</translation>
-    </message>
-    <message>
         <source>&amp;Informazioni sul Registro di Tastiella</source>
         <translation>&amp;About Tastiella Register</translation>
     </message>
@@ -1145,6 +1141,14 @@ Which name stays?</translation>
     <message>
         <source>Attenzione: esercizi consegnati da più account: %1</source>
         <translation>Warning: exercises dropped by more than one account: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Guida del registro</source>
+        <translation>Register &amp;guide</translation>
+    </message>
+    <message>
+        <source>Guida per l&apos;&amp;insegnante (installare, laboratorio, anno scolastico)</source>
+        <translation>&amp;Teacher&apos;s guide (installing, the lab, the school year; in Italian)</translation>
     </message>
 </context>
 </TS>

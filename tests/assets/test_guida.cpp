@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextFragment>
@@ -13,6 +14,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tastiella {
 namespace {
@@ -40,6 +43,33 @@ TEST(Guida, OpensWithEveryPartAndEveryPicture)
         const QImage immagine = risorsa.value<QImage>();
         EXPECT_FALSE(immagine.isNull() && risorsa.value<QPixmap>().isNull()) << nome.toStdString();
     }
+}
+
+// F1's guide is the register's own: its tabs, the reasons to follow a
+// pupil, the drops, in the register's language.
+TEST(Guida, TheRegistersOwnGuideTellsItsTabsAndReasons)
+{
+    struct Caso {
+        QLocale lingua;
+        std::vector<const char*> parti;
+    };
+    for (const Caso& c :
+         {Caso{QLocale(QLocale::Italian),
+               {"Da seguire", "Per livello", "Lettere", "DatiTasti.csv", "Consegne", "lezioni",
+                "Registro-unioni.txt"}},
+          Caso{QLocale(QLocale::English),
+               {"Needs attention", "By level", "Letters", "DatiTasti.csv", "Drops", "lessons"}}}) {
+        QLocale::setDefault(c.lingua);
+        QWidget registro;
+        QTextBrowser* guida = MostraGuida(&registro, IndirizzoGuidaRegistro());
+        ASSERT_NE(guida, nullptr);
+        const QString testo = guida->document()->toPlainText();
+        for (const char* parte : c.parti)
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(parte))) << parte;
+        // Not the teacher's guide, which opens at installing the game.
+        EXPECT_FALSE(testo.contains(QStringLiteral("make pacchetto")));
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(Guida, ASecondCallBringsBackTheSameWindow)
