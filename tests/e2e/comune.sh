@@ -59,3 +59,117 @@ avvia_e_attendi() {
   rm -f "$errori"
   return 1
 }
+
+# ---- A pupil's exercise, from the keyboard alone --------------------------
+# The functions below drive the game's main window PRINCIPALE, whose title
+# (and the exercise window's) matches TITOLO: both set by the caller.
+
+# xdotool types a letter missing from the keyboard map (the ò of a name) by
+# binding it to a spare key for a moment; a program slow to read the key
+# under load then finds the binding gone and gets no letter. The letter gets
+# a key of its own for the whole run instead.
+lega_o_accentata() {
+  local libero
+  libero=$(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" { n = $2 } END { print n }')
+  [ -n "$libero" ] || fallito "no spare key in the keyboard map"
+  xmodmap -e "keycode $libero = ograve Ograve"
+}
+
+# START holds the focus on the main window: Space presses it, and the name
+# box takes the keyboard; the name $1 is typed and confirmed.
+premi_start_e_nome() {
+  aspetta_fuoco "$PRINCIPALE" || fallito "the main window does not hold the keyboard"
+  xdotool key space
+  local box
+  box=$(aspetta_finestra '^Inserimento nome alunno$' 30) || fallito "START did not ask the name"
+  aspetta_fuoco "$box" || fallito "the name box did not take the keyboard"
+  xdotool key ctrl+a
+  # The accented letter goes by its own key (lega_o_accentata): "xdotool
+  # type" decodes the text by the locale, and under C or when rebinding under
+  # load it can lose it.
+  local resto=$1
+  while [[ $resto == *ò* ]]; do
+    xdotool type --delay 30 "${resto%%ò*}"
+    xdotool key ograve
+    resto=${resto#*ò}
+  done
+  [ -z "$resto" ] || xdotool type --delay 30 "$resto"
+  # The exercise clock starts at this Return: so does the test's stopwatch.
+  AVVIO_NS=$(date +%s%N)
+  xdotool key Return
+  local fine=$((SECONDS + 30))
+  while visibile '^Inserimento nome alunno$' && [ $SECONDS -lt $fine ]; do sleep 0.1; done
+}
+
+# The exercise window: the one visible window with the caption that is not
+# the main window.
+finestra_esercizio() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$TITOLO" 2>/dev/null); do
+    [ "$id" != "$PRINCIPALE" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# Waits for the exercise window after START (its id in `esercizio`): it
+# takes the keyboard itself.
+aspetta_esercizio() {
+  esercizio=""
+  local fine=$((SECONDS + 30))
+  while [ $SECONDS -lt $fine ]; do
+    esercizio=$(finestra_esercizio) && break
+    sleep 0.1
+  done
+  [ -n "$esercizio" ] || fallito "the exercise window did not show"
+  aspetta_fuoco "$esercizio" || fallito "the exercise window did not take the keyboard"
+}
+
+# Types the alphabet round and round into the exercise just started (the
+# test never reads the phrase from inside the program) until the command
+# given says the exercise ended, within 4 minutes; `tasti` counts the keys.
+batti_fino_a() {
+  local inizio=$SECONDS
+  local alfabeto='a b c d e f g h i j k l m n o p q r s t u v w x y z space'
+  tasti=0
+  sleep 1.2 # the pause before the first phrase
+  until "$@"; do
+    [ $((SECONDS - inizio)) -lt 240 ] || fallito "the exercise did not end within 4 minutes"
+    # shellcheck disable=SC2086
+    xdotool key --delay 4 $alfabeto
+    tasti=$((tasti + 27))
+  done
+}
+
+# The keys typed after the end of an exercise reach the main window, where a
+# space presses START again: cancel every name box that opens until the
+# program has been quiet for two seconds with the main window in front. Such
+# a box comes from keys racing the end of the exercise, not from the pupil's
+# path, so when the keyboard has not reached it the test hands it over, as a
+# window manager would.
+annulla_nomi_vaganti() {
+  local quieto=0 fine=$((SECONDS + 60)) box
+  while [ $quieto -lt 20 ] && [ $SECONDS -lt $fine ]; do
+    if visibile '^Inserimento nome alunno$'; then
+      box=$(aspetta_finestra '^Inserimento nome alunno$' 2) || continue
+      aspetta_fuoco "$box" 3 || xdotool windowfocus --sync "$box" 2>/dev/null || true
+      xdotool key Escape
+      quieto=0
+    elif finestra_esercizio >/dev/null; then
+      quieto=0
+    else
+      quieto=$((quieto + 1))
+    fi
+    sleep 0.1
+  done
+}
+
+# Esc on the main window ends the program PID.
+chiudi_con_esc() {
+  aspetta_fuoco "$PRINCIPALE" || fallito "the main window did not take the keyboard back"
+  xdotool key Escape
+  for _ in $(seq 1 50); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  ! kill -0 "$PID" 2>/dev/null || fallito "Esc on the main window did not end the program"
+}
