@@ -351,8 +351,8 @@ EsitoRaccolta Raccogli(FileSistema& fs, const std::filesystem::path& cartella,
             const Libro libro = leggiLibro(fs, fileLibro, ignora);
             int e = 0;
             for (const std::string& nome : elencaOVuoto(fs, cassetta, e))
-                esito.restano += !nome.empty() && nome[0] != kInizioProvvisorio &&
-                                 !libro.fatte.count(nome);
+                esito.restano +=
+                    !nome.empty() && nome[0] != kInizioProvvisorio && !libro.fatte.count(nome);
             return esito;
         }
         Libro libro = leggiLibro(fs, fileLibro, esito.errore);
