@@ -7,6 +7,7 @@
 #include "common/Servizi.h"
 #include "registro/Alunni.h"
 #include "registro/Classe.h"
+#include "registro/Obiettivi.h"
 #include "registro/Tasti.h"
 #include "results/Lettura.h"
 #include "results/Raccolta.h"
@@ -65,6 +66,23 @@ struct RiepilogoAlunno {
     std::map<int, FigureLivello> livelli;
     int stessoLivello = 0;                  // the latest exercises at livelloUltimo, in a row
     std::vector<Segnalazione> segnalazioni; // why the teacher should look
+};
+
+// The targets at one level for the class or a pupil: what the register
+// proposes from the class under the filter, what the teacher set for the
+// whole class and for the pupil, and what the flags go by.
+struct ObiettiviLivello {
+    int livello = 0;
+    Obiettivo proposto;
+    ObiettivoImpostato classe, alunno;
+    Obiettivo inVigore;
+};
+
+// The minutes of practice a week the teacher asks: of the class, and of
+// the pupil where set apart.
+struct MinutiSettimana {
+    std::optional<int> classe, alunno;
+    std::optional<int> inVigore() const { return alunno ? alunno : classe; }
 };
 
 struct FiltroRegistro {
@@ -132,6 +150,18 @@ public:
     // from another's account shows.
     void impostaConsegne(const std::vector<Consegna>& consegne);
 
+    // The teacher's targets as the file holds them.
+    const Obiettivi& obiettivi() const { return obiettivi_; }
+    // The targets at each level, 1 to kNumeroLivelli and any other with
+    // rows, for a pupil (folded name after merges) or the class (empty).
+    std::vector<ObiettiviLivello> obiettiviPer(const std::string& chiave,
+                                               const FiltroRegistro& filtro = {}) const;
+    MinutiSettimana minutiSettimana(const std::string& chiave) const;
+    // Applies a change to the targets file under the folder's lock, to the
+    // file as it is then, so another teacher's change made meanwhile stays;
+    // an Italian reason on failure, empty on success.
+    std::string cambiaObiettivi(const std::function<void(Obiettivi&)>& cambio);
+
     const Unioni& unioni() const { return unioni_; }
     // Merges pupil `unito` into pupil `resta` (folded names) and writes the
     // merges file; an Italian reason on failure, empty on success.
@@ -193,8 +223,14 @@ private:
     void riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& nomi,
                   const SoglieDaSeguire& soglie) const;
     bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
+    struct Cache;
     // Adds the flags that need the whole class.
-    void segnala(std::vector<RiepilogoAlunno>& classe, const FiltroRegistro& filtro) const;
+    void segnala(std::vector<RiepilogoAlunno>& classe, const FiltroRegistro& filtro,
+                 const Cache& c) const;
+    // The targets file by folded name after merges ("" for the class).
+    std::map<std::string, ObiettiviDi> obiettiviRisolti() const;
+    // Reads the targets file when it changed; whether it did.
+    bool leggiObiettivi();
     // The class under one filter (the search aside), kept while the rows
     // are only appended: a search keystroke, a pupil shown, a chart drawn or
     // a row appended do not go through a large folder's rows again.
@@ -207,6 +243,11 @@ private:
         std::size_t righeViste = 0, nomiVisti = 0;
         std::unordered_map<std::string, std::vector<std::uint32_t>> grafie;
         std::map<std::string, DatiAlunno> alunni; // by folded name
+        // The days (yyyymmdd, in order) on which each pupil played, at any
+        // level, and how many exercises: the class's lessons are the days
+        // its pupils played.
+        std::unordered_map<std::string, std::vector<std::pair<int, int>>> presenze;
+        std::uint64_t obiettivi = 0;
         std::optional<std::vector<RiepilogoAlunno>> classe;
     };
     const Cache& pronta(const FiltroRegistro& filtro) const;
@@ -252,6 +293,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> indiceNomi_;
     Unioni unioni_;
     std::string testoUnioni_;
+    Obiettivi obiettivi_;
+    std::string testoObiettivi_;
+    std::uint64_t versioneObiettivi_ = 0; // counts the changes of the targets
 };
 
 } // namespace tastiella

@@ -2,6 +2,7 @@
 #include "registro/qt/FinestraRegistro.h"
 
 #include "registro/qt/Consegne.h"
+#include "registro/qt/DialogoObiettivi.h"
 #include "registro/qt/Grafici.h"
 #include "registro/qt/Guida.h"
 #include "registro/qt/ModelliRegistro.h"
@@ -219,6 +220,7 @@ void FinestraRegistro::costruisciMenu()
              QKeySequence(QStringLiteral("Ctrl+U")));
     azioneSepara_ = aggiungi(alunni, tr("&Separa l'alunno…"), &FinestraRegistro::separa);
     aggiungi(alunni, tr("&Possibili doppioni…"), &FinestraRegistro::doppioni);
+    aggiungi(alunni, tr("&Obiettivi…"), [this] { obiettivi({}); });
     alunni->addSeparator();
     aggiungi(
         alunni, tr("Alunno s&uccessivo"), [this] { alunnoVicino(1); },
@@ -288,18 +290,19 @@ QWidget* FinestraRegistro::costruisciClasse()
     filtri->addSpacing(12);
     daSeguire_ = new QCheckBox(tr("Solo da s&eguire"));
     daSeguire_->setAccessibleName(tr("Solo gli alunni da seguire"));
-    auto* etichettaGiorni = new QLabel(tr("Assente da &giorni:"));
-    giorniAssenza_ = new QSpinBox;
-    giorniAssenza_->setRange(0, 365);
-    giorniAssenza_->setValue(SoglieDaSeguire{}.giorniAssenza);
-    giorniAssenza_->setSpecialValueText(tr("mai"));
-    giorniAssenza_->setAccessibleName(tr("Giorni senza esercizi per dirlo assente"));
-    giorniAssenza_->setToolTip(tr(
-        "Contati dall'ultimo esercizio della cartella, non da oggi; 0: non segnalare le assenze"));
-    etichettaGiorni->setBuddy(giorniAssenza_);
+    auto* etichettaLezioni = new QLabel(tr("Assente da &lezioni:"));
+    lezioniAssenza_ = new QSpinBox;
+    lezioniAssenza_->setRange(0, 100);
+    lezioniAssenza_->setValue(SoglieDaSeguire{}.lezioniAssenza);
+    lezioniAssenza_->setSpecialValueText(tr("mai"));
+    lezioniAssenza_->setAccessibleName(tr("Lezioni della classe senza esercizi per dirlo assente"));
+    lezioniAssenza_->setToolTip(
+        tr("Una lezione è un giorno in cui la classe ha giocato: le vacanze non contano; "
+           "0: non segnalare le assenze"));
+    etichettaLezioni->setBuddy(lezioniAssenza_);
     filtri->addWidget(daSeguire_);
-    filtri->addWidget(etichettaGiorni);
-    filtri->addWidget(giorniAssenza_);
+    filtri->addWidget(etichettaLezioni);
+    filtri->addWidget(lezioniAssenza_);
 
     tabella_ = nuovaTabella(ordine_, tr("Tabella della classe"));
     tabella_->setAccessibleDescription(tr("Un alunno per riga. Invio apre la scheda dell'alunno."));
@@ -330,7 +333,7 @@ QWidget* FinestraRegistro::costruisciClasse()
         connect(d, &QDateEdit::dateChanged, this, &FinestraRegistro::riempi);
     connect(cerca_, &QLineEdit::textChanged, this, &FinestraRegistro::riempi);
     connect(daSeguire_, &QCheckBox::toggled, this, &FinestraRegistro::riempi);
-    connect(giorniAssenza_, &QSpinBox::valueChanged, this, &FinestraRegistro::riempi);
+    connect(lezioniAssenza_, &QSpinBox::valueChanged, this, &FinestraRegistro::riempi);
     return pagina;
 }
 
@@ -390,7 +393,14 @@ QWidget* FinestraRegistro::costruisciAlunno()
 
     auto* colonna = new QVBoxLayout(pagina);
     colonna->addWidget(titoloAlunno_);
-    colonna->addWidget(cifreAlunno_);
+    obiettiviAlunno_ = new QPushButton(tr("O&biettivi dell'alunno…"));
+    obiettiviAlunno_->setAccessibleName(tr("Obiettivi dell'alunno"));
+    obiettiviAlunno_->setEnabled(false);
+    connect(obiettiviAlunno_, &QPushButton::clicked, this, [this] { obiettivi(chiaveAlunno_); });
+    auto* cifre = new QHBoxLayout;
+    cifre->addWidget(cifreAlunno_, 1);
+    cifre->addWidget(obiettiviAlunno_, 0, Qt::AlignTop);
+    colonna->addLayout(cifre);
     colonna->addWidget(sotto, 1);
     colonna->addWidget(new LegendaLivelli);
     return pagina;
@@ -477,7 +487,7 @@ void FinestraRegistro::sorveglia()
     // the watch: put back whatever exists now.
     const QString c = cartella();
     QStringList voluti{c};
-    for (auto nome : {kFileCsv, kFileTesto, Unioni::kFile}) {
+    for (auto nome : {kFileCsv, kFileTesto, Unioni::kFile, Obiettivi::kFile}) {
         const QString f = QDir(c).filePath(QString::fromUtf8(nome.data(), int(nome.size())));
         if (QFileInfo::exists(f))
             voluti << f;
@@ -529,7 +539,7 @@ FiltroRegistro FinestraRegistro::filtro() const
         f.al = giorno(al_->date());
     f.cerca = cerca_->text().toStdString();
     f.soloDaSeguire = daSeguire_->isChecked();
-    f.soglie.giorniAssenza = giorniAssenza_->value();
+    f.soglie.lezioniAssenza = lezioniAssenza_->value();
     return f;
 }
 
@@ -746,7 +756,18 @@ void FinestraRegistro::riempiAlunno()
                    .arg(Decimale(a->battuteMediana5), Decimale(mediane.battute),
                         Decimale(a->erroriPerEsercizio), Decimale(mediane.errori),
                         ParoleTendenza(a->tendenza)));
+        // The targets the pupil is held to at their level now.
+        for (const auto& o : registro_->obiettiviPer(a->chiave, filtro()))
+            if (o.livello == a->livelloUltimo)
+                scrivi(cifreAlunno_, tr("Cifre dell'alunno"),
+                       cifreAlunno_->text() + QLatin1Char('\n') +
+                           tr("Obiettivo al livello %1: almeno %2 battute al minuto, al massimo "
+                              "%3 errori per esercizio")
+                               .arg(o.livello)
+                               .arg(o.inVigore.battute)
+                               .arg(o.inVigore.errori));
     }
+    obiettiviAlunno_->setEnabled(a != nullptr);
     // Who dropped these exercises, where the folder keeps its drops; more
     // than one account for one pupil is worth a look.
     std::map<std::string, int> account;
@@ -883,6 +904,18 @@ void FinestraRegistro::separa()
     if (const auto errore = registro_->separa(a->chiave); !errore.empty())
         QMessageBox::warning(this, tr("Separa l'alunno"), daStd(errore));
     riempi();
+}
+
+void FinestraRegistro::obiettivi(const std::string& chiave)
+{
+    if (!registro_)
+        return;
+    std::vector<std::pair<std::string, std::string>> alunni;
+    for (const auto& a : tutti_)
+        alunni.emplace_back(a.chiave, a.nome);
+    DialogoObiettivi dialogo(*registro_, filtro(), std::move(alunni), chiave, this);
+    if (dialogo.exec() == QDialog::Accepted)
+        riempi();
 }
 
 void FinestraRegistro::doppioni()

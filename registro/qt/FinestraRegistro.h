@@ -97,6 +97,8 @@ private:
     void unisci();
     void separa();
     void doppioni();
+    // The targets of the class, or of a pupil (folded name).
+    void obiettivi(const std::string& chiave);
     void mostraIlleggibili();
     void informazioni();
     EsportaStampa::Vista vista() const;
@@ -120,13 +122,14 @@ private:
     QDateEdit* al_ = nullptr;
     QLineEdit* cerca_ = nullptr;
     QCheckBox* daSeguire_ = nullptr;
-    QSpinBox* giorniAssenza_ = nullptr;
+    QSpinBox* lezioniAssenza_ = nullptr;
     QTableView* tabella_ = nullptr;
     ModelloClasse* modello_ = nullptr;
     QSortFilterProxyModel* ordine_ = nullptr;
 
     QLabel* titoloAlunno_ = nullptr;
     QLabel* cifreAlunno_ = nullptr;
+    QPushButton* obiettiviAlunno_ = nullptr;
     QTableView* storia_ = nullptr;
     ModelloStoria* modelloStoria_ = nullptr;
     QSortFilterProxyModel* ordineStoria_ = nullptr;

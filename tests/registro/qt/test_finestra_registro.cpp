@@ -2,6 +2,7 @@
 // The register's window over the fixture course folder, read as a teacher
 // reads it: through the class table's cells.
 #include "registro/qt/Consegne.h"
+#include "registro/qt/DialogoObiettivi.h"
 #include "registro/qt/FinestraRegistro.h"
 #include "registro/qt/ModelliRegistro.h"
 #include "results/Cassetta.h"
@@ -37,6 +38,7 @@ private slots:
     void theKeyboardMovesFromPupilToPupil();
     void aLargeFolderIsReadInTheBackground();
     void dropsAreGatheredWhileTheClassIsOpenAndLostRowsRestored();
+    void theTargetsDialogWritesOnlyWhatTheTeacherChanged();
 };
 
 namespace {
@@ -247,8 +249,9 @@ void TestFinestraRegistro::needsAttentionLevelsAndTheClassReport()
             solo = c;
     QVERIFY(solo);
     solo->setChecked(true);
-    QCOMPARE(colonna(t, ModelloClasse::cAlunno),
-             (QStringList{"Conti Aldo", "Ferri Franco", "Greco Elena", "Marino Pino"}));
+    QCOMPARE(
+        colonna(t, ModelloClasse::cAlunno),
+        (QStringList{"Conti Aldo", "Ferri Franco", "Greco Elena", "Marino Pino", "Ricci Sara"}));
     QVERIFY(colonna(t, ModelloClasse::cDaSeguire)[3].contains(QStringLiteral("1675 errori")));
 
     auto* l = f.tabellaLivelli();
@@ -391,6 +394,61 @@ void TestFinestraRegistro::dropsAreGatheredWhileTheClassIsOpenAndLostRowsRestore
     for (auto* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w))
             b->close();
+}
+
+// The targets of a pupil and of the class, set in one dialog while another
+// teacher sets some of their own: both teachers' targets stand, the empty
+// fields show what applies instead, and the class table follows.
+void TestFinestraRegistro::theTargetsDialogWritesOnlyWhatTheTeacherChanged()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QDir(QStringLiteral(TASTIELLA_GIUDIZIO_PROVA)).filePath("DatiLett.csv"),
+                        dir.filePath("DatiLett.csv")));
+    const std::filesystem::path cartella = dir.path().toStdString();
+    Registro r(cartella);
+    r.aggiorna();
+    DialogoObiettivi d(r, {}, {{"lenti paolo", "Lenti Paolo"}, {"rossi mario", "Rossi Mario"}},
+                       "lenti paolo");
+    QCOMPARE(d.per()->currentText(), QStringLiteral("Lenti Paolo"));
+    QVERIFY(d.battute(10)->text().isEmpty());
+    QCOMPARE(d.battute(10)->placeholderText(), QStringLiteral("77"));
+    d.battute(10)->setText(QStringLiteral("30"));
+    d.per()->setCurrentIndex(0); // the class
+    QVERIFY(d.battute(10)->text().isEmpty());
+    d.minuti()->setText(QStringLiteral("60"));
+
+    // Meanwhile, on another machine.
+    Registro altro(cartella);
+    QCOMPARE(QString::fromStdString(altro.cambiaObiettivi([](Obiettivi& o) {
+                 o.imposta("", 3, {33, std::nullopt});
+             })),
+             QString());
+
+    d.accept();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    const auto o = LeggiObiettivi(cartella);
+    QVERIFY(o.di("") && o.di("Lenti Paolo"));
+    QCOMPARE(o.di("")->livelli.at(3).battute, std::optional<int>(33));
+    QCOMPARE(o.di("")->minutiSettimana, std::optional<int>(60));
+    QCOMPARE(o.di("Lenti Paolo")->livelli.at(10).battute, std::optional<int>(30));
+    QCOMPARE(o.di("Lenti Paolo")->livelli.at(10).errori, std::optional<int>());
+
+    // Opened again for the pupil: the class's figure is the one shown
+    // under an empty field.
+    DialogoObiettivi ancora(r, {}, {{"lenti paolo", "Lenti Paolo"}}, "lenti paolo");
+    QCOMPARE(ancora.battute(10)->text(), QStringLiteral("30"));
+    QCOMPARE(ancora.battute(3)->placeholderText(), QStringLiteral("33"));
+    QCOMPARE(ancora.minuti()->placeholderText(), QStringLiteral("60"));
+
+    FinestraRegistro f;
+    QVERIFY(f.apri(dir.path()));
+    QCheckBox* solo = nullptr;
+    for (auto* c : f.findChildren<QCheckBox*>())
+        if (c->text() == QStringLiteral("Solo da s&eguire"))
+            solo = c;
+    QVERIFY(solo);
+    solo->setChecked(true);
+    QVERIFY(!colonna(f.tabellaClasse(), ModelloClasse::cAlunno).contains("Lenti Paolo"));
 }
 
 QTEST_MAIN(TestFinestraRegistro)
