@@ -290,7 +290,7 @@ QWidget* FinestraRegistro::costruisciClasse()
     filtri->addSpacing(12);
     daSeguire_ = new QCheckBox(tr("Solo da s&eguire"));
     daSeguire_->setAccessibleName(tr("Solo gli alunni da seguire"));
-    auto* etichettaLezioni = new QLabel(tr("Assente da &lezioni:"));
+    auto* etichettaLezioni = new QLabel(tr("Assente da le&zioni:"));
     lezioniAssenza_ = new QSpinBox;
     lezioniAssenza_->setRange(0, 100);
     lezioniAssenza_->setValue(SoglieDaSeguire{}.lezioniAssenza);

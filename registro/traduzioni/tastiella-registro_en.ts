@@ -19,10 +19,6 @@
 <context>
     <name>Classe</name>
     <message>
-        <source>non si vede da %1 giorni (ultimo esercizio il %2)</source>
-        <translation>not seen for %1 days (last exercise on %2)</translation>
-    </message>
-    <message>
         <source>fermo al livello %1 da %2 esercizi, la classe è più avanti (livello mediano %3)</source>
         <translation>stuck at level %1 for %2 exercises while the class has moved on (median level %3)</translation>
     </message>
@@ -33,6 +29,38 @@
     <message>
         <source>battute non credibili: %1 B/m con %2 errori il %3 (tasti premuti a caso?)</source>
         <translation>implausible typing: %1 KPM with %2 errors on %3 (keys pressed at random?)</translation>
+    </message>
+    <message>
+        <source>assente all&apos;ultima lezione della classe (ultimo esercizio il %1)</source>
+        <translation>absent from the class&apos;s last lesson (last exercise on %1)</translation>
+    </message>
+    <message>
+        <source>assente da %1 lezioni della classe (ultimo esercizio il %2)</source>
+        <translation>absent from the class&apos;s last %1 lessons (last exercise on %2)</translation>
+    </message>
+    <message>
+        <source>%1 B/m al livello %2: obiettivo %3 (ultimi %4 esercizi tutti sotto)</source>
+        <translation>%1 KPM at level %2: target %3 (last %4 exercises all below)</translation>
+    </message>
+    <message>
+        <source>%1 B/m al livello %2: obiettivo %3, la classe %4 (ultimi %5 esercizi tutti sotto)</source>
+        <translation>%1 KPM at level %2: target %3, class %4 (last %5 exercises all below)</translation>
+    </message>
+    <message>
+        <source>%1 errori per esercizio al livello %2: obiettivo al massimo %3 (ultimi %4 esercizi tutti sopra)</source>
+        <translation>%1 errors per exercise at level %2: target at most %3 (last %4 exercises all above)</translation>
+    </message>
+    <message>
+        <source>%1 errori per esercizio al livello %2: obiettivo al massimo %3, la classe %4 (ultimi %5 esercizi tutti sopra)</source>
+        <translation>%1 errors per exercise at level %2: target at most %3, class %4 (last %5 exercises all above)</translation>
+    </message>
+    <message>
+        <source>errori in aumento: %1 per esercizio nelle ultime %2 settimane di lezione, %3 nelle %2 prima</source>
+        <translation>errors rising: %1 per exercise in the last %2 weeks with lessons, %3 in the %2 before</translation>
+    </message>
+    <message>
+        <source>poco esercizio: %1 esercizi per lezione nelle ultime %2 lezioni della classe, la classe %3</source>
+        <translation>little practice: %1 exercises per lesson in the class&apos;s last %2 lessons, class %3</translation>
     </message>
 </context>
 <context>
@@ -791,6 +819,77 @@ Put them back at the end of the tables?</numerusform>
     </message>
 </context>
 <context>
+    <name>tastiella::DialogoObiettivi</name>
+    <message>
+        <source>Obiettivi</source>
+        <translation>Targets</translation>
+    </message>
+    <message>
+        <source>Obiettivi &amp;per:</source>
+        <translation>Targets &amp;for:</translation>
+    </message>
+    <message>
+        <source>Obiettivi per</source>
+        <translation>Targets for</translation>
+    </message>
+    <message>
+        <source>tutta la classe</source>
+        <translation>the whole class</translation>
+    </message>
+    <message>
+        <source>Come leggere gli obiettivi</source>
+        <translation>How to read the targets</translation>
+    </message>
+    <message>
+        <source>Livello</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Battute al minuto, almeno</source>
+        <translation>Keystrokes per minute, at least</translation>
+    </message>
+    <message>
+        <source>Errori per esercizio, al massimo</source>
+        <translation>Errors per exercise, at most</translation>
+    </message>
+    <message>
+        <source>Battute al minuto almeno, livello %1</source>
+        <translation>Keystrokes per minute at least, level %1</translation>
+    </message>
+    <message>
+        <source>Errori per esercizio al massimo, livello %1</source>
+        <translation>Errors per exercise at most, level %1</translation>
+    </message>
+    <message>
+        <source>Minuti di esercizio a settimana</source>
+        <translation>Minutes of practice a week</translation>
+    </message>
+    <message>
+        <source>&amp;Minuti di esercizio a settimana:</source>
+        <translation>&amp;Minutes of practice a week:</translation>
+    </message>
+    <message>
+        <source>&amp;Svuota</source>
+        <translation>&amp;Clear</translation>
+    </message>
+    <message>
+        <source>Svuota gli obiettivi mostrati</source>
+        <translation>Clear the targets shown</translation>
+    </message>
+    <message>
+        <source>Un campo vuoto tiene l&apos;obiettivo proposto dal registro (in grigio): il primo quartile della classe a quel livello, ma non più di due terzi della sua mediana, e mai sotto una soglia minima; per gli errori il terzo quartile, almeno una volta e mezza la mediana.</source>
+        <translation>An empty field keeps the target the register proposes (in grey): the class&apos;s first quartile at that level, but no more than two thirds of its median, and never below a minimum; for errors the third quartile, at least one and a half times the median.</translation>
+    </message>
+    <message>
+        <source>Un campo vuoto tiene l&apos;obiettivo della classe (in grigio). Gli obiettivi scritti qui valgono solo per %1.</source>
+        <translation>An empty field keeps the class&apos;s target (in grey). The targets written here apply to %1 alone.</translation>
+    </message>
+    <message>
+        <source>nessun obiettivo</source>
+        <translation>no target</translation>
+    </message>
+</context>
+<context>
     <name>tastiella::FinestraRegistro</name>
     <message>
         <source>Registro di Tastiella</source>
@@ -957,20 +1056,8 @@ Put them back at the end of the tables?</numerusform>
         <translation>Only the pupils needing attention</translation>
     </message>
     <message>
-        <source>Assente da &amp;giorni:</source>
-        <translation>Absent after &amp;days:</translation>
-    </message>
-    <message>
         <source>mai</source>
         <translation>never</translation>
-    </message>
-    <message>
-        <source>Giorni senza esercizi per dirlo assente</source>
-        <translation>Days without exercises before a pupil counts as absent</translation>
-    </message>
-    <message>
-        <source>Contati dall&apos;ultimo esercizio della cartella, non da oggi; 0: non segnalare le assenze</source>
-        <translation>Counted from the folder&apos;s latest exercise, not from today; 0: do not report absences</translation>
     </message>
     <message>
         <source>Tabella della classe</source>
@@ -1149,6 +1236,34 @@ Which name stays?</translation>
     <message>
         <source>Guida per l&apos;&amp;insegnante (installare, laboratorio, anno scolastico)</source>
         <translation>&amp;Teacher&apos;s guide (installing, the lab, the school year; in Italian)</translation>
+    </message>
+    <message>
+        <source>&amp;Obiettivi…</source>
+        <translation>&amp;Targets…</translation>
+    </message>
+    <message>
+        <source>Lezioni della classe senza esercizi per dirlo assente</source>
+        <translation>Lessons of the class without exercises before a pupil counts as absent</translation>
+    </message>
+    <message>
+        <source>Una lezione è un giorno in cui la classe ha giocato: le vacanze non contano; 0: non segnalare le assenze</source>
+        <translation>A lesson is a day on which the class played: holidays do not count; 0: do not report absences</translation>
+    </message>
+    <message>
+        <source>O&amp;biettivi dell&apos;alunno…</source>
+        <translation>Pupil&apos;s tar&amp;gets…</translation>
+    </message>
+    <message>
+        <source>Obiettivi dell&apos;alunno</source>
+        <translation>The pupil&apos;s targets</translation>
+    </message>
+    <message>
+        <source>Obiettivo al livello %1: almeno %2 battute al minuto, al massimo %3 errori per esercizio</source>
+        <translation>Target at level %1: at least %2 keystrokes per minute, at most %3 errors per exercise</translation>
+    </message>
+    <message>
+        <source>Assente da le&amp;zioni:</source>
+        <translation>Absent after lesso&amp;ns:</translation>
     </message>
 </context>
 </TS>
