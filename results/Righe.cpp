@@ -113,23 +113,6 @@ std::size_t Decodifica(std::string_view s, char32_t& c)
     return n;
 }
 
-bool cifra(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// "mm-dd-yyyy hh:mm:ss"
-bool dataOra(std::string_view s)
-{
-    static constexpr std::string_view modello = "00-00-0000 00:00:00";
-    if (s.size() != modello.size())
-        return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (modello[i] == '0' ? !cifra(s[i]) : s[i] != modello[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::string TraslitteraNome(std::string_view utf8)
@@ -216,29 +199,6 @@ std::string Spazi(std::string byte)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
     return byte;
-}
-
-bool RigaInteraTesto(std::string_view r)
-{
-    const std::string intestazione = IntestazioneTesto();
-    if (r == std::string_view(intestazione).substr(0, intestazione.size() - 2))
-        return true;
-    return r.size() == 91 && r.substr(47, 4) == "B/m:" && r.substr(56, 4) == "Err:" &&
-           dataOra(r.substr(66, 19)) && r.substr(86, 3) == "Av:";
-}
-
-bool RigaInteraCsv(std::string_view r)
-{
-    const std::string intestazione = IntestazioneCsv();
-    if (r == std::string_view(intestazione).substr(0, intestazione.size() - 2))
-        return true;
-    const auto ultimo = r.rfind(';');
-    if (ultimo == std::string_view::npos || ultimo + 1 == r.size() || ultimo < 20)
-        return false;
-    for (char c : r.substr(ultimo + 1))
-        if (!cifra(c))
-            return false;
-    return r[ultimo - 20] == ';' && dataOra(r.substr(ultimo - 19, 19));
 }
 
 std::string RiempiByte(std::string_view byte, std::size_t n)
