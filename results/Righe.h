@@ -109,7 +109,6 @@ std::string NomeCp1252(std::string_view utf8);
 // escape when the table is shown.
 std::string Spazi(std::string byte);
 
-
 // "DatiTasti.csv", in the style of "DatiLett.csv": the pupil, the exercise
 // and the moment of its row there, then the whole seconds of the exercise
 // clock, the right keys, the wrong ones, the phrases played; "Lettere",
