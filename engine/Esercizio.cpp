@@ -161,6 +161,7 @@ void Esercizio::avviaOrologio()
     orologioAvviato_ = true;
     origineQuarti_ = s_.orologio.monotono();
     quartiContati_ = 0;
+    promesso_ = -1;
 }
 
 void Esercizio::fermaOrologio()
@@ -191,28 +192,38 @@ double Esercizio::prossimoScatto() const
     const auto& d = s_.d;
     const auto& m = mostrati_;
     const double adesso = s_.orologio.monotono();
+    const auto istante = [this](long quarto) { return origineQuarti_ + quarto * kQuarto; };
+    const auto promessa = [&](long quarto) {
+        promesso_ = quarto;
+        return istante(quarto);
+    };
     // Quarters already past (a wake due this very instant is not counted
     // early here: it may still show a change).
     const long passati = quartiDovuti(adesso, 0);
+    // The quarter a wake was promised for, past, its wake not run yet (the
+    // interface was busy across its instant): it is due now, as a tick every
+    // quarter would run it the moment the thread is free, never put off to
+    // the next quarter by a key judged meanwhile.
+    if (promesso_ > quartiContati_ && promesso_ <= passati)
+        return istante(promesso_);
     const long base = std::max(quartiContati_, passati);
-    const auto istante = [this](long quarto) { return origineQuarti_ + quarto * kQuarto; };
     // A changed counter, or panels put back to their start texts: the next
     // quarter shows it, as it would with a wake on every quarter.
     if (m.errori != d.Errori || m.battute != d.Battute || m.numFrase != d.NumFrase ||
         m.totFrasi != d.TotFrasi)
-        return istante(base + 1);
+        return promessa(base + 1);
     const double oraAdesso = s_.orologio.secondiDaMezzanotte();
     constexpr long kQuartiAlSecondo = 4;
     for (long q = base + 1; q < base + kQuartiAlSecondo; ++q) {
         if (TestoSecondi(d.Secondi + static_cast<double>(q - quartiContati_) * kQuarto) !=
             m.secondi)
-            return istante(q);
+            return promessa(q);
         const double ora = oraAdesso + (istante(q) - adesso) + kAnticipoOra;
         if (static_cast<long>(std::floor(ora)) % 86400 != m.secondoDelGiorno)
-            return istante(q);
+            return promessa(q);
     }
     // The elapsed seconds change every fourth quarter.
-    return istante(base + kQuartiAlSecondo);
+    return promessa(base + kQuartiAlSecondo);
 }
 
 void Esercizio::scatti(int quarti)

@@ -123,6 +123,8 @@ private:
     bool orologioAvviato_ = false;
     double origineQuarti_ = 0;
     long quartiContati_ = 0;
+    // The quarter the last wake was asked for (by prossimoScatto).
+    mutable long promesso_ = -1;
     // What the clock's panels were last given: a text is made again only
     // when what it shows has changed. Forgotten when the panels are reset.
     struct Mostrati {

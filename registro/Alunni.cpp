@@ -4,12 +4,11 @@
 #include "common/FileSistema.h"
 #include "common/Messaggio.h"
 #include "common/Testo.h"
+#include "registro/SalvaFile.h"
 #include "results/Righe.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace tastiella {
@@ -215,12 +214,13 @@ void Unioni::separa(std::string_view nome)
     });
 }
 
-Unioni LeggiUnioni(const std::filesystem::path& cartella)
+Unioni LeggiUnioni(const std::filesystem::path& cartella, EsitoApertura* esito)
 {
     Unioni u;
-    std::ifstream f(cartella / std::string(Unioni::kFile), std::ios::binary);
-    if (f)
-        u.leggiTesto(std::string(std::istreambuf_iterator<char>(f), {}));
+    const auto letto = LeggiFilePiccolo(cartella / std::string(Unioni::kFile), Unioni::kMassimo);
+    u.leggiTesto(letto.byte);
+    if (esito)
+        *esito = letto.esito;
     return u;
 }
 
@@ -229,11 +229,9 @@ std::string ScriviUnioni(FileSistema& fs, const std::filesystem::path& cartella,
 {
     using Passo = EsitoSostituzione::Passo;
     const auto file = cartella / std::string(Unioni::kFile);
-    const auto temporaneo = cartella / ("." + std::string(Unioni::kFile) + "." +
-                                        std::to_string(fs.processo()) + ".tmp");
     // Group-writable like the result files, so every teacher's account can
     // merge: the file layer gives the group its writing back after the umask.
-    const auto e = SostituisciFile(fs, file, temporaneo, unioni.testo(), 0664);
+    const auto e = SalvaFile(fs, file, unioni.testo(), 0664);
     // The new merges are in place even when the folder could not be flushed.
     if (e.ok() || e.passo == Passo::Cartella)
         return {};

@@ -4,6 +4,8 @@
 // folded; and the teacher can say that two different names are one pupil.
 #pragma once
 
+#include "results/LeggiFile.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -41,6 +43,9 @@ PossibiliDoppioni(const std::vector<std::pair<std::string, std::string>>& nomi);
 class Unioni {
 public:
     static constexpr std::string_view kFile = "Registro-unioni.txt";
+    // Some twenty thousand merges: a larger file is no teacher's, and is
+    // not read.
+    static constexpr std::size_t kMassimo = 1 << 20;
 
     // Reads the file's text; lines that say nothing are skipped.
     void leggiTesto(std::string_view testo);
@@ -62,8 +67,10 @@ private:
     std::vector<std::pair<std::string, std::string>> coppie_;
 };
 
-// The merges of a course folder; none when the file is missing or unreadable.
-Unioni LeggiUnioni(const std::filesystem::path& cartella);
+// The merges of a course folder; none when the file is missing or is
+// refused (a link, a FIFO, larger than Unioni::kMassimo...), which `esito`
+// then tells.
+Unioni LeggiUnioni(const std::filesystem::path& cartella, EsitoApertura* esito = nullptr);
 // Replaces the file whole (a new file renamed over the old), so a reader on
 // another machine sees either the old merges or the new ones. Returns an
 // Italian reason when it could not, empty on success; the old file is then

@@ -9,7 +9,7 @@
 #include "results/Righe.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <map>
 
@@ -18,10 +18,35 @@
 namespace tastiella {
 namespace {
 
-std::string testoDelFile(const std::filesystem::path& file)
+// Why a file of the folder was not read, for the teacher; nothing when it
+// was read or is simply missing.
+std::optional<Messaggio> avvisoDi(const std::string& file, const EsitoApertura& e)
 {
-    std::ifstream f(file, std::ios::binary);
-    return f ? std::string(std::istreambuf_iterator<char>(f), {}) : std::string();
+    auto messaggio = [&](const char* modello, std::vector<std::string> valori = {}) {
+        valori.insert(valori.begin(), file);
+        return Messaggio{"Registro", modello, std::move(valori)};
+    };
+    switch (e.rifiuto) {
+    case Rifiuto::Nessuno:
+    case Rifiuto::Manca:
+        return std::nullopt;
+    case Rifiuto::Collegamento:
+        return messaggio(
+            DA_TRADURRE("Registro", "%1 non letto: è un collegamento a un altro file"));
+    case Rifiuto::Fifo:
+        return messaggio(DA_TRADURRE("Registro", "%1 non letto: è una FIFO, non un file"));
+    case Rifiuto::Cartella:
+        return messaggio(DA_TRADURRE("Registro", "%1 non letto: è una cartella, non un file"));
+    case Rifiuto::Speciale:
+        return messaggio(DA_TRADURRE("Registro", "%1 non letto: non è un file normale"));
+    case Rifiuto::TroppoGrande:
+        return messaggio(DA_TRADURRE("Registro", "%1 non letto: è più grande di %2 MiB"),
+                         {std::to_string(file == Unioni::kFile ? Unioni::kMassimo >> 20
+                                                               : kMassimoTabella >> 20)});
+    case Rifiuto::Errore:
+        return messaggio(DA_TRADURRE("Registro", "%1 non letto: %2"), {std::strerror(e.errore)});
+    }
+    return std::nullopt;
 }
 
 // The pupil played on `giorno`: one exercise more that day.
@@ -214,13 +239,15 @@ bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64
         cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
                    coda != letti.codaIncompleta;
         coda = letti.codaIncompleta;
-        // The first part of a large file tells how many rows it holds.
+        // The first part of a large file tells how many rows it holds; at
+        // most sixteen times its own, as junk after the rows holds none.
         if (letti.altro && righe.size() == letti.righe.size() && lettore.posizione() > 0) {
             struct stat st {};
             if (::stat(lettore.file().c_str(), &st) == 0)
                 righe.reserve(static_cast<std::size_t>(
-                    static_cast<double>(righe.size()) * static_cast<double>(st.st_size) /
-                    static_cast<double>(lettore.posizione()) * 1.05));
+                    std::min(static_cast<double>(righe.size()) * static_cast<double>(st.st_size) /
+                                 static_cast<double>(lettore.posizione()) * 1.05,
+                             static_cast<double>(righe.size()) * 16)));
         }
         if (progresso)
             progresso(lettore.posizione());
@@ -258,21 +285,26 @@ void Registro::Fonte::aggiungi(const Riga& x)
 
 std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& file)
 {
-    struct stat st {};
-    std::ifstream f(file, std::ios::binary);
-    if (!f || ::stat(file.c_str(), &st) != 0)
+    const FileInLettura f(file, kMassimoTabella);
+    esito = f.esito();
+    if (!f.aperto())
         return 0;
-    const auto dimensione = static_cast<std::uint64_t>(st.st_size);
-    if (dimensione < posizione || static_cast<std::uint64_t>(st.st_dev) != dispositivo ||
-        static_cast<std::uint64_t>(st.st_ino) != inode) {
+    const auto dimensione = f.dimensione();
+    if (dimensione < posizione || f.dispositivo() != dispositivo || f.inode() != inode) {
         *this = {};
-        dispositivo = static_cast<std::uint64_t>(st.st_dev);
-        inode = static_cast<std::uint64_t>(st.st_ino);
+        esito = f.esito();
+        dispositivo = f.dispositivo();
+        inode = f.inode();
     }
-    f.seekg(static_cast<std::streamoff>(posizione));
+    // Up to the size found at the opening: a file that keeps growing is
+    // counted the rest of the way next time.
     std::string blocco(1 << 16, '\0');
-    while (f.read(blocco.data(), static_cast<std::streamsize>(blocco.size())) || f.gcount() > 0) {
-        const auto n = static_cast<std::size_t>(f.gcount());
+    while (posizione < dimensione) {
+        const auto n = f.leggiA(posizione, blocco.data(),
+                                static_cast<std::size_t>(std::min<std::uint64_t>(
+                                    blocco.size(), dimensione - posizione)));
+        if (n == 0)
+            break;
         if (posizione == 0) {
             std::string_view prima(blocco.data(), std::min(n, blocco.find('\n')));
             if (!prima.empty() && prima.back() == '\r')
@@ -290,11 +322,13 @@ std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& fi
 
 bool Registro::aggiorna(const Progresso& progresso)
 {
-    // The bytes still to read of a table (all of it when it was replaced).
+    // The bytes still to read of a table (all of it when it was replaced);
+    // none of one that will not be read.
     auto daLeggere = [&](const Fonte& f) -> std::uint64_t {
         struct stat st {};
         const auto file = NomeEsistente(cartella_ / std::string(f.nomeFile));
-        if (::stat(file.c_str(), &st) != 0)
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::uint64_t>(st.st_size) > kMassimoTabella)
             return 0;
         const auto n = static_cast<std::uint64_t>(st.st_size);
         return file == f.lettore.file() && n >= f.lettore.posizione() ? n - f.lettore.posizione()
@@ -343,16 +377,32 @@ bool Registro::aggiorna(const Progresso& progresso)
             cambiato = true;
             ++versioneTasti_;
         }
-        if (letti.righe.empty() && letti.illeggibili.empty())
+        if (!letti.altro)
             break;
     }
-    auto testo = testoDelFile(cartella_ / std::string(Unioni::kFile));
-    if (testo != testoUnioni_) {
-        testoUnioni_ = std::move(testo);
+    auto unioni = LeggiFilePiccolo(cartella_ / std::string(Unioni::kFile), Unioni::kMassimo);
+    if (unioni.byte != testoUnioni_) {
+        testoUnioni_ = std::move(unioni.byte);
         unioni_.leggiTesto(testoUnioni_);
         risolviNomi();
         cambiato = true;
         ++struttura_;
+    }
+    // What was not read, and why: the text table as whichever read it last
+    // found it.
+    std::vector<std::pair<std::string, EsitoApertura>> rifiutati;
+    auto rifiutato = [&](const std::filesystem::path& file, const EsitoApertura& e) {
+        if (e.rifiuto != Rifiuto::Nessuno && e.rifiuto != Rifiuto::Manca)
+            rifiutati.emplace_back(file.filename().string(), e);
+    };
+    rifiutato(csv_.lettore.file(), csv_.lettore.esito());
+    rifiutato(NomeEsistente(cartella_ / std::string(kFileTesto)),
+              csvBasta ? lineeTesto_.esito : testo_.lettore.esito());
+    rifiutato(lettoreTasti_.file(), lettoreTasti_.esito());
+    rifiutato(std::string(Unioni::kFile), unioni.esito);
+    if (rifiutati != rifiutati_) {
+        rifiutati_ = std::move(rifiutati);
+        cambiato = true;
     }
     // Rows dropped or read again: the summaries start afresh. Rows only
     // appended are added to them.
@@ -382,10 +432,19 @@ std::size_t Registro::righe() const
     return fonte().righe.size();
 }
 
+std::vector<Messaggio> Registro::avvisi() const
+{
+    std::vector<Messaggio> out;
+    for (const auto& [file, esito] : rifiutati_)
+        if (auto m = avvisoDi(file, esito))
+            out.push_back(std::move(*m));
+    return out;
+}
+
 std::vector<Messaggio> Registro::illeggibili() const
 {
     const auto& f = fonte();
-    std::vector<Messaggio> out;
+    std::vector<Messaggio> out = avvisi();
     auto riga = [&](std::uint64_t n) {
         out.push_back({"Registro",
                        DA_TRADURRE("Registro", "%1: riga %2 illeggibile"),
@@ -872,7 +931,16 @@ std::string Registro::cambiaUnioni(const std::function<void(Unioni&)>& cambio)
     if (!blocco.preso())
         return "Non riesco a scrivere " + (cartella_ / std::string(Unioni::kFile)).string() + ": " +
                blocco.motivo();
-    auto u = LeggiUnioni(cartella_);
+    // A merges file that is there but cannot be read is not replaced by
+    // one that would lack its merges. A link, a FIFO or the like held none:
+    // the new file takes its name.
+    EsitoApertura esito;
+    auto u = LeggiUnioni(cartella_, &esito);
+    if (esito.rifiuto == Rifiuto::TroppoGrande || esito.rifiuto == Rifiuto::Errore)
+        return "Non riesco a leggere " + (cartella_ / std::string(Unioni::kFile)).string() + ": " +
+               (esito.rifiuto == Rifiuto::Errore
+                    ? std::string(std::strerror(esito.errore))
+                    : "è più grande di " + std::to_string(Unioni::kMassimo >> 20) + " MiB");
     cambio(u);
     if (auto errore = ScriviUnioni(fs, cartella_, u); !errore.empty())
         return errore;

@@ -121,7 +121,13 @@ public:
     // there is no CSV or it holds fewer rows; empty when there is neither.
     std::string fileInUso() const;
     std::size_t righe() const;
-    // "DatiLett.csv: riga 1234 illeggibile", for the table in use.
+    // The files of the folder that were not read, and why: "DatiLett.csv
+    // non letto: è una FIFO, non un file". The folder is writable by the
+    // pupils, so a table or the merges file may be a link, a FIFO, a folder
+    // or far too large; the register reads the others as usual.
+    std::vector<Messaggio> avvisi() const;
+    // The files not read (avvisi) first, then "DatiLett.csv: riga 1234
+    // illeggibile" for the lines of the table in use that are no row.
     std::vector<Messaggio> illeggibili() const;
 
     std::vector<RiepilogoAlunno> riepilogo(const FiltroRegistro& filtro = {}) const;
@@ -281,8 +287,11 @@ private:
         std::uint64_t posizione = 0, linee = 0;
         std::uint64_t dispositivo = 0, inode = 0;
         bool intestazione = false, finisceAcapo = false;
+        EsitoApertura esito; // of the last count
         std::uint64_t massimoRighe(const std::filesystem::path& file);
     } lineeTesto_;
+    // The files refused at the last aggiorna, by name.
+    std::vector<std::pair<std::string, EsitoApertura>> rifiutati_;
     std::vector<std::string> nomi_;     // every spelling seen
     std::vector<std::string> visibili_; // as shown
     // The dropping account of an exercise, by its moment, level, rate and

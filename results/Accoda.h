@@ -10,17 +10,14 @@
 
 #include <atomic>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tastiella {
 
-// What a shared table looks like: its header, and how a reader tells a whole
-// row from a piece of one.
+// What a shared table looks like to the appender: its header.
 struct FormatoRighe {
     std::string intestazione; // with its line end
-    bool (*rigaIntera)(std::string_view senzaFineRiga) = nullptr;
 };
 
 struct EsitoAccoda {
@@ -40,14 +37,5 @@ struct EsitoAccoda {
 EsitoAccoda AccodaRiga(FileSistema& fs, BloccoCartella& blocco, const std::filesystem::path& file,
                        const FormatoRighe& formato, std::string_view riga, bool cercaPrima,
                        const std::atomic<bool>* fermata = nullptr);
-
-// Creates the file with the given contents only if nothing by that name
-// exists; an existing file (or link) is left untouched. Returns whether it
-// created and wrote the whole file.
-bool CreaSeManca(const std::filesystem::path& file, std::string_view contenuto) noexcept;
-
-// The first bytes of a regular file, at most `massimo`; nothing when it
-// cannot be opened or is not a regular file. Only memory running out throws.
-std::optional<std::string> InizioFile(const std::filesystem::path& file, std::size_t massimo);
 
 } // namespace tastiella

@@ -118,7 +118,10 @@ EsitoAccoda ImbucaRisultato(FileSistema& fs, const std::filesystem::path& casset
                     return {true, true, {}}; // dropped before a crash kept it in the journal
             }
             // Ours but not this result whole: replaced below.
-        } else if (e != ENOENT) {
+        } else if (e != ENOENT && e != EACCES) {
+            // EACCES: a share that looks for the name in other letter cases
+            // by listing the folder, which a pupil may not; the rename below
+            // still never replaces another account's file.
             return fallito(finale, DescriviErrore(e));
         }
 

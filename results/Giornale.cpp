@@ -196,20 +196,20 @@ AmbienteRisultati& AmbienteProgramma()
 
 const FormatoRighe& FormatoTesto()
 {
-    static const FormatoRighe f{IntestazioneTesto(), RigaInteraTesto};
+    static const FormatoRighe f{IntestazioneTesto()};
     return f;
 }
 
 const FormatoRighe& FormatoCsv()
 {
-    static const FormatoRighe f{IntestazioneCsv(), RigaInteraCsv};
+    static const FormatoRighe f{IntestazioneCsv()};
     return f;
 }
 
 const FormatoRighe& FormatoDi(std::string_view file)
 {
     static const FormatoRighe sconosciuto{};
-    static const FormatoRighe tasti{IntestazioneTasti(), nullptr};
+    static const FormatoRighe tasti{IntestazioneTasti()};
     return file == kFileTesto   ? FormatoTesto()
            : file == kFileCsv   ? FormatoCsv()
            : file == kFileTasti ? tasti

@@ -9,10 +9,6 @@
 #include <functional>
 #include <iterator>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace tastiella {
 namespace {
 
@@ -371,6 +367,7 @@ void LettoreRisultati::ricomincia()
     tracceUsate_ = 0;
     posizione_ = 0;
     lineeLette_ = 0;
+    dentroLunga_ = false;
     dispositivo_ = inode_ = 0;
     impronta_.clear();
     inizio_.clear();
@@ -440,61 +437,127 @@ void LettoreRisultati::ritiraCopiaStrappata(const RigaRisultato& r, std::string_
 Letti LettoreRisultati::leggi(std::size_t massimoByte)
 {
     Letti letti;
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    const FileInLettura f(file_, kMassimoTabella);
+    esito_ = f.esito();
+    if (!f.aperto()) {
         letti.daCapo = esiste_ || posizione_ > 0;
         esiste_ = false;
         ricomincia();
         return letti;
     }
     esiste_ = true;
-    const auto dimensione = static_cast<std::uint64_t>(st.st_size);
-    auto leggiDa = [&](std::uint64_t da, std::size_t n) {
-        std::string buf(n, '\0');
-        std::size_t fatti = 0;
-        while (fatti < n) {
-            const auto r =
-                ::pread(fd, buf.data() + fatti, n - fatti, static_cast<off_t>(da + fatti));
-            if (r <= 0)
-                break;
-            fatti += static_cast<std::size_t>(r);
-        }
-        buf.resize(fatti);
-        return buf;
-    };
+    const auto dimensione = f.dimensione();
     const bool altroFile =
-        posizione_ > 0 && (static_cast<std::uint64_t>(st.st_dev) != dispositivo_ ||
-                           static_cast<std::uint64_t>(st.st_ino) != inode_);
+        posizione_ > 0 && (f.dispositivo() != dispositivo_ || f.inode() != inode_);
     if (altroFile || dimensione < posizione_ ||
         (posizione_ > 0 &&
-         (leggiDa(0, inizio_.size()) != inizio_ ||
-          leggiDa(posizione_ - impronta_.size(), impronta_.size()) != impronta_))) {
+         (f.leggiA(0, inizio_.size()) != inizio_ ||
+          f.leggiA(posizione_ - impronta_.size(), impronta_.size()) != impronta_))) {
         ricomincia();
         letti.daCapo = true;
     }
-    dispositivo_ = static_cast<std::uint64_t>(st.st_dev);
-    inode_ = static_cast<std::uint64_t>(st.st_ino);
-    // Cut short by the limit, the last lines wait for the next call, so a
-    // record whose quoted line ends go on past the cut is read whole: the
-    // part read must hold more lines than a record may take.
+    dispositivo_ = f.dispositivo();
+    inode_ = f.inode();
+
+    // However much is asked, the bytes are held a part at a time: only the
+    // rows made of them add up.
+    constexpr std::size_t kParte = 4 << 20;
+    std::uint64_t fatti = 0;
+    bool fine = false;
+    while (!fine && posizione_ < dimensione && fatti < massimoByte) {
+        const auto prima = posizione_;
+        const auto parte =
+            static_cast<std::size_t>(std::min<std::uint64_t>(massimoByte - fatti, kParte));
+        fine = dentroLunga_ ? saltaLunga(f, dimensione, parte)
+                            : leggiParte(f, dimensione, parte, letti);
+        // Every part moves on, or has reached the end; should one ever not,
+        // the reading stops here rather than turn in place.
+        fine = fine || posizione_ == prima;
+        fatti += posizione_ - prima;
+        // The first part of a large file tells how many rows it holds: the
+        // table is made that large at once, not grown (and copied) step by
+        // step. Never more than a few times what the part held, though: a
+        // table padded past its rows with junk has no rows to make room for.
+        if (prima == 0 && posizione_ > 0 && posizione_ < dimensione && !letti.righe.empty()) {
+            const double righe = static_cast<double>(letti.righe.size());
+            allarga(static_cast<std::size_t>(std::min(righe * static_cast<double>(dimensione) /
+                                                          static_cast<double>(posizione_) * 1.05,
+                                                      righe * 16) *
+                                             4 / 3));
+        }
+    }
+    letti.altro = !fine && posizione_ < dimensione;
+    return letti;
+}
+
+bool LettoreRisultati::saltaLunga(const FileInLettura& f, std::uint64_t dimensione,
+                                  std::size_t parte)
+{
+    // Only a line end is looked for: the line was told unreadable already.
+    const auto restanti = dimensione - posizione_;
+    const auto n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(restanti, std::max<std::size_t>(parte, 64 << 10)));
+    const auto byte = f.leggiA(posizione_, n);
+    const auto lf = byte.find('\n');
+    const auto consumati = lf == std::string::npos ? byte.size() : lf + 1;
+    if (lf != std::string::npos) {
+        dentroLunga_ = false;
+        ++lineeLette_;
+    }
+    ricorda(std::string_view(byte).substr(0, consumati));
+    posizione_ += consumati;
+    // Still inside it at the end of the file: the rest, when it comes.
+    return lf == std::string::npos && (byte.size() < n || byte.size() == restanti);
+}
+
+void LettoreRisultati::ricorda(std::string_view consumati)
+{
+    if (inizio_.size() < kInizio)
+        inizio_ += consumati.substr(0, kInizio - inizio_.size());
+    const auto tenuti = std::min(consumati.size(), kImpronta);
+    impronta_ += consumati.substr(consumati.size() - tenuti);
+    if (impronta_.size() > kImpronta)
+        impronta_.erase(0, impronta_.size() - kImpronta);
+}
+
+bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensione,
+                                  std::size_t parte, Letti& letti)
+{
+    // The part must hold enough to decide on its first line: more lines
+    // than a record may take, or a line too long to be one. A part of a few
+    // MiB always does; a small one grows until it does, which bounds it too.
     constexpr auto kCoda = static_cast<std::size_t>(kMassimoLineeRecord);
-    const auto restanti = static_cast<std::size_t>(dimensione - posizione_);
+    const auto restanti = dimensione - posizione_;
+    auto lineaTroppoLunga = [](std::string_view s) {
+        std::size_t da = 0;
+        for (;;) {
+            const auto lf = s.find('\n', da);
+            if ((lf == std::string_view::npos ? s.size() : lf) - da > kMassimoLinea)
+                return true;
+            if (lf == std::string_view::npos)
+                return false;
+            da = lf + 1;
+        }
+    };
     std::string nuovi;
-    for (std::size_t n = std::min(restanti, massimoByte);; n = std::min(restanti, 2 * n + 1024)) {
-        nuovi = leggiDa(posizione_, n);
-        letti.altro = nuovi.size() < restanti;
-        if (!letti.altro ||
-            static_cast<std::size_t>(std::count(nuovi.begin(), nuovi.end(), '\n')) > kCoda)
+    bool fine = false;
+    for (auto n = static_cast<std::size_t>(
+             std::min<std::uint64_t>(restanti, std::max<std::size_t>(parte, 1)));
+         ; n = static_cast<std::size_t>(std::min<std::uint64_t>(restanti, 2 * n + 1024))) {
+        nuovi = f.leggiA(posizione_, n);
+        // Fewer bytes than asked: the file shrank meanwhile, and what is
+        // there is all there is.
+        fine = nuovi.size() < n || nuovi.size() == restanti;
+        if (fine ||
+            static_cast<std::size_t>(std::count(nuovi.begin(), nuovi.end(), '\n')) > kCoda ||
+            lineaTroppoLunga(nuovi))
             break;
     }
-    ::close(fd);
 
     // Complete lines, each with its number and its text without the line end.
     struct Linea {
         std::size_t inizio, fine; // fine: just past the line feed
+        bool lunga;
     };
     std::vector<Linea> linee;
     std::size_t i = 0;
@@ -502,10 +565,10 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte)
         const auto lf = nuovi.find('\n', i);
         if (lf == std::string::npos)
             break;
-        linee.push_back({i, lf + 1});
+        linee.push_back({i, lf + 1, lf - i > kMassimoLinea});
         i = lf + 1;
     }
-    const std::size_t daLeggere = letti.altro ? linee.size() - (kCoda - 1) : linee.size();
+    const bool codaLunga = nuovi.size() - i > kMassimoLinea;
     const std::string_view tutto(nuovi);
     auto testo = [&](std::size_t da, std::size_t a) {
         auto s = tutto.substr(linee[da].inizio, linee[a].fine - linee[da].inizio);
@@ -516,14 +579,20 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte)
     };
 
     const auto leggiRecord = formato_ == FormatoRisultati::Tasti ? LeggiRigaTasti : LeggiRigaCsv;
-    std::size_t consumato = 0;
+    bool aspetta = false; // a record may go on in lines not read yet
     std::size_t k = 0;
-    while (k < daLeggere) {
+    while (k < linee.size()) {
         const auto numero = lineeLette_ + k + 1;
+        if (linee[k].lunga) {
+            letti.illeggibili.push_back(numero);
+            ++k;
+            continue;
+        }
         const auto linea = testo(k, k);
         std::size_t usate = 1;
         std::optional<RigaRisultato> r;
-        if (vuota(linea) || EIntestazione(linea, formato_)) {
+        const bool taciuta = vuota(linea) || EIntestazione(linea, formato_);
+        if (taciuta) {
             // a blank line or a header: nothing to say
         } else if (formato_ == FormatoRisultati::Testo) {
             r = LeggiRigaTesto(linea);
@@ -532,16 +601,24 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte)
             // An odd number of quotes leaves a field open: its line end is
             // part of the name, if the lines after it close the record.
             if (!r && std::count(linea.begin(), linea.end(), '"') % 2 == 1) {
-                for (std::size_t n = 2; n <= kMassimoLineeRecord && k + n - 1 < linee.size(); ++n) {
-                    r = leggiRecord(testo(k, k + n - 1));
+                for (std::size_t n = 2; n <= kMassimoLineeRecord; ++n) {
+                    const auto ultima = k + n - 1;
+                    if (ultima >= linee.size()) {
+                        aspetta = !fine && !codaLunga;
+                        break;
+                    }
+                    if (linee[ultima].lunga)
+                        break;
+                    r = leggiRecord(testo(k, ultima));
                     if (r) {
                         usate = n;
                         break;
                     }
                 }
+                if (aspetta)
+                    break;
             }
         }
-        const bool taciuta = vuota(linea) || EIntestazione(linea, formato_);
         if (r) {
             r->riga = numero;
             ritiraCopiaStrappata(*r, testo(k, k + usate - 1), letti);
@@ -550,26 +627,20 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte)
             letti.illeggibili.push_back(numero);
         }
         k += usate;
-        consumato = linee[k - 1].fine;
+    }
+    std::size_t consumato = k > 0 ? linee[k - 1].fine : 0;
+    if (!aspetta && codaLunga) {
+        // Told now, skipped up to its line end whenever that comes.
+        letti.illeggibili.push_back(lineeLette_ + k + 1);
+        consumato = nuovi.size();
+        dentroLunga_ = true;
+    } else if (!aspetta && fine && !vuota(tutto.substr(consumato))) {
+        letti.codaIncompleta = lineeLette_ + k + 1;
     }
     lineeLette_ += k;
-    if (!letti.altro && !vuota(tutto.substr(consumato)))
-        letti.codaIncompleta = lineeLette_ + 1;
-
-    // The first part of a large file tells how many rows it holds: the
-    // table is made that large at once, not grown (and copied) step by step.
-    if (posizione_ == 0 && letti.altro && consumato > 0)
-        allarga(static_cast<std::size_t>(static_cast<double>(letti.righe.size()) *
-                                         static_cast<double>(dimensione) /
-                                         static_cast<double>(consumato) * 1.05 * 4 / 3));
+    ricorda(tutto.substr(0, consumato));
     posizione_ += consumato;
-    if (inizio_.size() < kInizio)
-        inizio_ += nuovi.substr(0, std::min(consumato, kInizio - inizio_.size()));
-    const auto tenuti = std::min(consumato, kImpronta);
-    impronta_ += nuovi.substr(consumato - tenuti, tenuti);
-    if (impronta_.size() > kImpronta)
-        impronta_.erase(0, impronta_.size() - kImpronta);
-    return letti;
+    return fine;
 }
 
 } // namespace tastiella

@@ -4,11 +4,15 @@
 // defused with a leading apostrophe. A line that is no row of the table
 // (torn, cut short, foreign) is skipped and its number kept; nothing stops
 // the reading. The reader is incremental: it remembers how far it read and
-// reads only what was appended since.
+// reads only what was appended since. The tables lie in a folder the pupils
+// can write, so a table is read as a file a pupil may have made: never
+// through a link, never a FIFO or a device, never larger than a bound, a
+// line never longer than a bound, and in parts of a few MiB.
 #pragma once
 
 #include "common/ContaTasti.h"
 #include "common/Servizi.h"
+#include "results/LeggiFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +26,14 @@
 namespace tastiella {
 
 enum class FormatoRisultati { Testo, Csv, Tasti };
+
+// A table larger than this is no class's, nor a whole school's over many
+// years (a row is about 60 bytes: this is some 17 million rows): it is not
+// read, and the reason is told.
+inline constexpr std::uint64_t kMassimoTabella = std::uint64_t{1} << 30;
+// A line longer than this is no row (the longest, of "DatiTasti.csv", is a
+// few KiB): it is unreadable, and skipped without being held whole.
+inline constexpr std::size_t kMassimoLinea = 64 << 10;
 
 // What "DatiTasti.csv" tells of an exercise beyond the other two tables.
 struct TastiLetti {
@@ -84,25 +96,40 @@ public:
 
     // Reads what was appended since the last call (the whole file the first
     // time), or about `massimoByte` of it, so a large file can be read in
-    // parts that each hold little memory. A missing file reads as empty.
-    // Never throws.
+    // parts that each hold little memory. A missing file reads as empty; so
+    // does one that is refused (a link, a FIFO, a folder, too large), which
+    // esito() then tells. Only memory running out throws.
     Letti leggi(std::size_t massimoByte = SIZE_MAX);
 
     const std::filesystem::path& file() const { return file_; }
     FormatoRisultati formato() const { return formato_; }
     bool esiste() const { return esiste_; }
-    // Bytes read up to the end of the last complete line.
+    // How the last call found the file: read, missing, or refused and why.
+    const EsitoApertura& esito() const { return esito_; }
+    // Bytes read up to the end of the last complete line (or into a line
+    // too long to be a row, which is skipped as it goes).
     std::uint64_t posizione() const { return posizione_; }
 
 private:
+    // One part of the file from posizione_, about `parte` bytes; true when
+    // it reached the end of the file.
+    bool leggiParte(const FileInLettura& f, std::uint64_t dimensione, std::size_t parte,
+                    Letti& letti);
+    bool saltaLunga(const FileInLettura& f, std::uint64_t dimensione, std::size_t parte);
+    // Remembers the bytes just consumed, to recognise the file next time.
+    void ricorda(std::string_view consumati);
     void ricomincia();
     void ritiraCopiaStrappata(const RigaRisultato& r, std::string_view byte, Letti& letti);
 
     std::filesystem::path file_;
     FormatoRisultati formato_;
     bool esiste_ = false;
+    EsitoApertura esito_;
     std::uint64_t posizione_ = 0;
     std::uint64_t lineeLette_ = 0;
+    // posizione_ is inside a line too long to be a row, already counted
+    // unreadable: what follows up to its line end is skipped.
+    bool dentroLunga_ = false;
     // Who the file was, its first bytes and the bytes just before
     // posizione_, to notice a file replaced or rewritten under the same name.
     std::uint64_t dispositivo_ = 0, inode_ = 0;

@@ -2,12 +2,104 @@
 #include "results/Percorso.h"
 
 #include "common/Testo.h"
-#include "results/Accoda.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tastiella {
+
 namespace {
+
+class Descrittore {
+public:
+    explicit Descrittore(int fd) : fd_(fd) {}
+    ~Descrittore()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descrittore(const Descrittore&) = delete;
+    Descrittore& operator=(const Descrittore&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+int apri(const std::filesystem::path& file, int flag, mode_t modo = 0)
+{
+    int fd;
+    do
+        fd = ::open(file.c_str(), flag | O_CLOEXEC | O_NOCTTY, modo);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool fileRegolare(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int stato = ::fcntl(fd, F_GETFL);
+    return stato >= 0 && ::fcntl(fd, F_SETFL, stato & ~O_NONBLOCK) == 0;
+}
+
+bool scriviTutto(int fd, std::string_view dati)
+{
+    while (!dati.empty()) {
+        const ssize_t n = ::write(fd, dati.data(), dati.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        dati.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Creates the file with the given contents only if nothing by that name
+// exists; an existing file (or link) is left untouched. Whether it
+// created and wrote the whole file.
+bool creaSeManca(const std::filesystem::path& file, std::string_view contenuto) noexcept
+{
+    // O_EXCL: an existing file, or a link by that name, is never opened.
+    Descrittore f(apri(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+    if (f.fd() < 0)
+        return false;
+    return scriviTutto(f.fd(), contenuto);
+}
+
+// The first bytes of a regular file, at most `massimo`; nothing when it
+// cannot be opened or is not a regular file.
+std::optional<std::string> inizioFile(const std::filesystem::path& file, std::size_t massimo)
+{
+    Descrittore f(apri(file, O_RDONLY | O_NONBLOCK));
+    if (f.fd() < 0 || !fileRegolare(f.fd()))
+        return std::nullopt;
+    std::string byte;
+    char buf[4096];
+    while (byte.size() < massimo) {
+        const ssize_t n = ::read(f.fd(), buf, std::min(sizeof buf, massimo - byte.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        byte.append(buf, static_cast<std::size_t>(n));
+    }
+    return byte;
+}
 
 // Far longer than any path a system accepts; a longer line names nothing.
 constexpr std::size_t kMassimoRiga = 64 * 1024;
@@ -49,7 +141,7 @@ std::filesystem::path NomeEsistente(const std::filesystem::path& file)
 
 void CreaPercorso(const std::filesystem::path& cartellaLavoro)
 {
-    CreaSeManca(NomeEsistente(cartellaLavoro / std::string(kFilePercorso)), kPercorsoPredefinito);
+    creaSeManca(NomeEsistente(cartellaLavoro / std::string(kFilePercorso)), kPercorsoPredefinito);
 }
 
 std::string DecodificaPercorso(std::string_view byte)
@@ -97,7 +189,7 @@ std::string primaRigaUtf16(std::string_view byte, bool grandeFinale)
 
 std::optional<std::string> primaRigaDi(const std::filesystem::path& file)
 {
-    const auto byte = InizioFile(NomeEsistente(file), kMassimoRiga);
+    const auto byte = inizioFile(NomeEsistente(file), kMassimoRiga);
     if (!byte)
         return std::nullopt;
     return PrimaRigaTesto(*byte);

@@ -28,9 +28,8 @@ constexpr std::string_view kScartata = "scartata";
 // A row of the game is far shorter; a longer one is no row.
 constexpr std::size_t kMassimoRiga = 16 * 1024;
 // The teachers' own files (ledger, copies of the tables) are read whole:
-// bounded all the same.
+// bounded all the same (the tables by kMassimoTabella, results/Lettura.h).
 constexpr std::size_t kMassimoLibro = 64u << 20;
-constexpr std::size_t kMassimoTabella = 1024u << 20;
 
 bool prima(const DataOra& a, const DataOra& b)
 {

@@ -77,57 +77,13 @@ bool controllo(char32_t c)
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
-// One character of UTF-8 at the start of the text: its code and length, or
-// length 0 for an invalid byte.
-std::size_t Decodifica(std::string_view s, char32_t& c)
+// One character of UTF-8 at the start of the text, through the program's one
+// decoder: its code and length, or length 0 for an invalid byte (which that
+// decoder reads as a one-byte U+FFFD; a real U+FFFD has three).
+std::size_t carattere(std::string_view s, char32_t& c)
 {
-    const auto b = static_cast<unsigned char>(s[0]);
-    std::size_t n = 0;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    }
-    if ((b & 0xE0) == 0xC0) {
-        c = b & 0x1F;
-        n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-        c = b & 0x0F;
-        n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-        c = b & 0x07;
-        n = 4;
-    } else {
-        return 0;
-    }
-    if (s.size() < n)
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto t = static_cast<unsigned char>(s[i]);
-        if ((t & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (t & 0x3F);
-    }
-    const char32_t minimo[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < minimo[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-        return 0;
-    return n;
-}
-
-bool cifra(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// "mm-dd-yyyy hh:mm:ss"
-bool dataOra(std::string_view s)
-{
-    static constexpr std::string_view modello = "00-00-0000 00:00:00";
-    if (s.size() != modello.size())
-        return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (modello[i] == '0' ? !cifra(s[i]) : s[i] != modello[i])
-            return false;
-    return true;
+    const std::size_t n = Decodifica(s, 0, c);
+    return c == 0xFFFD && n == 1 ? 0 : n;
 }
 
 } // namespace
@@ -155,7 +111,7 @@ std::string TraslitteraNome(std::string_view utf8)
     char32_t ultima = 0;
     while (!utf8.empty()) {
         char32_t c = 0;
-        const std::size_t n = Decodifica(utf8, c);
+        const std::size_t n = carattere(utf8, c);
         if (n == 0) {
             svuota();
             out += utf8.front();
@@ -193,7 +149,7 @@ std::string NomeCp1252(std::string_view utf8)
     std::string out;
     while (!resto.empty()) {
         char32_t c = 0;
-        const std::size_t n = Decodifica(resto, c);
+        const std::size_t n = carattere(resto, c);
         if (n == 0) {
             out += '?';
             resto.remove_prefix(1);
@@ -216,29 +172,6 @@ std::string Spazi(std::string byte)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
     return byte;
-}
-
-bool RigaInteraTesto(std::string_view r)
-{
-    const std::string intestazione = IntestazioneTesto();
-    if (r == std::string_view(intestazione).substr(0, intestazione.size() - 2))
-        return true;
-    return r.size() == 91 && r.substr(47, 4) == "B/m:" && r.substr(56, 4) == "Err:" &&
-           dataOra(r.substr(66, 19)) && r.substr(86, 3) == "Av:";
-}
-
-bool RigaInteraCsv(std::string_view r)
-{
-    const std::string intestazione = IntestazioneCsv();
-    if (r == std::string_view(intestazione).substr(0, intestazione.size() - 2))
-        return true;
-    const auto ultimo = r.rfind(';');
-    if (ultimo == std::string_view::npos || ultimo + 1 == r.size() || ultimo < 20)
-        return false;
-    for (char c : r.substr(ultimo + 1))
-        if (!cifra(c))
-            return false;
-    return r[ultimo - 20] == ';' && dataOra(r.substr(ultimo - 19, 19));
 }
 
 std::string RiempiByte(std::string_view byte, std::size_t n)

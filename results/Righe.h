@@ -109,11 +109,6 @@ std::string NomeCp1252(std::string_view utf8);
 // escape when the table is shown.
 std::string Spazi(std::string byte);
 
-// Whether a row without its line end is whole: the line end was all that
-// was lost. Used to mend a file whose last row was cut short.
-bool RigaInteraTesto(std::string_view senzaFineRiga);
-bool RigaInteraCsv(std::string_view senzaFineRiga);
-
 // "DatiTasti.csv", in the style of "DatiLett.csv": the pupil, the exercise
 // and the moment of its row there, then the whole seconds of the exercise
 // clock, the right keys, the wrong ones, the phrases played; "Lettere",

@@ -7,11 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace tastiella {
 namespace {
@@ -35,12 +33,34 @@ std::vector<StatisticheLivello> perLivelloStampa(const EsportaStampa::Vista& v)
     return v.registro->perLivello(f);
 }
 
-void disegnaScheda(QPrinter& stampante, const EsportaStampa::Vista& v)
+void disegnaScheda(QPagedPaintDevice& foglio, const EsportaStampa::Vista& v)
 {
     const auto& f = v.filtro;
-    StampaScheda(stampante, *v.alunno, v.registro->storia(v.alunno->chiave, f),
-                 v.registro->mediane(f), v.registro->medianeMensili(f, false),
-                 v.registro->medianeMensili(f, true), v.registro->tasti(f), v.descrizione);
+    StampaScheda(foglio, *v.alunno, v.registro->storia(v.alunno->chiave, f), v.registro->mediane(f),
+                 v.registro->medianeMensili(f, false), v.registro->medianeMensili(f, true),
+                 v.registro->tasti(f), v.descrizione);
+}
+
+// The table as the teacher sees it, and the name proposed for it.
+std::pair<std::string, QString> tabellaCsv(const EsportaStampa::Vista& v)
+{
+    if (v.suAlunno && v.alunno)
+        return {CsvStoria(v.alunno->nome, *v.storia),
+                Testi::tr("Scheda %1.csv").arg(daStd(v.alunno->nome))};
+    // The table as the teacher sorted it.
+    std::vector<RiepilogoAlunno> inOrdine;
+    for (const auto r : v.ordine)
+        inOrdine.push_back((*v.classe)[r]);
+    return {CsvClasse(inOrdine), Testi::tr("Registro della classe.csv")};
+}
+
+// Where to save: a link at the name chosen stays a name to replace, not a
+// way to somewhere else.
+QString salvaCome(QWidget* finestra, const QString& titolo, const QString& proposta,
+                  const QString& filtro)
+{
+    return QFileDialog::getSaveFileName(finestra, titolo, QDir(QDir::homePath()).filePath(proposta),
+                                        filtro, nullptr, QFileDialog::DontResolveSymlinks);
 }
 
 } // namespace
@@ -50,58 +70,48 @@ EsportaStampa::EsportaStampa(QWidget* finestra, std::function<Vista()> vista)
 {
 }
 
+bool EsportaStampa::salvaCsv(const QString& file, QString* motivo) const
+{
+    const auto v = vista_();
+    if (!v.registro)
+        return false;
+    return SalvaByte(file, tabellaCsv(v).first, motivo);
+}
+
 void EsportaStampa::esportaCsv() const
 {
     const auto v = vista_();
     if (!v.registro)
         return;
-    std::string testo;
-    QString proposta;
-    if (v.suAlunno && v.alunno) {
-        testo = CsvStoria(v.alunno->nome, *v.storia);
-        proposta = Testi::tr("Scheda %1.csv").arg(daStd(v.alunno->nome));
-    } else {
-        // The table as the teacher sorted it.
-        std::vector<RiepilogoAlunno> inOrdine;
-        for (const auto r : v.ordine)
-            inOrdine.push_back((*v.classe)[r]);
-        testo = CsvClasse(inOrdine);
-        proposta = Testi::tr("Registro della classe.csv");
-    }
-    const QString file = QFileDialog::getSaveFileName(finestra_, Testi::tr("Esporta in CSV"),
-                                                      QDir(QDir::homePath()).filePath(proposta),
-                                                      Testi::tr("Tabelle CSV (*.csv)"));
-    if (file.isEmpty())
-        return;
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(testo.data(), static_cast<qint64>(testo.size())) != qint64(testo.size()) ||
-        !f.commit())
-        QMessageBox::warning(finestra_, Testi::tr("Esporta in CSV"),
-                             Testi::tr("Non riesco a scrivere %1: %2")
-                                 .arg(QDir::toNativeSeparators(file), f.errorString()));
+    const auto [testo, proposta] = tabellaCsv(v);
+    const QString file = salvaCome(finestra_, Testi::tr("Esporta in CSV"), proposta,
+                                   Testi::tr("Tabelle CSV (*.csv)"));
+    QString motivo;
+    if (!file.isEmpty() && !SalvaByte(file, testo, &motivo))
+        QMessageBox::warning(
+            finestra_, Testi::tr("Esporta in CSV"),
+            Testi::tr("Non riesco a scrivere %1: %2").arg(QDir::toNativeSeparators(file), motivo));
 }
 
-bool EsportaStampa::salvaPdfClasse(const QString& file) const
+bool EsportaStampa::salvaPdfClasse(const QString& file, QString* motivo) const
 {
     const auto v = vista_();
     if (!v.registro)
         return false;
     return PdfClasse(file, *v.classe, v.registro->mediane(v.filtro), perLivelloStampa(v),
-                     v.registro->tasti(v.filtro), v.descrizione);
+                     v.registro->tasti(v.filtro), v.descrizione, motivo);
 }
 
-bool EsportaStampa::salvaPdfScheda(const QString& file) const
+bool EsportaStampa::salvaPdfScheda(const QString& file, QString* motivo) const
 {
     const auto v = vista_();
     if (!v.registro || !v.alunno)
         return false;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(file);
-    stampante.setDocName(Testi::tr("Scheda di %1").arg(daStd(v.alunno->nome)));
-    disegnaScheda(stampante, v);
-    return QFileInfo(file).size() > 0;
+    // At the resolution a printer's PDF has, as the card was laid out for.
+    constexpr int kRisoluzione = 1200;
+    return SalvaPdf(
+        file, Testi::tr("Scheda di %1").arg(daStd(v.alunno->nome)), kRisoluzione,
+        [&](QPagedPaintDevice& foglio) { disegnaScheda(foglio, v); }, motivo);
 }
 
 void EsportaStampa::stampaClasse() const
@@ -135,14 +145,14 @@ void EsportaStampa::pdfClasse() const
 {
     if (!vista_().registro)
         return;
-    const QString file = QFileDialog::getSaveFileName(
-        finestra_, Testi::tr("Salva il resoconto della classe"),
-        QDir(QDir::homePath()).filePath(Testi::tr("Resoconto della classe.pdf")),
-        Testi::tr("Documenti PDF (*.pdf)"));
-    if (!file.isEmpty() && !salvaPdfClasse(file))
+    const QString file =
+        salvaCome(finestra_, Testi::tr("Salva il resoconto della classe"),
+                  Testi::tr("Resoconto della classe.pdf"), Testi::tr("Documenti PDF (*.pdf)"));
+    QString motivo;
+    if (!file.isEmpty() && !salvaPdfClasse(file, &motivo))
         QMessageBox::warning(
             finestra_, Testi::tr("Salva in PDF"),
-            Testi::tr("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+            Testi::tr("Non riesco a scrivere %1: %2").arg(QDir::toNativeSeparators(file), motivo));
 }
 
 void EsportaStampa::pdfScheda() const
@@ -150,14 +160,14 @@ void EsportaStampa::pdfScheda() const
     const auto v = vista_();
     if (!v.alunno)
         return;
-    const QString file = QFileDialog::getSaveFileName(
-        finestra_, Testi::tr("Salva la scheda dell'alunno"),
-        QDir(QDir::homePath()).filePath(Testi::tr("Scheda %1.pdf").arg(daStd(v.alunno->nome))),
-        Testi::tr("Documenti PDF (*.pdf)"));
-    if (!file.isEmpty() && !salvaPdfScheda(file))
+    const QString file = salvaCome(finestra_, Testi::tr("Salva la scheda dell'alunno"),
+                                   Testi::tr("Scheda %1.pdf").arg(daStd(v.alunno->nome)),
+                                   Testi::tr("Documenti PDF (*.pdf)"));
+    QString motivo;
+    if (!file.isEmpty() && !salvaPdfScheda(file, &motivo))
         QMessageBox::warning(
             finestra_, Testi::tr("Salva in PDF"),
-            Testi::tr("Non riesco a scrivere %1.").arg(QDir::toNativeSeparators(file)));
+            Testi::tr("Non riesco a scrivere %1: %2").arg(QDir::toNativeSeparators(file), motivo));
 }
 
 } // namespace tastiella

@@ -34,9 +34,13 @@ public:
 
     EsportaStampa(QWidget* finestra, std::function<Vista()> vista);
 
-    // The printouts as PDF files; false when the file cannot be written.
-    bool salvaPdfClasse(const QString& file) const;
-    bool salvaPdfScheda(const QString& file) const;
+    // The printouts as PDF files, and the table on show (the class's, or the
+    // pupil's when that page is in front) as CSV; false, with the system's
+    // reason in `motivo`, when the file cannot be written. Each replaces
+    // the file whole and never writes through a link at the name.
+    bool salvaPdfClasse(const QString& file, QString* motivo = nullptr) const;
+    bool salvaPdfScheda(const QString& file, QString* motivo = nullptr) const;
+    bool salvaCsv(const QString& file, QString* motivo = nullptr) const;
 
     // The menu's commands: each asks where, then writes or prints.
     void esportaCsv() const;

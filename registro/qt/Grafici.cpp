@@ -304,14 +304,20 @@ QSize LegendaLivelli::sizeHint() const
 void LegendaLivelli::disegna(QPainter& p, const QRectF& area)
 {
     // Six cells a row: five levels and, in the first row, the reference.
+    // Sizes in screen pixels, scaled to the device: on a printer's page a
+    // pixel-sized symbol would be a dot no one could tell apart.
+    const qreal scala =
+        p.device() ? std::max<qreal>(1.0, p.device()->logicalDpiY() / 96.0) : qreal(1.0);
     const qreal alto = area.height() / 2, largo = area.width() / 6;
-    const qreal lato = std::min(alto * 0.6, kLatoSimbolo * 1.2);
+    const qreal lato = std::min(alto * 0.6, kLatoSimbolo * 1.2 * scala);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (int l = 1; l <= kLivelli; ++l) {
         const int riga = (l - 1) / 5, col = (l - 1) % 5;
         const QRectF cella(area.left() + col * largo, area.top() + riga * alto, largo, alto);
-        p.setPen(pennaLivello(l, false));
+        QPen linea = pennaLivello(l, false);
+        linea.setWidthF(linea.widthF() * scala);
+        p.setPen(linea);
         const qreal y = cella.center().y();
         p.drawLine(QPointF(cella.left() + 2, y), QPointF(cella.left() + lato * 3, y));
         DisegnaSimbolo(p, QPointF(cella.left() + lato * 1.5 + 1, y), lato, l);
@@ -320,7 +326,7 @@ void LegendaLivelli::disegna(QPainter& p, const QRectF& area)
                    Testi::tr("Livello %1").arg(l));
     }
     const QRectF cella(area.left() + 5 * largo, area.top(), largo, area.height());
-    QPen penna(Qt::black, 1.2, Qt::DotLine);
+    QPen penna(Qt::black, 1.2 * scala, Qt::DotLine);
     p.setPen(penna);
     const qreal y = cella.center().y();
     p.drawLine(QPointF(cella.left() + 2, y), QPointF(cella.left() + lato * 3, y));

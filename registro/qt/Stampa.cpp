@@ -4,9 +4,12 @@
 #include "registro/qt/Tastiera.h"
 #include "registro/qt/VistaTasti.h"
 
+#include "registro/SalvaFile.h"
 #include "registro/qt/Grafici.h"
 #include "registro/qt/ModelliRegistro.h"
+#include "results/FilePosix.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -17,6 +20,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace tastiella {
@@ -349,21 +353,48 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
             Testi::tr("… e altri %1 esercizi precedenti (nella tabella del registro)."), 8);
 }
 
+bool SalvaByte(const QString& file, std::string_view byte, QString* motivo)
+{
+    // Reports and exports tell of pupils: readable by the teacher alone.
+    constexpr unsigned kPrivato = 0600;
+    FilePosix fs;
+    const auto e = SalvaFile(fs, QFile::encodeName(file).toStdString(), byte, kPrivato);
+    // The file is in place even when its folder could not be flushed.
+    if (e.ok() || e.passo == EsitoSostituzione::Passo::Cartella)
+        return true;
+    if (motivo)
+        *motivo = QString::fromLocal8Bit(std::strerror(e.errore));
+    return false;
+}
+
+bool SalvaPdf(const QString& file, const QString& titolo, int risoluzione,
+              const std::function<void(QPagedPaintDevice&)>& disegna, QString* motivo)
+{
+    // Drawn in memory (a few hundred KiB), then written as one file.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter scrittore(&pdf);
+        scrittore.setTitle(titolo);
+        scrittore.setCreator(Testi::tr("Registro di Tastiella"));
+        scrittore.setResolution(risoluzione);
+        disegna(scrittore);
+    }
+    const QByteArray& byte = pdf.data();
+    return SalvaByte(
+        file, std::string_view(byte.constData(), static_cast<std::size_t>(byte.size())), motivo);
+}
+
 bool PdfClasse(const QString& file, const std::vector<RiepilogoAlunno>& alunni,
                const MedianeClasse& mediane, const std::vector<StatisticheLivello>& livelli,
-               const TastiAlunni& tasti, const QString& sottotitolo)
+               const TastiAlunni& tasti, const QString& sottotitolo, QString* motivo)
 {
-    {
-        QFile prova(file);
-        if (!prova.open(QIODevice::WriteOnly))
-            return false;
-    }
-    QPdfWriter pdf(file);
-    pdf.setTitle(Testi::tr("Registro di Tastiella — Resoconto della classe"));
-    pdf.setCreator(Testi::tr("Registro di Tastiella"));
-    pdf.setResolution(300);
-    StampaClasse(pdf, alunni, mediane, livelli, tasti, sottotitolo);
-    return true;
+    return SalvaPdf(
+        file, Testi::tr("Registro di Tastiella — Resoconto della classe"), 300,
+        [&](QPagedPaintDevice& foglio) {
+            StampaClasse(foglio, alunni, mediane, livelli, tasti, sottotitolo);
+        },
+        motivo);
 }
 
 } // namespace tastiella

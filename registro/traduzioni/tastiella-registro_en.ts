@@ -133,10 +133,6 @@
         <translation>Save as PDF</translation>
     </message>
     <message>
-        <source>Non riesco a scrivere %1.</source>
-        <translation>Cannot write %1.</translation>
-    </message>
-    <message>
         <source>Salva la scheda dell&apos;alunno</source>
         <translation>Save the pupil&apos;s card</translation>
     </message>
@@ -351,6 +347,30 @@
     <message>
         <source>%1: riga %2 illeggibile</source>
         <translation>%1: line %2 unreadable</translation>
+    </message>
+    <message>
+        <source>%1 non letto: è un collegamento a un altro file</source>
+        <translation>%1 not read: it is a link to another file</translation>
+    </message>
+    <message>
+        <source>%1 non letto: è una FIFO, non un file</source>
+        <translation>%1 not read: it is a FIFO, not a file</translation>
+    </message>
+    <message>
+        <source>%1 non letto: è una cartella, non un file</source>
+        <translation>%1 not read: it is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>%1 non letto: non è un file normale</source>
+        <translation>%1 not read: it is not an ordinary file</translation>
+    </message>
+    <message>
+        <source>%1 non letto: è più grande di %2 MiB</source>
+        <translation>%1 not read: it is larger than %2 MiB</translation>
+    </message>
+    <message>
+        <source>%1 non letto: %2</source>
+        <translation>%1 not read: %2</translation>
     </message>
 </context>
 <context>

@@ -39,6 +39,8 @@
 # left as it is). So a school's Samba server needs "smb2 leases = no" in
 # [global] (or its pupils' machines "nolease" in their CIFS mounts): the
 # lease is asked for by the kernel's CIFS client, not by the game's open.
+# A protected class folder, where each result is a file of its own, does
+# not stall under the defaults: see smb_consegne.sh.
 #
 # Needs: user-mode-linux, samba, python3 (tools/installa-dipendenze.sh
 # --condivisione). Prints one line per run and machine.

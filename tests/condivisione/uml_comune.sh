@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the inits of the user-mode kernels (smb_uml_dentro.sh,
-# smb_due_dentro.sh, nfs_uml_dentro.sh), which source it.
+# smb_due_dentro.sh, smb_consegne_dentro.sh, nfs_uml_dentro.sh), which
+# source it.
 
 # avvia_ospite: the kernel's own file systems, and /run in memory: what a
 # guest writes stays inside it, none of this machine's files change.
@@ -150,7 +151,12 @@ $(printf '%s' "${SAMBA_OPZIONI:-}" | base64 -d 2>/dev/null)
   force user = root
 CONF
   smbd -s /run/samba/smb.conf -D || return 1
-  python3 - "$2" <<'PY'
+  aspetta_smbd "$2"
+}
+
+# aspetta_smbd ADDRESS: whether smbd answers on ADDRESS:445 within 20 s.
+aspetta_smbd() {
+  python3 - "$1" <<'PY'
 import socket, sys, time
 for _ in range(200):
     try:
@@ -162,15 +168,16 @@ raise SystemExit(1)
 PY
 }
 
-# monta_cifs SERVER MOUNTPOINT OPTIONS: the kernel's CIFS client mounts
-# //SERVER/corso (straight through mount(2): the guest has no mount.cifs
-# helper configured).
+# monta_cifs SERVER MOUNTPOINT OPTIONS [SHARE]: the kernel's CIFS client
+# mounts //SERVER/SHARE (corso unless told; straight through mount(2): the
+# guest has no mount.cifs helper configured).
 monta_cifs() {
   python3 - "$@" <<'PY'
 import ctypes, os, sys
 libc = ctypes.CDLL(None, use_errno=True)
 server, dove, opzioni = sys.argv[1:4]
-if libc.mount(("//" + server + "/corso").encode(), dove.encode(), b"cifs", 0, opzioni.encode()) != 0:
+condivisione = sys.argv[4] if len(sys.argv) > 4 else "corso"
+if libc.mount(("//" + server + "/" + condivisione).encode(), dove.encode(), b"cifs", 0, opzioni.encode()) != 0:
     raise SystemExit("mount " + dove + ": " + os.strerror(ctypes.get_errno()))
 PY
 }

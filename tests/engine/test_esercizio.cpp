@@ -216,6 +216,9 @@ struct CasoOrologio {
     int sbagliaOgni;     // every n-th key is wrong (0: none)
     double esc;          // ESC at this instant (0: never)
     double quotaSveglie; // most wakes of the sparing clock per wake of the other
+    // The interface busy this long before each key is judged (a frame, a
+    // repaint): keys then land just past a quarter whose wake has not run.
+    double occupato = 0;
 };
 
 struct Partita {
@@ -245,6 +248,7 @@ Partita gioca(const CasoOrologio& c, bool ogniQuarto)
             if (!b.d.FraseInCorso || b.d.Residuo.empty() || !b.vista.visibile)
                 return;
             ++tasti;
+            b.ciclo.occupa(c.occupato);
             b.es.OUTPct_KeyPress(c.sbagliaOgni && tasti % c.sbagliaOgni == 0 ? '~'
                                                                              : b.primoCodice());
         },
@@ -286,17 +290,20 @@ TEST_P(OrologioARisparmio, ShowsTheSameTextsAtTheSameInstants)
         EXPECT_EQ(risparmio.sveglieDaFerme, risparmio.atteseDaFerme - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, OrologioARisparmio,
-                         testing::Values(
-                             // Keys from the start, every quarter has a change to show.
-                             CasoOrologio{"TypedThroughout", 1, 1.01, 0, 0, 1.0},
-                             CasoOrologio{"WithMistakes", 5, 1.01, 4, 0, 1.0},
-                             // The first phrase lies still for seconds before the first key.
-                             CasoOrologio{"LettersRestBeforeTheFirstKey", 1, 25.01, 0, 0, 0.75},
-                             CasoOrologio{"EscapedMidPhrase", 3, 1.01, 3, 9.3, 1.0}),
-                         [](const testing::TestParamInfo<CasoOrologio>& i) {
-                             return std::string(i.param.nome);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OrologioARisparmio,
+    testing::Values(
+        // Keys from the start, every quarter has a change to show.
+        CasoOrologio{"TypedThroughout", 1, 1.01, 0, 0, 1.0},
+        CasoOrologio{"WithMistakes", 5, 1.01, 4, 0, 1.0},
+        // The first phrase lies still for seconds before the first key.
+        CasoOrologio{"LettersRestBeforeTheFirstKey", 1, 25.01, 0, 0, 0.75},
+        CasoOrologio{"EscapedMidPhrase", 3, 1.01, 3, 9.3, 1.0},
+        // Every fifth key falls a millisecond before a quarter's
+        // instant and is judged two after it, its wake still due.
+        CasoOrologio{"BusyAcrossTheQuarterBeforeARightKey", 1, 1.019, 0, 0, 1.0, 0.003},
+        CasoOrologio{"BusyAcrossTheQuarterBeforeAWrongKey", 2, 1.019, 2, 0, 1.0, 0.003}),
+    [](const testing::TestParamInfo<CasoOrologio>& i) { return std::string(i.param.nome); });
 
 // The rest after a completed phrase: 2 s with sound on, 1 s with it off.
 TEST(Suoni, ApplauseRestsTwoSecondsWithSoundAndOneWithout)

@@ -49,6 +49,7 @@
 #include "results/Chiusura.h"
 #include "results/FilePosix.h"
 #include "results/Giornale.h"
+#include "results/Lettura.h"
 #include "results/Raccolta.h"
 #include "results/Righe.h"
 
@@ -281,7 +282,10 @@ bool controllaFile(const fs::path& file, const FormatoRighe& formato,
         }
         const std::string riga = tutto.substr(pos, fine - pos);
         pos = fine + 2;
-        if (!formato.rigaIntera(riga) || riga + "\r\n" == formato.intestazione) {
+        // Whole rows as the register reads them back.
+        const bool intera = &formato == &FormatoTesto() ? LeggiRigaTesto(riga).has_value()
+                                                        : LeggiRigaCsv(riga).has_value();
+        if (!intera || riga + "\r\n" == formato.intestazione) {
             errori += file.string() + ": not a whole row: " + riga + "\n";
             ok = false;
             continue;

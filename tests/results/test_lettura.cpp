@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tastiella {
 namespace {
@@ -383,6 +387,109 @@ TEST(LettoreRisultati, ReadInPartsReadsTheSame)
         EXPECT_EQ(tutti.codaIncompleta, atteso.codaIncompleta);
         EXPECT_EQ(l.posizione(), intero.posizione());
     }
+}
+
+// The process's peak memory (VmHWM), in bytes, counted again from now:
+// nothing where the kernel does not restart the count on request, or where
+// a sanitizer's own bookkeeping (a quarantine of freed memory) would be
+// counted too.
+std::optional<std::uint64_t> piccoOra()
+{
+    std::ifstream stato("/proc/self/status");
+    for (std::string riga; std::getline(stato, riga);)
+        if (riga.rfind("VmHWM:", 0) == 0)
+            return std::stoull(riga.substr(6)) * 1024;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> piccoDaOra()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return std::nullopt;
+#else
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    const bool azzerato = fd >= 0 && ::write(fd, "5", 1) == 1;
+    if (fd >= 0)
+        ::close(fd);
+    return azzerato ? piccoOra() : std::nullopt;
+#endif
+}
+
+std::vector<std::uint64_t> numeri(const std::vector<RigaRisultato>& righe)
+{
+    std::vector<std::uint64_t> n;
+    for (const auto& r : righe)
+        n.push_back(r.riga);
+    return n;
+}
+
+// A pupil's file: lines far longer than any row (text just over the bound, a
+// hole of 128 MiB of NUL bytes, a long line still being written) among rows.
+// Each is one unreadable line, skipped as it is read and never held whole;
+// the rows around it keep their numbers, read whole, in parts, or as the
+// file grows.
+TEST(LettoreRisultati, ALineTooLongForARowIsOneUnreadableLineNeverHeldWhole)
+{
+    CartellaTemporanea cartella;
+    const auto file = cartella.percorso() / "DatiLett.csv";
+    auto riga = [](int minuto) {
+        return RigaCsv({"Rossi", " Tastiella Liv1", 20, 5, 4}, {2006, 3, 7, 9, minuto, 0});
+    };
+    constexpr std::size_t kBuco = 128 << 20;
+    const std::string inizio =
+        IntestazioneCsv() + riga(1) + std::string(kMassimoLinea + 1, 'x') + "\r\n" + riga(2);
+    scriviTutto(file, inizio);
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(inizio.size() + kBuco)), 0);
+        ::close(fd);
+        std::ofstream f(file, std::ios::binary | std::ios::app);
+        f << "\r\n" << riga(3) << std::string(kMassimoLinea + 1, 'y');
+    }
+    const auto dimensione = std::filesystem::file_size(file);
+
+    const auto prima = piccoDaOra();
+    LettoreRisultati intero(file, Csv);
+    const auto letti = intero.leggi();
+    const auto picco = piccoOra();
+    EXPECT_EQ(numeri(letti.righe), (std::vector<std::uint64_t>{2, 4, 6}));
+    EXPECT_EQ(letti.illeggibili, (std::vector<std::uint64_t>{3, 5, 7}));
+    EXPECT_FALSE(letti.codaIncompleta) << "the long last line is told once, as unreadable";
+    EXPECT_EQ(intero.posizione(), dimensione);
+    if (prima && picco) {
+        EXPECT_LT(*picco - *prima, std::uint64_t{64} << 20)
+            << "a line of 128 MiB is read a part at a time";
+    }
+
+    for (const std::size_t parte : {std::size_t{1}, std::size_t{1000}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(parte);
+        LettoreRisultati l(file, Csv);
+        Letti tutti;
+        for (;;) {
+            auto p = l.leggi(parte);
+            for (auto& r : p.righe)
+                tutti.righe.push_back(std::move(r));
+            tutti.illeggibili.insert(tutti.illeggibili.end(), p.illeggibili.begin(),
+                                     p.illeggibili.end());
+            if (!p.altro)
+                break;
+        }
+        EXPECT_EQ(numeri(tutti.righe), numeri(letti.righe));
+        EXPECT_EQ(tutti.illeggibili, letti.illeggibili);
+        EXPECT_EQ(l.posizione(), dimensione);
+    }
+
+    // The line being written ends and a row follows: only the row is new.
+    {
+        std::ofstream f(file, std::ios::binary | std::ios::app);
+        f << "yyy\r\n" << riga(4);
+    }
+    const auto dopo = intero.leggi();
+    EXPECT_FALSE(dopo.daCapo);
+    EXPECT_EQ(numeri(dopo.righe), std::vector<std::uint64_t>{8});
+    EXPECT_TRUE(dopo.illeggibili.empty());
+    EXPECT_FALSE(dopo.codaIncompleta);
 }
 
 } // namespace
