@@ -3,16 +3,11 @@
 
 #include "common/FileSistema.h"
 #include "registro/Alunni.h"
+#include "registro/SalvaFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tastiella {
 namespace {
@@ -163,39 +158,14 @@ void Obiettivi::impostaMinuti(std::string_view nome, std::optional<int> minuti)
     pulisci(chiave);
 }
 
-std::string LeggiTestoObiettivi(const std::filesystem::path& cartella)
-{
-    const auto file = cartella / std::string(Obiettivi::kFile);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string testo;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uint64_t>(st.st_size) <= Obiettivi::kMassimo) {
-        // One byte more than allowed tells a file that grew meanwhile.
-        testo.resize(Obiettivi::kMassimo + 1);
-        std::size_t letti = 0;
-        for (;;) {
-            const auto n = ::read(fd, testo.data() + letti, testo.size() - letti);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            letti += static_cast<std::size_t>(n);
-            if (letti == testo.size())
-                break;
-        }
-        testo.resize(letti > Obiettivi::kMassimo ? 0 : letti);
-    }
-    ::close(fd);
-    return testo;
-}
-
-Obiettivi LeggiObiettivi(const std::filesystem::path& cartella)
+Obiettivi LeggiObiettivi(const std::filesystem::path& cartella, EsitoApertura* esito)
 {
     Obiettivi o;
-    o.leggiTesto(LeggiTestoObiettivi(cartella));
+    const auto letto =
+        LeggiFilePiccolo(cartella / std::string(Obiettivi::kFile), Obiettivi::kMassimo);
+    o.leggiTesto(letto.byte);
+    if (esito)
+        *esito = letto.esito;
     return o;
 }
 
@@ -204,10 +174,9 @@ std::string ScriviObiettivi(FileSistema& fs, const std::filesystem::path& cartel
 {
     using Passo = EsitoSostituzione::Passo;
     const auto file = cartella / std::string(Obiettivi::kFile);
-    const auto temporaneo = cartella / ("." + std::string(Obiettivi::kFile) + "." +
-                                        std::to_string(fs.processo()) + ".tmp");
-    // Group-writable, so every teacher's account of the class can change it.
-    const auto e = SostituisciFile(fs, file, temporaneo, obiettivi.testo(), 0664);
+    // Group-writable, so every teacher's account of the class can change it;
+    // never written through a link a pupil planted at the name.
+    const auto e = SalvaFile(fs, file, obiettivi.testo(), 0664);
     if (e.ok() || e.passo == Passo::Cartella)
         return {};
     const char* cosa = e.passo == Passo::Rinomina ? "sostituire" : "scrivere";

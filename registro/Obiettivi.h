@@ -6,6 +6,8 @@
 // does not say, the register proposes from the class itself (Classe.h).
 #pragma once
 
+#include "results/LeggiFile.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -66,11 +68,11 @@ private:
     std::map<std::string, ObiettiviDi> di_;
 };
 
-// The targets file's text; empty when it is missing or is no file to read:
-// a link, a FIFO or the like (the folder is the pupils' to write too), or
-// larger than Obiettivi::kMassimo. Never blocks, never follows a link.
-std::string LeggiTestoObiettivi(const std::filesystem::path& cartella);
-Obiettivi LeggiObiettivi(const std::filesystem::path& cartella);
+// The targets of a course folder; none when the file is missing or is
+// refused (a link, a FIFO, larger than Obiettivi::kMassimo...: the folder
+// is the pupils' to write too), which `esito` then tells. Never blocks,
+// never follows a link.
+Obiettivi LeggiObiettivi(const std::filesystem::path& cartella, EsitoApertura* esito = nullptr);
 // Replaces the file whole, as the merges file is; an Italian reason on
 // failure, empty on success (the old file then untouched).
 std::string ScriviObiettivi(FileSistema& fs, const std::filesystem::path& cartella,

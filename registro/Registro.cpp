@@ -41,8 +41,9 @@ std::optional<Messaggio> avvisoDi(const std::string& file, const EsitoApertura& 
         return messaggio(DA_TRADURRE("Registro", "%1 non letto: non è un file normale"));
     case Rifiuto::TroppoGrande:
         return messaggio(DA_TRADURRE("Registro", "%1 non letto: è più grande di %2 MiB"),
-                         {std::to_string(file == Unioni::kFile ? Unioni::kMassimo >> 20
-                                                               : kMassimoTabella >> 20)});
+                         {std::to_string(file == Unioni::kFile      ? Unioni::kMassimo >> 20
+                                         : file == Obiettivi::kFile ? Obiettivi::kMassimo >> 20
+                                                                    : kMassimoTabella >> 20)});
     case Rifiuto::Errore:
         return messaggio(DA_TRADURRE("Registro", "%1 non letto: %2"), {std::strerror(e.errore)});
     }
@@ -388,6 +389,7 @@ bool Registro::aggiorna(const Progresso& progresso)
         cambiato = true;
         ++struttura_;
     }
+    const bool obiettivi = leggiObiettivi();
     // What was not read, and why: the text table as whichever read it last
     // found it.
     std::vector<std::pair<std::string, EsitoApertura>> rifiutati;
@@ -400,6 +402,7 @@ bool Registro::aggiorna(const Progresso& progresso)
               csvBasta ? lineeTesto_.esito : testo_.lettore.esito());
     rifiutato(lettoreTasti_.file(), lettoreTasti_.esito());
     rifiutato(std::string(Unioni::kFile), unioni.esito);
+    rifiutato(std::string(Obiettivi::kFile), esitoObiettivi_);
     if (rifiutati != rifiutati_) {
         rifiutati_ = std::move(rifiutati);
         cambiato = true;
@@ -408,7 +411,7 @@ bool Registro::aggiorna(const Progresso& progresso)
     // appended are added to them.
     if (csv_.rifatta || testo_.rifatta)
         ++struttura_;
-    return leggiObiettivi() || cambiato;
+    return obiettivi || cambiato;
 }
 
 const Registro::Fonte& Registro::fonte() const
@@ -1012,10 +1015,11 @@ MinutiSettimana Registro::minutiSettimana(const std::string& chiave) const
 
 bool Registro::leggiObiettivi()
 {
-    auto testo = LeggiTestoObiettivi(cartella_);
-    if (testo == testoObiettivi_)
+    auto letto = LeggiFilePiccolo(cartella_ / std::string(Obiettivi::kFile), Obiettivi::kMassimo);
+    esitoObiettivi_ = letto.esito;
+    if (letto.byte == testoObiettivi_)
         return false;
-    testoObiettivi_ = std::move(testo);
+    testoObiettivi_ = std::move(letto.byte);
     obiettivi_.leggiTesto(testoObiettivi_);
     ++versioneObiettivi_;
     return true;
@@ -1030,7 +1034,16 @@ std::string Registro::cambiaObiettivi(const std::function<void(Obiettivi&)>& cam
     if (!blocco.preso())
         return "Non riesco a scrivere " + (cartella_ / std::string(Obiettivi::kFile)).string() +
                ": " + blocco.motivo();
-    auto o = LeggiObiettivi(cartella_);
+    // A targets file that is there but cannot be read is not replaced by
+    // one without its targets; a link, a FIFO or the like held none.
+    EsitoApertura esito;
+    auto o = LeggiObiettivi(cartella_, &esito);
+    if (esito.rifiuto == Rifiuto::TroppoGrande || esito.rifiuto == Rifiuto::Errore)
+        return "Non riesco a leggere " + (cartella_ / std::string(Obiettivi::kFile)).string() +
+               ": " +
+               (esito.rifiuto == Rifiuto::Errore
+                    ? std::string(std::strerror(esito.errore))
+                    : "è più grande di " + std::to_string(Obiettivi::kMassimo >> 20) + " MiB");
     cambio(o);
     if (auto errore = ScriviObiettivi(fs, cartella_, o); !errore.empty())
         return errore;

@@ -305,6 +305,7 @@ private:
     Obiettivi obiettivi_;
     std::string testoObiettivi_;
     std::uint64_t versioneObiettivi_ = 0; // counts the changes of the targets
+    EsitoApertura esitoObiettivi_;
 };
 
 } // namespace tastiella

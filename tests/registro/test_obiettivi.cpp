@@ -5,6 +5,7 @@
 #include "registro/Registro.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/Italiano.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,9 @@ TEST(Obiettivi, AFifoOrALinkAtTheNameIsNeverFollowed)
         r.aggiorna();
         EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(5));
         EXPECT_TRUE(r.obiettivi().tutti().empty());
+        EXPECT_EQ(Italiano(r.avvisi()),
+                  std::vector<std::string>{"Registro-obiettivi.txt non letto: è una FIFO, non "
+                                           "un file"});
         // The teacher's change replaces it with a file.
         EXPECT_EQ(r.cambiaObiettivi([](Obiettivi& o) { o.impostaMinuti("", 30); }), "");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(k.file)));
@@ -105,6 +109,9 @@ TEST(Obiettivi, AFifoOrALinkAtTheNameIsNeverFollowed)
         Registro r(k.c);
         r.aggiorna();
         EXPECT_TRUE(r.obiettivi().tutti().empty()) << "a link is not read";
+        EXPECT_EQ(Italiano(r.avvisi()),
+                  std::vector<std::string>{
+                      "Registro-obiettivi.txt non letto: è un collegamento a un altro file"});
         EXPECT_EQ(r.cambiaObiettivi([](Obiettivi& o) { o.imposta("", 3, {30, 5}); }), "");
         EXPECT_EQ(leggi(altrove), "livello\t3\t99\t1\n") << "nor written through";
         EXPECT_FALSE(fs::is_symlink(k.file));
