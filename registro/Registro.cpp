@@ -622,6 +622,7 @@ const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
         if (d.daRifare && !d.righe.empty()) {
             riassumi(chiave, d, nomiDi(c.grafie[chiave]), f.soglie);
             d.daRifare = false;
+            d.settimaneAumento = {-1, -1};
         }
     if (!c.classe) {
         c.classe.emplace();
@@ -645,7 +646,7 @@ bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) co
 }
 
 void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& filtro,
-                       const Cache& c) const
+                       Cache& c) const
 {
     const auto& soglie = filtro.soglie;
     // What the class is like: where it is now, and its figures per level.
@@ -659,12 +660,18 @@ void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& 
         }
     }
     const double livelloMediano = Mediana(livelliAttuali);
-    const auto obiettivi = obiettiviRisolti();
-    auto obiettivo = [&](const std::string& chiave, int livello) {
-        const auto& figure = perLivello[livello];
-        return inVigore(ObiettivoProposto(livello, figure.first, figure.second, soglie),
-                        impostato(obiettivi, {}, livello), impostato(obiettivi, chiave, livello));
+    // Once per level, not per pupil: a school has thousands.
+    struct Livello {
+        int compagni = 0;
+        double battute = 0, errori = 0; // medians
+        Obiettivo proposto;
     };
+    std::map<int, Livello> livelli;
+    for (const auto& [livello, figure] : perLivello)
+        livelli[livello] = {static_cast<int>(figure.first.size()), Mediana(figure.first),
+                            Mediana(figure.second),
+                            ObiettivoProposto(livello, figure.first, figure.second, soglie)};
+    const auto obiettivi = obiettiviRisolti();
     const auto lezioni = lezioniDi(out, c.presenze);
     // The stretches of weeks compared for rising errors, by the weeks in
     // which the class had lessons: a holiday is no week.
@@ -700,13 +707,21 @@ void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& 
     }
     const double esercizioClasse = Mediana(perLezione);
     const auto& tutte = fonte().righe;
-    auto credibile = [&](const Riga& r) {
-        return r.errori < BattuteAttese(r.livello, r.frasi) * soglie.erroriPerBattuta;
+    // The letters an exercise asked for, from the level's phrases once per
+    // level.
+    std::map<int, double> perFrase;
+    auto attese = [&](const Riga& r) {
+        auto it = perFrase.find(r.livello);
+        if (it == perFrase.end())
+            it = perFrase.emplace(r.livello, BattuteAttese(r.livello, 1)).first;
+        return it->second * std::max<int>(r.frasi, 1);
     };
+    auto credibile = [&](const Riga& r) { return r.errori < attese(r) * soglie.erroriPerBattuta; };
 
     for (std::size_t i = 0; i < out.size(); ++i) {
         auto& a = out[i];
-        const auto& righe = c.alunni.at(a.chiave).righe;
+        auto& d = c.alunni.at(a.chiave);
+        const auto& righe = d.righe;
         std::vector<Segnalazione> s;
         // Absence, in the class's lessons since the pupil's last exercise at
         // any level.
@@ -718,10 +733,9 @@ void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& 
             s.push_back(std::move(*assente));
         if (auto x = Fermo(a.livelloUltimo, a.stessoLivello, livelloMediano, soglie))
             s.push_back(std::move(*x));
-        const auto& figure = perLivello[a.livelloUltimo];
+        const auto& l = livelli[a.livelloUltimo];
         auto troppi =
-            TroppiErrori(a.livelloUltimo, a.livelli[a.livelloUltimo], Mediana(figure.second),
-                         static_cast<int>(figure.second.size()), soglie);
+            TroppiErrori(a.livelloUltimo, a.livelli[a.livelloUltimo], l.errori, l.compagni, soglie);
         // Against the targets: the latest believable exercises at the level.
         std::vector<int> battute, errori;
         for (auto it = righe.rbegin();
@@ -734,20 +748,20 @@ void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& 
             }
         }
         // The class's figure beside the pupil's, unless the pupil is alone.
-        auto classe = [&](const std::vector<double>& v) {
-            return v.size() > 1 ? std::optional<double>(Mediana(v)) : std::nullopt;
+        auto classe = [&](double mediana) {
+            return l.compagni > 1 ? std::optional<double>(mediana) : std::nullopt;
         };
-        const auto o = obiettivo(a.chiave, a.livelloUltimo);
-        if (auto x =
-                SottoObiettivo(a.livelloUltimo, battute, o.battute, classe(figure.first), soglie))
+        const auto o = inVigore(l.proposto, impostato(obiettivi, {}, a.livelloUltimo),
+                                impostato(obiettivi, a.chiave, a.livelloUltimo));
+        if (auto x = SottoObiettivo(a.livelloUltimo, battute, o.battute, classe(l.battute), soglie))
             s.push_back(std::move(*x));
         // Many errors against the class already says it.
         if (troppi)
             s.push_back(std::move(*troppi));
-        else if (auto x = ErroriSopraObiettivo(a.livelloUltimo, errori, o.errori,
-                                               classe(figure.second), soglie))
+        else if (auto x = ErroriSopraObiettivo(a.livelloUltimo, errori, o.errori, classe(l.errori),
+                                               soglie))
             s.push_back(std::move(*x));
-        if (confronta) {
+        if (confronta && d.settimaneAumento != std::pair{inizioPrima, inizioDopo}) {
             ErroriPeriodo prima, dopo;
             for (auto it = righe.rbegin(); it != righe.rend(); ++it) {
                 const auto& r = tutte[*it];
@@ -758,11 +772,13 @@ void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& 
                     continue;
                 auto& periodo = settimana >= inizioDopo ? dopo : prima;
                 periodo.errori.push_back(r.errori);
-                periodo.perLettera.push_back(r.errori / BattuteAttese(r.livello, r.frasi));
+                periodo.perLettera.push_back(r.errori / attese(r));
             }
-            if (auto x = ErroriInAumento(prima, dopo, soglie))
-                s.push_back(std::move(*x));
+            d.aumento = ErroriInAumento(prima, dopo, soglie);
+            d.settimaneAumento = {inizioPrima, inizioDopo};
         }
+        if (confronta && d.aumento)
+            s.push_back(*d.aumento);
         // An absent pupil practises little: the absence says why.
         if (!assente)
             if (auto x = PocoEsercizio(pratica[i].esercizi, pratica[i].lezioni, esercizioClasse,

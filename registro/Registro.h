@@ -225,6 +225,11 @@ private:
         RiepilogoAlunno base;
         std::vector<Mese> mesi;
         bool daRifare = true;
+        // Errors rising as last judged, and over which weeks: a row of
+        // another pupil does not make the register go through this one's
+        // rows again.
+        std::pair<int, int> settimaneAumento{-1, -1};
+        std::optional<Segnalazione> aumento;
     };
     void riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& nomi,
                   const SoglieDaSeguire& soglie) const;
@@ -232,7 +237,7 @@ private:
     struct Cache;
     // Adds the flags that need the whole class.
     void segnala(std::vector<RiepilogoAlunno>& classe, const FiltroRegistro& filtro,
-                 const Cache& c) const;
+                 Cache& c) const;
     // The targets file by folded name after merges ("" for the class).
     std::map<std::string, ObiettiviDi> obiettiviRisolti() const;
     // Reads the targets file when it changed; whether it did.

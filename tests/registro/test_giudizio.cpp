@@ -5,6 +5,7 @@
 // little practice, absence counted in the class's lessons.
 #include "registro/Classe.h"
 #include "registro/Registro.h"
+#include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,41 @@ TEST(Giudizio, TargetsSetByTheTeacherReplaceTheProposedOnes)
     EXPECT_EQ(paolo[9].alunno.battute, 30);
     EXPECT_EQ(paolo[9].inVigore, (Obiettivo{30, 6}));
     EXPECT_EQ(r.minutiSettimana("lenti paolo").inVigore(), 60);
+}
+
+std::string ritratto(const std::vector<RiepilogoAlunno>& classe)
+{
+    std::string s;
+    for (const auto& a : classe)
+        s += a.nome + ": " + parole(a) + "\n";
+    return s;
+}
+
+// Rows appended while the window is open, in a week the class already had
+// lessons in: the flags are what a register reading the folder afresh
+// gives, though only the pupils the rows touch are gone through again.
+TEST(Giudizio, RowsAppendedGiveTheFlagsAFreshReadGives)
+{
+    test::CartellaTemporanea cartella;
+    fs::copy_file(kGiudizio / "DatiLett.csv", cartella.percorso() / "DatiLett.csv");
+    Registro r(cartella.percorso());
+    r.aggiorna();
+    ASSERT_EQ(motivi(alunno(r.riepilogo(), "Sala Giulia")),
+              std::vector<Motivo>{Motivo::ErroriInAumento});
+    {
+        // Giulia back on 9 January, careful again; Dario back too.
+        std::ofstream f(cartella.percorso() / "DatiLett.csv", std::ios::binary | std::ios::app);
+        for (int i = 0; i < 20; ++i)
+            f << RigaCsv({"Sala Giulia", " Tastiella Liv10", 115, 1, 4},
+                         {2026, 1, 9, 9, 10 + i, 0});
+        f << RigaCsv({"Via Dario", " Tastiella Liv10", 112, 2, 4}, {2026, 1, 9, 9, 30, 0});
+    }
+    r.aggiorna();
+    Registro nuovo(cartella.percorso());
+    nuovo.aggiorna();
+    EXPECT_EQ(ritratto(r.riepilogo()), ritratto(nuovo.riepilogo()));
+    EXPECT_TRUE(alunno(r.riepilogo(), "Sala Giulia").segnalazioni.empty());
+    EXPECT_TRUE(alunno(r.riepilogo(), "Via Dario").segnalazioni.empty());
 }
 
 struct CasoRegola {
