@@ -596,8 +596,14 @@ const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
         const auto& chiave = finali_[r.nome];
         const int giorno = static_cast<int>(r.istante / 1000000);
         const bool neiGiorni = !(f.dal && giorno < *f.dal) && !(f.al && giorno > *f.al);
-        if (neiGiorni)
-            presente(c.presenze[chiave], giorno);
+        if (neiGiorni) {
+            if (r.nome >= c.presenzePerNome.size())
+                c.presenzePerNome.resize(r.nome + 1u, nullptr);
+            auto*& p = c.presenzePerNome[r.nome];
+            if (!p)
+                p = &c.presenze[chiave];
+            presente(*p, giorno);
+        }
         if (!neiGiorni || (f.livello != 0 && r.livello != f.livello)) {
             // Its name may still change how the pupil is called.
             if (const auto it = c.alunni.find(chiave); it != c.alunni.end())

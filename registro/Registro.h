@@ -258,6 +258,9 @@ private:
         // level, and how many exercises: the class's lessons are the days
         // its pupils played.
         std::unordered_map<std::string, std::vector<std::pair<int, int>>> presenze;
+        // The same by spelling (index into nomi_), so a row needs no lookup
+        // by name.
+        std::vector<std::vector<std::pair<int, int>>*> presenzePerNome;
         std::uint64_t obiettivi = 0;
         std::optional<std::vector<RiepilogoAlunno>> classe;
     };
