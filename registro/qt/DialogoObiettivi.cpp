@@ -195,6 +195,12 @@ void DialogoObiettivi::tieni()
 bool DialogoObiettivi::salva()
 {
     tieni();
+    // Nothing changed: the file is left as it is, or not made.
+    if (std::all_of(scelte_.begin(), scelte_.end(), [&](const auto& s) {
+            const auto& prima = iniziali_.at(s.first);
+            return prima.livelli == s.second.livelli && prima.minuti == s.second.minuti;
+        }))
+        return true;
     const auto errore = registro_.cambiaObiettivi([&](Obiettivi& file) {
         for (const auto& [chiave, dopo] : scelte_) {
             const auto& prima = iniziali_.at(chiave);

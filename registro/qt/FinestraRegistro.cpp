@@ -766,6 +766,9 @@ void FinestraRegistro::riempiAlunno()
                                .arg(o.livello)
                                .arg(o.inVigore.battute)
                                .arg(o.inVigore.errori));
+        if (const auto minuti = registro_->minutiSettimana(a->chiave).inVigore())
+            scrivi(cifreAlunno_, tr("Cifre dell'alunno"),
+                   cifreAlunno_->text() + tr(" · esercizio: %1 minuti a settimana").arg(*minuti));
     }
     obiettiviAlunno_->setEnabled(a != nullptr);
     // Who dropped these exercises, where the folder keeps its drops; more

@@ -1285,5 +1285,9 @@ Which name stays?</translation>
         <source>Assente da le&amp;zioni:</source>
         <translation>Absent after lesso&amp;ns:</translation>
     </message>
+    <message>
+        <source> · esercizio: %1 minuti a settimana</source>
+        <translation> · practice: %1 minutes a week</translation>
+    </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -407,6 +408,13 @@ void TestFinestraRegistro::theTargetsDialogWritesOnlyWhatTheTeacherChanged()
     const std::filesystem::path cartella = dir.path().toStdString();
     Registro r(cartella);
     r.aggiorna();
+    {
+        // OK with nothing changed makes no file.
+        DialogoObiettivi nulla(r, {}, {}, {});
+        nulla.accept();
+        QCOMPARE(nulla.result(), int(QDialog::Accepted));
+        QVERIFY(!QFileInfo::exists(dir.filePath("Registro-obiettivi.txt")));
+    }
     DialogoObiettivi d(r, {}, {{"lenti paolo", "Lenti Paolo"}, {"rossi mario", "Rossi Mario"}},
                        "lenti paolo");
     QCOMPARE(d.per()->currentText(), QStringLiteral("Lenti Paolo"));
@@ -449,6 +457,16 @@ void TestFinestraRegistro::theTargetsDialogWritesOnlyWhatTheTeacherChanged()
     QVERIFY(solo);
     solo->setChecked(true);
     QVERIFY(!colonna(f.tabellaClasse(), ModelloClasse::cAlunno).contains("Lenti Paolo"));
+    // The pupil's page says what the pupil is held to.
+    f.mostraAlunno(QStringLiteral("lenti paolo"));
+    QString cifre;
+    for (auto* l : f.findChildren<QLabel*>())
+        if (l->accessibleName().startsWith(QStringLiteral("Cifre dell'alunno")))
+            cifre = l->accessibleName();
+    QVERIFY2(cifre.contains(QStringLiteral("Obiettivo al livello 10: almeno 30 battute al minuto, "
+                                           "al massimo 6 errori per esercizio · esercizio: 60 "
+                                           "minuti a settimana")),
+             qPrintable(cifre));
 }
 
 QTEST_MAIN(TestFinestraRegistro)
