@@ -5,6 +5,7 @@
 #include "results/Giornale.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/CorsoDiProva.h"
 #include "tests/support/FileFinto.h"
 
 #include <gtest/gtest.h>
@@ -45,15 +46,8 @@ std::vector<std::string> voci(const fs::path& stato)
     return v;
 }
 
-class Giornale : public ::testing::Test {
+class Giornale : public ::testing::Test, protected test::CorsoDiProva {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(lavoro);
-        fs::create_directories(corso);
-        scriviTutto(lavoro / "percorso.txt", corso.string() + "/\r\n");
-    }
-
     Salvataggio registra(int n, DataOra quando)
     {
         return RegistraRisultato(a, lavoro, esito(n), quando);
@@ -83,16 +77,6 @@ protected:
             s += RigaTasti(esito(n), q);
         return s;
     }
-
-    CartellaTemporanea radice;
-    fs::path lavoro = radice.percorso() / "lavoro";
-    fs::path corso = radice.percorso() / "corso";
-    fs::path stato = radice.percorso() / "stato" / "tastiella";
-    FileFinto file;
-    AmbienteRisultati a{file, stato,
-                        CartelleCorso{radice.percorso() / "etc" / "percorso.txt",
-                                      radice.percorso() / "dati" / "CorsoComputer"},
-                        false};
 };
 
 TEST_F(Giornale, AResultIsDurablyJournaledBeforeTheCourseFolderIsTouched)

@@ -10,6 +10,7 @@
 #include "results/Raccolta.h"
 #include "results/Righe.h"
 #include "tests/support/CartellaTemporanea.h"
+#include "tests/support/CorsoDiProva.h"
 #include "tests/support/FileFinto.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +55,9 @@ std::vector<std::string> nomiIn(const fs::path& cartella)
     return v;
 }
 
-class Cassetta : public ::testing::Test {
+class Cassetta : public ::testing::Test, protected test::CorsoDiProva {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(lavoro);
-        fs::create_directories(corso / "consegne");
-        scriviTutto(lavoro / "percorso.txt", corso.string() + "/\r\n");
-    }
+    void SetUp() override { fs::create_directories(corso / "consegne"); }
 
     Salvataggio registra(int n, DataOra quando)
     {
@@ -101,16 +97,6 @@ protected:
         for (const std::string_view t : {kFileTesto, kFileCsv, kFileTasti})
             EXPECT_EQ(leggiTutto(corso / std::string(t)), atteso(t, ordine, quando)) << t;
     }
-
-    CartellaTemporanea radice;
-    fs::path lavoro = radice.percorso() / "lavoro";
-    fs::path corso = radice.percorso() / "corso";
-    fs::path stato = radice.percorso() / "stato" / "tastiella";
-    FileFinto file;
-    AmbienteRisultati a{file, stato,
-                        CartelleCorso{radice.percorso() / "etc" / "percorso.txt",
-                                      radice.percorso() / "dati" / "CorsoComputer"},
-                        false};
 };
 
 TEST_F(Cassetta, AResultIsDroppedWholeAndTheTablesAreNotTouched)
