@@ -227,17 +227,7 @@ Unioni LeggiUnioni(const std::filesystem::path& cartella, EsitoApertura* esito)
 std::string ScriviUnioni(FileSistema& fs, const std::filesystem::path& cartella,
                          const Unioni& unioni)
 {
-    using Passo = EsitoSostituzione::Passo;
-    const auto file = cartella / std::string(Unioni::kFile);
-    // Group-writable like the result files, so every teacher's account can
-    // merge: the file layer gives the group its writing back after the umask.
-    const auto e = SalvaFile(fs, file, unioni.testo(), 0664);
-    // The new merges are in place even when the folder could not be flushed.
-    if (e.ok() || e.passo == Passo::Cartella)
-        return {};
-    const char* cosa = e.passo == Passo::Rinomina ? "sostituire" : "scrivere";
-    return std::string("Non riesco a ") + cosa + " " + file.string() + ": " +
-           std::strerror(e.errore);
+    return SalvaFileDellaClasse(fs, cartella / std::string(Unioni::kFile), unioni.testo());
 }
 
 } // namespace tastiella

@@ -172,16 +172,7 @@ Obiettivi LeggiObiettivi(const std::filesystem::path& cartella, EsitoApertura* e
 std::string ScriviObiettivi(FileSistema& fs, const std::filesystem::path& cartella,
                             const Obiettivi& obiettivi)
 {
-    using Passo = EsitoSostituzione::Passo;
-    const auto file = cartella / std::string(Obiettivi::kFile);
-    // Group-writable, so every teacher's account of the class can change it;
-    // never written through a link a pupil planted at the name.
-    const auto e = SalvaFile(fs, file, obiettivi.testo(), 0664);
-    if (e.ok() || e.passo == Passo::Cartella)
-        return {};
-    const char* cosa = e.passo == Passo::Rinomina ? "sostituire" : "scrivere";
-    return std::string("Non riesco a ") + cosa + " " + file.string() + ": " +
-           std::strerror(e.errore);
+    return SalvaFileDellaClasse(fs, cartella / std::string(Obiettivi::kFile), obiettivi.testo());
 }
 
 } // namespace tastiella

@@ -2,6 +2,7 @@
 #include "registro/Registro.h"
 
 #include "common/Dichiarazioni.h"
+#include "registro/SalvaFile.h"
 #include "results/BloccoCartella.h"
 #include "results/FilePosix.h"
 #include "results/Giornale.h"
@@ -948,26 +949,35 @@ std::string Registro::separa(const std::string& chiave)
 
 std::string Registro::cambiaUnioni(const std::function<void(Unioni&)>& cambio)
 {
-    // Another teacher may merge at the same moment: the change is made to
-    // the file as it is now, under the folder's lock, so neither is lost.
+    return cambiaFile(Unioni::kFile, Unioni::kMassimo, [&](std::string_view testo) {
+        Unioni u;
+        u.leggiTesto(testo);
+        cambio(u);
+        return u.testo();
+    });
+}
+
+std::string Registro::cambiaFile(std::string_view nome, std::size_t massimo,
+                                 const std::function<std::string(std::string_view)>& cambio)
+{
+    // Another teacher may change it at the same moment: the change is made
+    // to the file as it is now, under the folder's lock, so neither is lost.
     // The games wait for the lock the few milliseconds this takes.
+    const auto file = cartella_ / std::string(nome);
     FilePosix fs;
     BloccoCartella blocco(fs, cartella_ / std::string(kFileBlocco));
     if (!blocco.preso())
-        return "Non riesco a scrivere " + (cartella_ / std::string(Unioni::kFile)).string() + ": " +
-               blocco.motivo();
-    // A merges file that is there but cannot be read is not replaced by
-    // one that would lack its merges. A link, a FIFO or the like held none:
-    // the new file takes its name.
-    EsitoApertura esito;
-    auto u = LeggiUnioni(cartella_, &esito);
-    if (esito.rifiuto == Rifiuto::TroppoGrande || esito.rifiuto == Rifiuto::Errore)
-        return "Non riesco a leggere " + (cartella_ / std::string(Unioni::kFile)).string() + ": " +
-               (esito.rifiuto == Rifiuto::Errore
-                    ? std::string(std::strerror(esito.errore))
-                    : "è più grande di " + std::to_string(Unioni::kMassimo >> 20) + " MiB");
-    cambio(u);
-    if (auto errore = ScriviUnioni(fs, cartella_, u); !errore.empty())
+        return "Non riesco a scrivere " + file.string() + ": " + blocco.motivo();
+    // A file that is there but cannot be read is not replaced by one that
+    // would lack what it holds. A link, a FIFO or the like held nothing: the
+    // new file takes its name.
+    const auto letto = LeggiFilePiccolo(file, massimo);
+    if (letto.esito.rifiuto == Rifiuto::TroppoGrande || letto.esito.rifiuto == Rifiuto::Errore)
+        return "Non riesco a leggere " + file.string() + ": " +
+               (letto.esito.rifiuto == Rifiuto::Errore
+                    ? std::string(std::strerror(letto.esito.errore))
+                    : "è più grande di " + std::to_string(massimo >> 20) + " MiB");
+    if (auto errore = SalvaFileDellaClasse(fs, file, cambio(letto.byte)); !errore.empty())
         return errore;
     aggiorna();
     return {};
@@ -1049,28 +1059,12 @@ bool Registro::leggiObiettivi()
 
 std::string Registro::cambiaObiettivi(const std::function<void(Obiettivi&)>& cambio)
 {
-    // As with the merges: the change goes to the file as it is now, under
-    // the folder's lock, so two teachers at once both have theirs.
-    FilePosix fs;
-    BloccoCartella blocco(fs, cartella_ / std::string(kFileBlocco));
-    if (!blocco.preso())
-        return "Non riesco a scrivere " + (cartella_ / std::string(Obiettivi::kFile)).string() +
-               ": " + blocco.motivo();
-    // A targets file that is there but cannot be read is not replaced by
-    // one without its targets; a link, a FIFO or the like held none.
-    EsitoApertura esito;
-    auto o = LeggiObiettivi(cartella_, &esito);
-    if (esito.rifiuto == Rifiuto::TroppoGrande || esito.rifiuto == Rifiuto::Errore)
-        return "Non riesco a leggere " + (cartella_ / std::string(Obiettivi::kFile)).string() +
-               ": " +
-               (esito.rifiuto == Rifiuto::Errore
-                    ? std::string(std::strerror(esito.errore))
-                    : "è più grande di " + std::to_string(Obiettivi::kMassimo >> 20) + " MiB");
-    cambio(o);
-    if (auto errore = ScriviObiettivi(fs, cartella_, o); !errore.empty())
-        return errore;
-    leggiObiettivi();
-    return {};
+    return cambiaFile(Obiettivi::kFile, Obiettivi::kMassimo, [&](std::string_view testo) {
+        Obiettivi o;
+        o.leggiTesto(testo);
+        cambio(o);
+        return o.testo();
+    });
 }
 
 } // namespace tastiella

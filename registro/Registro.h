@@ -206,6 +206,10 @@ private:
     std::string nomeDi(const std::string& chiave) const;
     // Applies a change to the merges file under the folder's lock.
     std::string cambiaUnioni(const std::function<void(Unioni&)>& cambio);
+    // A teachers' file of the class (merges, targets) changed as it is now,
+    // under the folder's lock, then the register brought up to date.
+    std::string cambiaFile(std::string_view nome, std::size_t massimo,
+                           const std::function<std::string(std::string_view)>& cambio);
     void risolviNomi();
     struct Nomi {
         std::string nome;

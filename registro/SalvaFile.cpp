@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -30,6 +31,18 @@ EsitoSostituzione SalvaFile(FileSistema& fs, const std::filesystem::path& file,
             break;
     }
     return e;
+}
+
+std::string SalvaFileDellaClasse(FileSistema& fs, const std::filesystem::path& file,
+                                 std::string_view contenuto)
+{
+    using Passo = EsitoSostituzione::Passo;
+    const auto e = SalvaFile(fs, file, contenuto, 0664);
+    if (e.ok() || e.passo == Passo::Cartella)
+        return {};
+    const char* cosa = e.passo == Passo::Rinomina ? "sostituire" : "scrivere";
+    return std::string("Non riesco a ") + cosa + " " + file.string() + ": " +
+           std::strerror(e.errore);
 }
 
 } // namespace tastiella

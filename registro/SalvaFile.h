@@ -13,6 +13,7 @@
 #include "common/FileSistema.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tastiella {
@@ -21,5 +22,11 @@ namespace tastiella {
 // file by that name is as it was, and nothing is left beside it.
 EsitoSostituzione SalvaFile(FileSistema& fs, const std::filesystem::path& file,
                             std::string_view contenuto, unsigned permessi);
+
+// A teachers' file of the class (merges, targets) written the same way,
+// group-writable so every teacher's account can change it: empty when it is
+// in place (even if the folder could not be flushed), else the reason.
+std::string SalvaFileDellaClasse(FileSistema& fs, const std::filesystem::path& file,
+                                 std::string_view contenuto);
 
 } // namespace tastiella
