@@ -147,20 +147,8 @@ istantanea() {
 # The attacks: each is tried as ACCOUNT and must fail for want of rights,
 # not for any other reason. A few controls, done by whoever may, show that
 # the same commands work where they should.
-ammessi=0
-prova() {
-  local atteso=$1 chi=$2 cosa=$3 errori esito
-  shift 3
-  errori=$(come "$chi" "$@" 2>&1 >/dev/null) && esito=allowed || esito=refused
-  case $atteso/$esito in
-  refused/refused)
-    grep -qE 'Permission denied|Operation not permitted' <<<"$errori" ||
-      { esito="refused for another reason: $errori"; ammessi=$((ammessi + 1)); } ;;
-  refused/allowed) esito=ALLOWED; ammessi=$((ammessi + 1)) ;;
-  allowed/refused) esito="REFUSED (a control): $errori"; ammessi=$((ammessi + 1)) ;;
-  esac
-  printf '  %-9s %-58s %s\n' "${chi%"$sfx"}" "$cosa" "$esito"
-}
+LARGHEZZA_PROVA=58
+source "$(dirname "$0")/diritti.sh"
 attacchi() {
   local dir=$1 consegna n f
   consegna=$(find "$dir/consegne" -maxdepth 1 -type f -user "$primo" | sort | head -n 1)

@@ -151,20 +151,8 @@ n=${consegna##*/}
 # ---- The classmate -------------------------------------------------------
 # Each attempt must fail for want of rights, not for any other reason; the
 # controls show the same commands work for whoever may.
-ammessi=0
-prova() {
-  local atteso=$1 chi=$2 cosa=$3 errori esito
-  shift 3
-  errori=$(come "$chi" env LC_ALL=C "$@" 2>&1 >/dev/null) && esito=allowed || esito=refused
-  case $atteso/$esito in
-  refused/refused)
-    grep -qE 'Permission denied|Operation not permitted' <<<"$errori" ||
-      { esito="refused for another reason: $errori"; ammessi=$((ammessi + 1)); } ;;
-  refused/allowed) esito=ALLOWED; ammessi=$((ammessi + 1)) ;;
-  allowed/refused) esito="REFUSED (a control): $errori"; ammessi=$((ammessi + 1)) ;;
-  esac
-  printf '  %-9s %-44s %s\n' "${chi%"$sfx"}" "$cosa" "$esito"
-}
+LARGHEZZA_PROVA=44
+source "$(dirname "$0")/diritti.sh"
 prove_del_compagno() {
   local f
   echo "$1 (account, attempt, outcome):"
