@@ -7,6 +7,7 @@
 #include "registro/Classe.h"
 #include "registro/Registro.h"
 #include "results/Righe.h"
+#include "tests/registro/AlunniDiProva.h"
 #include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,8 @@ namespace {
 
 const std::filesystem::path kClasse = TASTIELLA_CLASSE_PROVA;
 
-std::vector<Motivo> motivi(const RiepilogoAlunno& a)
-{
-    std::vector<Motivo> m;
-    for (const auto& x : a.segnalazioni)
-        m.push_back(x.motivo);
-    return m;
-}
-
-const RiepilogoAlunno& alunno(const std::vector<RiepilogoAlunno>& classe, const std::string& nome)
-{
-    for (const auto& a : classe)
-        if (a.nome == nome)
-            return a;
-    throw std::runtime_error("manca " + nome);
-}
+using test::alunno;
+using test::motivi;
 
 struct AttesoAlunno {
     const char* nome;

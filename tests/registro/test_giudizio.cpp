@@ -6,6 +6,7 @@
 #include "registro/Classe.h"
 #include "registro/Registro.h"
 #include "results/Righe.h"
+#include "tests/registro/AlunniDiProva.h"
 #include "tests/support/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,8 @@ namespace fs = std::filesystem;
 
 const fs::path kGiudizio = TASTIELLA_GIUDIZIO_PROVA;
 
-std::vector<Motivo> motivi(const RiepilogoAlunno& a)
-{
-    std::vector<Motivo> m;
-    for (const auto& x : a.segnalazioni)
-        m.push_back(x.motivo);
-    return m;
-}
-
-const RiepilogoAlunno& alunno(const std::vector<RiepilogoAlunno>& classe, const std::string& nome)
-{
-    for (const auto& a : classe)
-        if (a.nome == nome)
-            return a;
-    throw std::runtime_error("manca " + nome);
-}
+using test::alunno;
+using test::motivi;
 
 std::string parole(const RiepilogoAlunno& a)
 {
