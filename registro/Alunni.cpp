@@ -137,9 +137,8 @@ PossibiliDoppioni(const std::vector<std::pair<std::string, std::string>>& nomi)
     return out;
 }
 
-void Unioni::leggiTesto(std::string_view testo)
+void PerOgniRiga(std::string_view testo, const std::function<void(std::string_view)>& riga)
 {
-    coppie_.clear();
     std::size_t i = 0;
     while (i < testo.size()) {
         auto fine = testo.find('\n', i);
@@ -151,16 +150,23 @@ void Unioni::leggiTesto(std::string_view testo)
             linea.remove_suffix(1);
         if (linea.substr(0, 3) == "\xEF\xBB\xBF")
             linea.remove_prefix(3);
-        if (linea.empty() || linea.front() == '#')
-            continue;
+        if (!linea.empty() && linea.front() != '#')
+            riga(linea);
+    }
+}
+
+void Unioni::leggiTesto(std::string_view testo)
+{
+    coppie_.clear();
+    PerOgniRiga(testo, [&](std::string_view linea) {
         const auto tab = linea.find('\t');
         if (tab == std::string_view::npos)
-            continue;
+            return;
         const auto unito = NomeVisibile(linea.substr(0, tab));
         const auto resta = NomeVisibile(linea.substr(tab + 1));
         if (!ChiaveAlunno(unito).empty() && !ChiaveAlunno(resta).empty())
             coppie_.emplace_back(unito, resta);
-    }
+    });
 }
 
 std::string Unioni::testo() const

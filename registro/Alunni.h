@@ -7,6 +7,7 @@
 #include "results/LeggiFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,11 @@ private:
 // The merges of a course folder; none when the file is missing or is
 // refused (a link, a FIFO, larger than Unioni::kMassimo...), which `esito`
 // then tells.
+// The lines of a teachers' file of the class (merges, targets), as an
+// editor may have saved it: without line ends or byte-order mark, empty and
+// comment ("#") lines left out.
+void PerOgniRiga(std::string_view testo, const std::function<void(std::string_view)>& riga);
+
 Unioni LeggiUnioni(const std::filesystem::path& cartella, EsitoApertura* esito = nullptr);
 // Replaces the file whole (a new file renamed over the old), so a reader on
 // another machine sees either the old merges or the new ones. Returns an

@@ -70,19 +70,7 @@ bool ObiettiviDi::vuoto() const
 void Obiettivi::leggiTesto(std::string_view testo)
 {
     di_.clear();
-    std::size_t i = 0;
-    while (i < testo.size()) {
-        auto fine = testo.find('\n', i);
-        if (fine == std::string_view::npos)
-            fine = testo.size();
-        auto linea = testo.substr(i, fine - i);
-        i = fine + 1;
-        if (!linea.empty() && linea.back() == '\r')
-            linea.remove_suffix(1);
-        if (linea.substr(0, 3) == "\xEF\xBB\xBF")
-            linea.remove_prefix(3);
-        if (linea.empty() || linea.front() == '#')
-            continue;
+    PerOgniRiga(testo, [&](std::string_view linea) {
         const auto c = campi(linea);
         std::optional<int> livello, battute, errori, minuti;
         if (c[0] == kLivello && c.size() >= 4 && c.size() <= 5 &&
@@ -92,7 +80,7 @@ void Obiettivi::leggiTesto(std::string_view testo)
         else if (c[0] == kSettimana && c.size() >= 2 && c.size() <= 3 &&
                  numero(c[1], 1, kMassimoMinuti, minuti))
             impostaMinuti(c.size() == 3 ? c[2] : std::string_view(), minuti);
-    }
+    });
 }
 
 std::string Obiettivi::testo() const
