@@ -15,6 +15,17 @@ namespace tastiella {
 struct DataOra {
     int anno = 0, mese = 0, giorno = 0;
     int ora = 0, minuto = 0, secondo = 0;
+    bool operator==(const DataOra&) const = default;
+    // In the order of time.
+    bool operator<(const DataOra& b) const
+    {
+        const int a1[] = {anno, mese, giorno, ora, minuto, secondo};
+        const int b1[] = {b.anno, b.mese, b.giorno, b.ora, b.minuto, b.secondo};
+        for (int i = 0; i < 6; ++i)
+            if (a1[i] != b1[i])
+                return a1[i] < b1[i];
+        return false;
+    }
 };
 
 class Orologio {

@@ -2,7 +2,9 @@
 #include "results/Cassetta.h"
 
 #include "results/BloccoCartella.h"
+#include "results/Lettura.h"
 #include "results/Percorso.h"
+#include "results/Righe.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -36,6 +38,89 @@ bool stessoContenuto(FileSistema& fs, int fd, std::string_view testo)
 }
 
 } // namespace
+
+// A row of the game is far shorter; a longer one is no row.
+constexpr std::size_t kMassimoRiga = 16 * 1024;
+
+// Whether the rows are a whole result of the game, one of each table, all
+// of one exercise; its end moment, or why not.
+std::optional<DataOra> ControllaRisultato(const Risultato& r, std::string& motivo)
+{
+    std::optional<RigaRisultato> testo, csv, tasti;
+    for (const RigaPerFile& riga : r.righe) {
+        std::string_view corpo = riga.riga;
+        if (corpo.size() > kMassimoRiga || !corpo.ends_with(kFineRiga)) {
+            motivo = "riga di " + riga.file + " non intera";
+            return std::nullopt;
+        }
+        corpo.remove_suffix(kFineRiga.size());
+        if (corpo.find_first_of("\r\n") != std::string_view::npos) {
+            motivo = "riga di " + riga.file + " spezzata";
+            return std::nullopt;
+        }
+        std::optional<RigaRisultato>* posto = riga.file == kFileTesto   ? &testo
+                                              : riga.file == kFileCsv   ? &csv
+                                              : riga.file == kFileTasti ? &tasti
+                                                                        : nullptr;
+        if (!posto || posto->has_value()) {
+            motivo = posto ? riga.file + " due volte" : "file sconosciuto " + riga.file;
+            return std::nullopt;
+        }
+        *posto = riga.file == kFileTesto ? LeggiRigaTesto(corpo)
+                 : riga.file == kFileCsv ? LeggiRigaCsv(corpo)
+                                         : LeggiRigaTasti(corpo);
+        if (!posto->has_value()) {
+            motivo = "riga di " + riga.file + " illeggibile";
+            return std::nullopt;
+        }
+    }
+    if (!testo || !csv) {
+        motivo = "mancano le righe di " + std::string(kFileTesto) + " e " + std::string(kFileCsv);
+        return std::nullopt;
+    }
+    const auto stesso = [&](const RigaRisultato& x) {
+        return x.quando == csv->quando && x.esercizio == csv->esercizio;
+    };
+    if (!stesso(*testo) || (tasti && (!stesso(*tasti) || tasti->nome != csv->nome)) ||
+        testo->battuteMinuto != csv->battuteMinuto || testo->errori != csv->errori) {
+        motivo = "righe di esercizi diversi";
+        return std::nullopt;
+    }
+    return csv->quando;
+}
+
+std::optional<Consegna> EsaminaConsegna(std::string_view nome, unsigned uid, std::string_view testo,
+                                        std::string& motivo)
+{
+    motivo.clear();
+    const auto nomeUid = UtenteDelNome(nome);
+    if (!nomeUid) {
+        motivo = "nome che il gioco non dà";
+        return std::nullopt;
+    }
+    if (*nomeUid != uid) {
+        motivo = "nome di un altro account (uid " + std::to_string(*nomeUid) + ")";
+        return std::nullopt;
+    }
+    if (testo.size() > static_cast<std::size_t>(kMassimoConsegna)) {
+        motivo = "troppo grande";
+        return std::nullopt;
+    }
+    auto r = LeggiTestoVoce(testo);
+    if (!r) {
+        motivo = "non è un risultato del gioco";
+        return std::nullopt;
+    }
+    const auto fine = ControllaRisultato(*r, motivo);
+    if (!fine)
+        return std::nullopt;
+    Consegna c;
+    c.nome = std::string(nome);
+    c.uid = uid;
+    c.risultato = std::move(*r);
+    c.fine = *fine;
+    return c;
+}
 
 std::optional<std::filesystem::path> CassettaDelCorso(FileSistema& fs, std::string_view corso,
                                                       std::string& motivo)

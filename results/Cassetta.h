@@ -11,6 +11,7 @@
 #include "results/Accoda.h"
 #include "results/Giornale.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,30 @@ namespace tastiella {
 inline constexpr std::string_view kCartellaConsegne = "consegne";
 // A drop is written under a hidden name first and made visible whole.
 inline constexpr char kInizioProvvisorio = '.';
+
+// A drop larger than this is no result of the game.
+inline constexpr std::int64_t kMassimoConsegna = 64 * 1024;
+// One gathered drop as the archive keeps it.
+struct Consegna {
+    std::string nome;    // the drop's file name
+    unsigned uid = 0;    // the account that dropped it (the file's owner)
+    std::string account; // its name when it was gathered, if known
+    std::int64_t ricevuta = 0;
+    Risultato risultato;
+    DataOra fine; // when its exercise ended, from its rows
+};
+
+// A drop's bytes as a result: the text of a journal entry whose rows are a
+// whole result of the game (one row of each table, all of one exercise,
+// each whole and on one line), under a name the game gives to the account
+// `uid` that owns the file. Nothing otherwise, and `motivo` says why.
+std::optional<Consegna> EsaminaConsegna(std::string_view nome, unsigned uid, std::string_view testo,
+                                        std::string& motivo);
+
+// Whether the rows are a whole result of the game: one row of each table
+// (the keys' table may be missing), all of one exercise, each whole and on
+// one line. When it ended, or nothing and why not.
+std::optional<DataOra> ControllaRisultato(const Risultato& r, std::string& motivo);
 
 // The drop of the course folder `corso` (a prefix, as a journal entry names
 // it), when it has one the game may trust: a real folder (not a link)

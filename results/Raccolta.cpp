@@ -25,22 +25,9 @@ constexpr std::string_view kChiaveUtente = "utente\t";
 constexpr std::string_view kChiaveRicevuta = "ricevuta\t";
 constexpr std::string_view kRaccolta = "raccolta";
 constexpr std::string_view kScartata = "scartata";
-// A row of the game is far shorter; a longer one is no row.
-constexpr std::size_t kMassimoRiga = 16 * 1024;
 // The teachers' own files (ledger, copies of the tables) are read whole:
 // bounded all the same (the tables by kMassimoTabella, results/Lettura.h).
 constexpr std::size_t kMassimoLibro = 64u << 20;
-
-bool prima(const DataOra& a, const DataOra& b)
-{
-    return std::tie(a.anno, a.mese, a.giorno, a.ora, a.minuto, a.secondo) <
-           std::tie(b.anno, b.mese, b.giorno, b.ora, b.minuto, b.secondo);
-}
-
-bool uguali(const DataOra& a, const DataOra& b)
-{
-    return !prima(a, b) && !prima(b, a);
-}
 
 // A small file as it is, read without following a link or blocking on a
 // FIFO, refused when it is no regular file with one name or larger than
@@ -76,53 +63,6 @@ int leggiFile(FileSistema& fs, const std::filesystem::path& file, std::size_t ma
     }
     fs.chiudi(fd);
     return e;
-}
-
-// Whether the rows are a whole result of the game, one of each table, all
-// of one exercise; its end moment, or why not.
-std::optional<DataOra> controlla(const Risultato& r, std::string& motivo)
-{
-    std::optional<RigaRisultato> testo, csv, tasti;
-    for (const RigaPerFile& riga : r.righe) {
-        std::string_view corpo = riga.riga;
-        if (corpo.size() > kMassimoRiga || !corpo.ends_with(kFineRiga)) {
-            motivo = "riga di " + riga.file + " non intera";
-            return std::nullopt;
-        }
-        corpo.remove_suffix(kFineRiga.size());
-        if (corpo.find_first_of("\r\n") != std::string_view::npos) {
-            motivo = "riga di " + riga.file + " spezzata";
-            return std::nullopt;
-        }
-        std::optional<RigaRisultato>* posto = riga.file == kFileTesto   ? &testo
-                                              : riga.file == kFileCsv   ? &csv
-                                              : riga.file == kFileTasti ? &tasti
-                                                                        : nullptr;
-        if (!posto || posto->has_value()) {
-            motivo = posto ? riga.file + " due volte" : "file sconosciuto " + riga.file;
-            return std::nullopt;
-        }
-        *posto = riga.file == kFileTesto ? LeggiRigaTesto(corpo)
-                 : riga.file == kFileCsv ? LeggiRigaCsv(corpo)
-                                         : LeggiRigaTasti(corpo);
-        if (!posto->has_value()) {
-            motivo = "riga di " + riga.file + " illeggibile";
-            return std::nullopt;
-        }
-    }
-    if (!testo || !csv) {
-        motivo = "mancano le righe di " + std::string(kFileTesto) + " e " + std::string(kFileCsv);
-        return std::nullopt;
-    }
-    const auto stesso = [&](const RigaRisultato& x) {
-        return uguali(x.quando, csv->quando) && x.esercizio == csv->esercizio;
-    };
-    if (!stesso(*testo) || (tasti && (!stesso(*tasti) || tasti->nome != csv->nome)) ||
-        testo->battuteMinuto != csv->battuteMinuto || testo->errori != csv->errori) {
-        motivo = "righe di esercizi diversi";
-        return std::nullopt;
-    }
-    return csv->quando;
 }
 
 std::string testoCopia(const Consegna& c, std::string_view originale)
@@ -175,7 +115,7 @@ std::optional<Consegna> daCopia(std::string nome, std::string_view t)
         c.account = std::string(utente.substr(tab + 1));
     auto r = LeggiTestoVoce(t);
     std::string motivo;
-    const auto fine = r ? controlla(*r, motivo) : std::nullopt;
+    const auto fine = r ? ControllaRisultato(*r, motivo) : std::nullopt;
     if (!fine)
         return std::nullopt;
     c.risultato = std::move(*r);
@@ -289,39 +229,6 @@ std::vector<std::string> elencaOVuoto(FileSistema& fs, const std::filesystem::pa
 }
 
 } // namespace
-
-std::optional<Consegna> EsaminaConsegna(std::string_view nome, unsigned uid, std::string_view testo,
-                                        std::string& motivo)
-{
-    motivo.clear();
-    const auto nomeUid = UtenteDelNome(nome);
-    if (!nomeUid) {
-        motivo = "nome che il gioco non dà";
-        return std::nullopt;
-    }
-    if (*nomeUid != uid) {
-        motivo = "nome di un altro account (uid " + std::to_string(*nomeUid) + ")";
-        return std::nullopt;
-    }
-    if (testo.size() > static_cast<std::size_t>(kMassimoConsegna)) {
-        motivo = "troppo grande";
-        return std::nullopt;
-    }
-    auto r = LeggiTestoVoce(testo);
-    if (!r) {
-        motivo = "non è un risultato del gioco";
-        return std::nullopt;
-    }
-    const auto fine = controlla(*r, motivo);
-    if (!fine)
-        return std::nullopt;
-    Consegna c;
-    c.nome = std::string(nome);
-    c.uid = uid;
-    c.risultato = std::move(*r);
-    c.fine = *fine;
-    return c;
-}
 
 bool HaCassetta(FileSistema& fs, const std::filesystem::path& cartella)
 {
@@ -451,7 +358,7 @@ EsitoRaccolta Raccogli(FileSistema& fs, const std::filesystem::path& cartella,
             }
         }
         std::stable_sort(lavori.begin(), lavori.end(), [](const Lavoro& a, const Lavoro& b) {
-            return prima(a.c.fine, b.c.fine) || (uguali(a.c.fine, b.c.fine) && a.c.nome < b.c.nome);
+            return a.c.fine < b.c.fine || (a.c.fine == b.c.fine && a.c.nome < b.c.nome);
         });
         if (!lavori.empty()) {
             if ((e = preparaArchivio()) != 0) {
@@ -527,7 +434,7 @@ std::vector<Consegna> LeggiArchivio(FileSistema& fs, const std::filesystem::path
     if (e && errore.empty())
         errore = copie.string() + ": " + DescriviErrore(e);
     std::stable_sort(tutte.begin(), tutte.end(),
-                     [](const Consegna& a, const Consegna& b) { return prima(a.fine, b.fine); });
+                     [](const Consegna& a, const Consegna& b) { return a.fine < b.fine; });
     return tutte;
 }
 

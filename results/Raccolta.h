@@ -11,6 +11,7 @@
 
 #include "common/FileSistema.h"
 #include "common/Servizi.h"
+#include "results/Cassetta.h"
 #include "results/Giornale.h"
 
 #include <atomic>
@@ -33,21 +34,9 @@ inline constexpr std::string_view kFileRaccolte = "raccolte.txt";
 // their rows are part of what a rebuild restores.
 inline constexpr std::string_view kInizioCopiaTabelle = "prima-della-protezione-";
 
-// A drop larger than this is no result of the game.
-inline constexpr std::int64_t kMassimoConsegna = 64 * 1024;
 // Drops looked at in one round; more wait for the next (a pupil who made
 // ten thousand files slows nobody down for long).
 inline constexpr std::size_t kMassimoPerGiro = 2000;
-
-// One gathered drop as the archive keeps it.
-struct Consegna {
-    std::string nome;    // the drop's file name
-    unsigned uid = 0;    // the account that dropped it (the file's owner)
-    std::string account; // its name when it was gathered, if known
-    std::int64_t ricevuta = 0;
-    Risultato risultato;
-    DataOra fine; // when its exercise ended, from its rows
-};
 
 struct EsitoRaccolta {
     int raccolte = 0;
@@ -60,13 +49,6 @@ struct EsitoRaccolta {
     std::string errore;
     bool ok() const { return errore.empty(); }
 };
-
-// A drop's bytes as a result: the text of a journal entry whose rows are a
-// whole result of the game (one row of each table, all of one exercise,
-// each whole and on one line), under a name the game gives to the account
-// `uid` that owns the file. Nothing otherwise, and `motivo` says why.
-std::optional<Consegna> EsaminaConsegna(std::string_view nome, unsigned uid, std::string_view testo,
-                                        std::string& motivo);
 
 // Whether the course folder has a drop to gather from.
 bool HaCassetta(FileSistema& fs, const std::filesystem::path& cartella);
