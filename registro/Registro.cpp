@@ -179,15 +179,36 @@ Registro::Registro(std::filesystem::path cartella)
 
 std::uint32_t Registro::idNome(const std::string& nome)
 {
-    const auto [it, nuovo] =
-        indiceNomi_.try_emplace(nome, static_cast<std::uint32_t>(nomi_.size()));
-    if (nuovo) {
+    // Asked for every row of every table: a flat table of hashes, the
+    // string compared only where the hash is the same.
+    const std::uint64_t h = std::hash<std::string>{}(nome) | 1;
+    if (4 * (nomi_.size() + 1) > 3 * indiceNomi_.size()) {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> nuovo(
+            std::max<std::size_t>(1024, 2 * indiceNomi_.size()));
+        for (const auto& [hv, id] : indiceNomi_)
+            if (hv != 0)
+                for (std::size_t i = hv & (nuovo.size() - 1);; i = (i + 1) & (nuovo.size() - 1))
+                    if (nuovo[i].first == 0) {
+                        nuovo[i] = {hv, id};
+                        break;
+                    }
+        indiceNomi_ = std::move(nuovo);
+    }
+    const std::size_t maschera = indiceNomi_.size() - 1;
+    for (std::size_t i = h & maschera;; i = (i + 1) & maschera) {
+        auto& [hv, id] = indiceNomi_[i];
+        if (hv == h && nomi_[id] == nome)
+            return id;
+        if (hv != 0)
+            continue;
+        hv = h;
+        id = static_cast<std::uint32_t>(nomi_.size());
         nomi_.push_back(nome);
         visibili_.push_back(NomeVisibile(nome));
         chiavi_.push_back(ChiaveAlunno(nome));
         finali_.push_back(unioni_.risolvi(chiavi_.back()));
+        return id;
     }
-    return it->second;
 }
 
 void Registro::risolviNomi()
@@ -211,16 +232,22 @@ bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64
         svuota();
     }
     for (;;) {
-        auto letti = lettore.leggi(kParte);
+        // Each row made compact as it is read: none is held as read.
+        const auto prima = righe.size();
+        auto letti = lettore.leggi(kParte, [&](const RigaRisultato& l) {
+            aggiungi({Istante(l.quando), static_cast<std::uint64_t>(std::clamp(l.livello, 0, 127)),
+                      static_cast<std::uint64_t>(std::clamp(l.frasi, 0, 511)), r.idNome(l.nome),
+                      l.battuteMinuto, l.errori, static_cast<std::uint32_t>(l.riga)});
+        });
         if (letti.daCapo) {
+            // Read from its start again: only this call's rows stand.
+            const std::vector<Riga> nuove(righe.begin() + static_cast<std::ptrdiff_t>(prima),
+                                          righe.end());
             svuota();
+            for (const auto& x : nuove)
+                aggiungi(x);
             cambiato = true;
         }
-        for (const auto& l : letti.righe)
-            aggiungi({Istante(l.quando), r.idNome(l.nome),
-                      static_cast<std::uint16_t>(std::clamp(l.livello, 0, 0xFFFF)), l.battuteMinuto,
-                      l.errori, static_cast<std::uint16_t>(std::clamp(l.frasi, 0, 0xFFFF)),
-                      static_cast<std::uint32_t>(l.riga)});
         illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(), letti.illeggibili.end());
         if (!letti.ritirate.empty()) {
             // Torn copies of rows that came whole later: no longer results.
@@ -238,12 +265,12 @@ bool Registro::Fonte::aggiorna(Registro& r, const std::function<void(std::uint64
             std::sort(illeggibili.begin(), illeggibili.end());
             cambiato = true;
         }
-        cambiato = cambiato || !letti.righe.empty() || !letti.illeggibili.empty() ||
+        cambiato = cambiato || letti.quante > 0 || !letti.illeggibili.empty() ||
                    coda != letti.codaIncompleta;
         coda = letti.codaIncompleta;
         // The first part of a large file tells how many rows it holds; at
         // most sixteen times its own, as junk after the rows holds none.
-        if (letti.altro && righe.size() == letti.righe.size() && lettore.posizione() > 0) {
+        if (letti.altro && righe.size() == letti.quante && lettore.posizione() > 0) {
             struct stat st {};
             if (::stat(lettore.file().c_str(), &st) == 0)
                 righe.reserve(static_cast<std::size_t>(
@@ -313,7 +340,13 @@ std::uint64_t Registro::ContaLinee::massimoRighe(const std::filesystem::path& fi
                 prima.remove_suffix(1);
             intestazione = EIntestazione(prima, FormatoRisultati::Testo);
         }
-        linee += static_cast<std::uint64_t>(std::count(blocco.data(), blocco.data() + n, '\n'));
+        // Line feeds sought, not every byte looked at: a school's text
+        // table is some 100 MiB.
+        for (const char *p = blocco.data(), *fine = p + n;
+             (p = static_cast<const char*>(
+                  std::memchr(p, '\n', static_cast<std::size_t>(fine - p))));
+             ++p)
+            ++linee;
         finisceAcapo = blocco[n - 1] == '\n';
         posizione += n;
     }
@@ -326,17 +359,19 @@ bool Registro::aggiorna(const Progresso& progresso)
 {
     // The bytes still to read of a table (all of it when it was replaced);
     // none of one that will not be read.
-    auto daLeggere = [&](const Fonte& f) -> std::uint64_t {
+    auto daLeggere = [&](std::string_view nome, const LettoreRisultati& l) -> std::uint64_t {
         struct stat st {};
-        const auto file = NomeEsistente(cartella_ / std::string(f.nomeFile));
+        const auto file = NomeEsistente(cartella_ / std::string(nome));
         if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
             static_cast<std::uint64_t>(st.st_size) > kMassimoTabella)
             return 0;
         const auto n = static_cast<std::uint64_t>(st.st_size);
-        return file == f.lettore.file() && n >= f.lettore.posizione() ? n - f.lettore.posizione()
-                                                                      : n;
+        return file == l.file() && n >= l.posizione() ? n - l.posizione() : n;
     };
-    std::uint64_t fatti = 0, totale = daLeggere(csv_);
+    // The third table is read last, but counts from the start: it is the
+    // largest of the three.
+    std::uint64_t fatti = 0,
+                  totale = daLeggere(kFileCsv, csv_.lettore) + daLeggere(kFileTasti, lettoreTasti_);
     auto leggi = [&](Fonte& f) {
         const auto inizio = f.lettore.posizione();
         const bool cambiato = f.aggiorna(*this, [&](std::uint64_t posizione) {
@@ -352,36 +387,25 @@ bool Registro::aggiorna(const Progresso& progresso)
         csv_.righe.size() >=
             lineeTesto_.massimoRighe(NomeEsistente(cartella_ / std::string(kFileTesto)));
     if (!csvBasta) {
-        totale += daLeggere(testo_);
+        totale += daLeggere(kFileTesto, testo_.lettore);
         cambiato = leggi(testo_) || cambiato;
     }
-    // The third table is small beside the other two (one row per exercise
-    // that has one, from newer games only): read whole as it grows.
+    // The third table is summed as it is read, so a school's years of it
+    // take a few tens of MiB.
     if (const auto file = NomeEsistente(cartella_ / std::string(kFileTasti));
         file != lettoreTasti_.file()) {
+        cambiato = cambiato || statoTasti_.righe > 0 || statoTasti_.illeggibili > 0;
         lettoreTasti_ = LettoreRisultati(file, FormatoRisultati::Tasti);
-        cambiato = cambiato || !righeTasti_.empty();
-        righeTasti_.clear();
-        ++versioneTasti_;
+        ritirateTasti_.clear();
+        svuotaTasti();
     }
-    for (;;) {
-        auto letti = lettoreTasti_.leggi(4 << 20);
-        if (letti.daCapo) {
-            cambiato = cambiato || !righeTasti_.empty();
-            righeTasti_.clear();
-            ++versioneTasti_;
-        }
-        for (auto& r : letti.righe)
-            if (r.tasti)
-                righeTasti_.push_back({idNome(r.nome), static_cast<std::uint16_t>(r.livello),
-                                       r.errori, r.quando, std::move(*r.tasti)});
-        if (!letti.righe.empty()) {
-            cambiato = true;
-            ++versioneTasti_;
-        }
-        if (!letti.altro)
-            break;
-    }
+    const auto inizioTasti = lettoreTasti_.posizione();
+    cambiato = leggiTasti([&](std::uint64_t posizione) {
+                   if (progresso)
+                       progresso(fatti + (posizione > inizioTasti ? posizione - inizioTasti : 0),
+                                 std::max(totale, fatti));
+               }) ||
+               cambiato;
     auto unioni = LeggiFilePiccolo(cartella_ / std::string(Unioni::kFile), Unioni::kMassimo);
     if (unioni.byte != testoUnioni_) {
         testoUnioni_ = std::move(unioni.byte);
@@ -413,6 +437,63 @@ bool Registro::aggiorna(const Progresso& progresso)
     if (csv_.rifatta || testo_.rifatta)
         ++struttura_;
     return obiettivi || cambiato;
+}
+
+void Registro::svuotaTasti()
+{
+    sommeTasti_.svuota();
+    statoTasti_ = {};
+    cacheTasti_.reset();
+    ++rifattiTasti_;
+}
+
+bool Registro::leggiTasti(const std::function<void(std::uint64_t)>& progresso)
+{
+    bool cambiato = false;
+    // Lines found to be torn copies of later rows in this read: a sum
+    // cannot give a row back, so the table is read again without them.
+    bool daRileggere = false;
+    for (;;) {
+        // Each row summed as it is read: none is held.
+        auto letti = lettoreTasti_.leggi(4 << 20, [&](const RigaRisultato& r) {
+            if (!r.tasti || ritirateTasti_.count(r.riga) > 0) {
+                ++statoTasti_.illeggibili;
+                return;
+            }
+            const auto nome = idNome(r.nome);
+            sommeTasti_.aggiungi(nome, r);
+            ++statoTasti_.righe;
+            // A row appended joins the figures shown, with no sum done again.
+            if (auto& c = cacheTasti_) {
+                const int giorno = GiornoDi(r.quando);
+                if ((c->livello == 0 || r.livello == c->livello) &&
+                    (!c->dal || giorno >= *c->dal) && (!c->al || giorno <= *c->al))
+                    c->alunni[finali_[nome]].aggiungi(r.quando, r.livello, r.errori, r.frasi,
+                                                      *r.tasti);
+            }
+        });
+        statoTasti_.esiste = lettoreTasti_.esiste();
+        statoTasti_.illeggibili += letti.illeggibili.size();
+        cambiato = cambiato || letti.quante > 0 || !letti.illeggibili.empty();
+        if (letti.daCapo) {
+            // Replaced or rewritten: what was summed before this call is
+            // no longer there, and a sum cannot tell it from this call's.
+            ritirateTasti_.clear();
+            daRileggere = true;
+        }
+        for (const auto n : letti.ritirate)
+            daRileggere = ritirateTasti_.insert(n).second || daRileggere;
+        progresso(lettoreTasti_.posizione());
+        if (letti.altro)
+            continue;
+        if (!daRileggere)
+            break;
+        daRileggere = false;
+        lettoreTasti_ = LettoreRisultati(lettoreTasti_.file(), FormatoRisultati::Tasti);
+        svuotaTasti();
+        cambiato = true;
+    }
+    return cambiato;
 }
 
 const Registro::Fonte& Registro::fonte() const
@@ -591,7 +672,9 @@ const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
         c.nomiVisti = finali_.size();
     }
     // Rows appended since: into their pupils, in time order (they mostly
-    // come last); only the pupils they touch are summarised again.
+    // come last); only the pupils they touch are summarised again. Each
+    // spelling's pupil is looked up once, not once a row.
+    std::vector<DatiAlunno*> perNome(finali_.size(), nullptr);
     for (std::size_t i = c.righeViste; i < righe.size(); ++i) {
         const auto& r = righe[i];
         const auto& chiave = finali_[r.nome];
@@ -607,17 +690,26 @@ const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
         }
         if (!neiGiorni || (f.livello != 0 && r.livello != f.livello)) {
             // Its name may still change how the pupil is called.
-            if (const auto it = c.alunni.find(chiave); it != c.alunni.end())
+            if (perNome[r.nome])
+                perNome[r.nome]->daRifare = true;
+            else if (const auto it = c.alunni.find(chiave); it != c.alunni.end())
                 it->second.daRifare = true;
             continue;
         }
-        auto& d = c.alunni[chiave];
+        auto*& dati = perNome[r.nome];
+        if (!dati)
+            dati = &c.alunni[chiave];
+        auto& d = *dati;
         // Rows from several machines interleave by time of writing; the file
         // order breaks ties.
-        const auto dove = std::upper_bound(
-            d.righe.begin(), d.righe.end(), r.istante,
-            [&](std::int64_t istante, std::uint32_t j) { return istante < righe[j].istante; });
-        d.righe.insert(dove, static_cast<std::uint32_t>(i));
+        if (d.righe.empty() || righe[d.righe.back()].istante <= r.istante) {
+            d.righe.push_back(static_cast<std::uint32_t>(i));
+        } else {
+            const auto dove = std::upper_bound(
+                d.righe.begin(), d.righe.end(), r.istante,
+                [&](std::int64_t istante, std::uint32_t j) { return istante < righe[j].istante; });
+            d.righe.insert(dove, static_cast<std::uint32_t>(i));
+        }
         d.daRifare = true;
     }
     if (c.righeViste != righe.size() || c.obiettivi != versioneObiettivi_) {
@@ -642,9 +734,8 @@ const Registro::Cache& Registro::pronta(const FiltroRegistro& f) const
     return c;
 }
 
-bool Registro::corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const
+bool Registro::corrisponde(const RiepilogoAlunno& a, const std::string& cerca) const
 {
-    const auto cerca = ChiaveAlunno(f.cerca);
     if (cerca.empty() || a.chiave.find(cerca) != std::string::npos)
         return true;
     return std::any_of(a.altriNomi.begin(), a.altriNomi.end(), [&](const std::string& n) {
@@ -799,8 +890,9 @@ void Registro::segnala(std::vector<RiepilogoAlunno>& out, const FiltroRegistro& 
 std::vector<RiepilogoAlunno> Registro::riepilogo(const FiltroRegistro& filtro) const
 {
     std::vector<RiepilogoAlunno> out;
+    const auto cerca = ChiaveAlunno(filtro.cerca);
     for (const auto& a : *pronta(filtro).classe)
-        if (corrisponde(a, filtro) && (!filtro.soloDaSeguire || !a.segnalazioni.empty()))
+        if (corrisponde(a, cerca) && (!filtro.soloDaSeguire || !a.segnalazioni.empty()))
             out.push_back(a);
     return out;
 }
@@ -847,21 +939,33 @@ Registro::medianeMensili(const FiltroRegistro& filtro, bool errori) const
 const std::map<std::string, RiepilogoTasti>& Registro::tasti(const FiltroRegistro& filtro) const
 {
     // The window asks at every refresh and search keystroke: summed again
-    // only when something it depends on changed.
+    // only when the filter's level or days, the merges or the whole table
+    // changed.
     if (cacheTasti_ && cacheTasti_->livello == filtro.livello && cacheTasti_->dal == filtro.dal &&
-        cacheTasti_->al == filtro.al && cacheTasti_->versione == versioneTasti_ &&
+        cacheTasti_->al == filtro.al && cacheTasti_->rifatti == rifattiTasti_ &&
         cacheTasti_->struttura == struttura_)
         return cacheTasti_->alunni;
     std::map<std::string, RiepilogoTasti> alunni;
-    for (const RigaTasti& r : righeTasti_) {
-        const int giorno = GiornoDi(r.quando);
-        if ((filtro.livello != 0 && r.livello != filtro.livello) ||
-            (filtro.dal && giorno < *filtro.dal) || (filtro.al && giorno > *filtro.al))
-            continue;
-        alunni[finali_[r.nome]].aggiungi(r.quando, r.errori, r.tasti);
+    std::vector<RiepilogoTasti*> perNome(finali_.size(), nullptr);
+    sommeTasti_.somma([&](const SommeTasti::Chiave& k) -> RiepilogoTasti* {
+        if ((filtro.livello != 0 && k.livello != filtro.livello) ||
+            (filtro.dal && k.giorno < *filtro.dal) || (filtro.al && k.giorno > *filtro.al))
+            return nullptr;
+        auto*& r = perNome[k.nome];
+        if (!r)
+            r = &alunni[finali_[k.nome]];
+        return r;
+    });
+    // Summed a day at a time, the lists grew by doubling: a school's
+    // thousands of pupils keep only what they hold.
+    for (auto& [chiave, t] : alunni) {
+        t.lettere.shrink_to_fit();
+        t.confusioni.shrink_to_fit();
+        t.secondiPerSettimana.shrink_to_fit();
+        t.secondiPerMese.shrink_to_fit();
     }
     cacheTasti_ = CacheTasti{filtro.livello, filtro.dal, filtro.al,
-                             versioneTasti_, struttura_, std::move(alunni)};
+                             rifattiTasti_,  struttura_, std::move(alunni)};
     return cacheTasti_->alunni;
 }
 
@@ -876,8 +980,9 @@ std::vector<ProvaRegistrata> Registro::storia(const std::string& chiave,
     for (const auto i : it->second.righe) {
         const auto& r = fonte().righe[i];
         const auto chi = account_.find({r.istante, r.livello, r.battute, r.errori});
-        out.push_back({DataDi(r.istante), r.livello, r.battute, r.errori, r.frasi,
-                       visibili_[r.nome], chi == account_.end() ? std::string() : chi->second});
+        out.push_back({DataDi(r.istante), static_cast<int>(r.livello), r.battute, r.errori,
+                       static_cast<int>(r.frasi), visibili_[r.nome],
+                       chi == account_.end() ? std::string() : chi->second});
     }
     return out;
 }

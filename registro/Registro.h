@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -146,8 +147,16 @@ public:
     // filter's level and days (the search aside), by folded name after
     // merges. A pupil whose exercises only the two older tables hold is not
     // there: no figure is made up for them.
-    // Kept until the rows, the merges or the filter's level and days change.
+    // Kept until the merges or the filter's level and days change; rows
+    // appended meanwhile are added to it.
     const std::map<std::string, RiepilogoTasti>& tasti(const FiltroRegistro& filtro = {}) const;
+    // What became of the third table: whether it is there, its rows read
+    // and its lines that are no row.
+    struct StatoTasti {
+        bool esiste = false;
+        std::uint64_t righe = 0, illeggibili = 0;
+    };
+    const StatoTasti& statoTasti() const { return statoTasti_; }
     // The first and the last day with a row (yyyymmdd), when there is one.
     std::optional<std::pair<int, int>> giorni() const;
 
@@ -175,12 +184,15 @@ public:
     std::string separa(const std::string& chiave);
 
 private:
+    // 24 bytes: a school's years are a million rows. The moment
+    // (yyyymmddhhmmss), the level and the phrases share one word; a level
+    // above 127 or phrases above 511, which no game writes, are kept as those.
     struct Riga {
-        std::int64_t istante;
+        std::int64_t istante : 48;
+        std::uint64_t livello : 7;
+        std::uint64_t frasi : 9;
         std::uint32_t nome; // index into nomi_
-        std::uint16_t livello;
         std::int32_t battute, errori;
-        std::uint16_t frasi;
         std::uint32_t linea; // in its file, from 1
     };
     struct Fonte {
@@ -237,7 +249,8 @@ private:
     };
     void riassumi(const std::string& chiave, DatiAlunno& d, const Nomi& nomi,
                   const SoglieDaSeguire& soglie) const;
-    bool corrisponde(const RiepilogoAlunno& a, const FiltroRegistro& f) const;
+    // `cerca`: the search, folded once for the whole class.
+    bool corrisponde(const RiepilogoAlunno& a, const std::string& cerca) const;
     struct Cache;
     // Adds the flags that need the whole class.
     void segnala(std::vector<RiepilogoAlunno>& classe, const FiltroRegistro& filtro,
@@ -274,21 +287,20 @@ private:
 
     std::filesystem::path cartella_;
     Fonte csv_, testo_;
-    // The third table's rows, kept as read: one per exercise that has one.
-    struct RigaTasti {
-        std::uint32_t nome; // index into nomi_
-        std::uint16_t livello;
-        std::int32_t errori;
-        DataOra quando;
-        TastiLetti tasti;
-    };
+    // The third table, summed as it is read (SommeTasti): no row is kept.
+    // Torn copies taken back by the reader cannot be taken out of a sum: the
+    // table is read again without them (their lines are kept here).
     LettoreRisultati lettoreTasti_;
-    std::vector<RigaTasti> righeTasti_;
-    std::uint64_t versioneTasti_ = 0; // counts the changes of righeTasti_
+    SommeTasti sommeTasti_;
+    StatoTasti statoTasti_;
+    std::set<std::uint64_t> ritirateTasti_;
+    std::uint64_t rifattiTasti_ = 0; // the sums started afresh
+    bool leggiTasti(const std::function<void(std::uint64_t)>& progresso);
+    void svuotaTasti();
     struct CacheTasti {
         int livello;
         std::optional<int> dal, al;
-        std::uint64_t versione, struttura;
+        std::uint64_t rifatti, struttura;
         std::map<std::string, RiepilogoTasti> alunni;
     };
     mutable std::optional<CacheTasti> cacheTasti_;
@@ -311,7 +323,8 @@ private:
     std::map<std::tuple<std::int64_t, int, int, int>, std::string> account_;
     std::vector<std::string> chiavi_; // folded
     std::vector<std::string> finali_; // folded, after merges
-    std::unordered_map<std::string, std::uint32_t> indiceNomi_;
+    // Index of nomi_: (hash, index) pairs, open addressing, 0 a free slot.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> indiceNomi_;
     Unioni unioni_;
     std::string testoUnioni_;
     Obiettivi obiettivi_;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,12 +37,25 @@ inline constexpr std::uint64_t kMassimoTabella = std::uint64_t{1} << 30;
 inline constexpr std::size_t kMassimoLinea = 64 << 10;
 
 // What "DatiTasti.csv" tells of an exercise beyond the other two tables.
+// Flat, as the row lists it: a school's year holds a million of them, and
+// the register sums them as they are read.
 struct TastiLetti {
     int secondi = 0;
     int battute = 0;
-    // By the Windows-1252 code of the letter asked for; its keys are the
-    // ones the row names (the few most frequent).
-    std::map<int, ContaTasti::Lettera> lettere;
+    // A letter asked for, by its Windows-1252 code: the places that asked
+    // for it and the wrong keys typed there.
+    struct Lettera {
+        int codice = 0, chiesta = 0, sbagliata = 0;
+        bool operator==(const Lettera&) const = default;
+    };
+    // A key typed in a letter's place and how often: the few most frequent
+    // of each letter, as the row names them.
+    struct Tasto {
+        int lettera = 0, tasto = 0, volte = 0;
+        bool operator==(const Tasto&) const = default;
+    };
+    std::vector<Lettera> lettere;
+    std::vector<Tasto> confusioni;
 };
 
 // One row as read. Texts are UTF-8.
@@ -88,6 +102,8 @@ struct Letti {
     std::vector<std::uint64_t> ritirate;
     // The read stopped at its limit: more is there to read.
     bool altro = false;
+    // Rows read by the call, kept in `righe` or given to the caller.
+    std::size_t quante = 0;
 };
 
 class LettoreRisultati {
@@ -100,6 +116,11 @@ public:
     // does one that is refused (a link, a FIFO, a folder, too large), which
     // esito() then tells. Only memory running out throws.
     Letti leggi(std::size_t massimoByte = SIZE_MAX);
+    // The same, each row given to `ogniRiga` as it is read instead of kept:
+    // a large table is read with no row held. A torn copy is then always
+    // taken back through Letti::ritirate, even one given in this call.
+    using OgniRiga = std::function<void(const RigaRisultato&)>;
+    Letti leggi(std::size_t massimoByte, const OgniRiga& ogniRiga);
 
     const std::filesystem::path& file() const { return file_; }
     FormatoRisultati formato() const { return formato_; }
@@ -114,12 +135,29 @@ private:
     // One part of the file from posizione_, about `parte` bytes; true when
     // it reached the end of the file.
     bool leggiParte(const FileInLettura& f, std::uint64_t dimensione, std::size_t parte,
-                    Letti& letti);
+                    Letti& letti, const OgniRiga& ogniRiga);
     bool saltaLunga(const FileInLettura& f, std::uint64_t dimensione, std::size_t parte);
     // Remembers the bytes just consumed, to recognise the file next time.
     void ricorda(std::string_view consumati);
     void ricomincia();
-    void ritiraCopiaStrappata(const RigaRisultato& r, std::string_view byte, Letti& letti);
+    // The rows of a part, where their bytes lie in it: each looked up among
+    // those read before (all at once, so the table's memory is fetched ahead).
+    struct RigaDaTracciare {
+        std::uint64_t chiave;
+        std::uint32_t riga;
+        std::size_t inizio, lunghezza;
+    };
+    static std::uint64_t chiaveTraccia(const RigaRisultato& r);
+    void ritiraCopieStrappate(const FileInLettura& f, const std::vector<RigaDaTracciare>& nuove,
+                              std::string_view byte, Letti& letti, bool date);
+    RigaRisultato riga_; // the row being read, its strings reused
+    struct Linea {
+        std::size_t inizio, fine; // fine: just past the line feed
+        bool lunga;
+    };
+    std::string parte_;
+    std::vector<Linea> linee_;
+    std::vector<RigaDaTracciare> daTracciare_;
 
     std::filesystem::path file_;
     FormatoRisultati formato_;
@@ -134,18 +172,21 @@ private:
     // posizione_, to notice a file replaced or rewritten under the same name.
     std::uint64_t dispositivo_ = 0, inode_ = 0;
     std::string inizio_, impronta_;
-    // Every row read, by its pupil, exercise and moment: its line number and
-    // a fingerprint of its bytes, to know a torn copy when the whole row
-    // comes after it. A flat table, 16 bytes a slot, at most three quarters full; a
-    // fingerprint of 16 bits is enough, as it is compared only between rows
-    // of one pupil, exercise and moment.
+    // Every row read, by its pupil, exercise and moment: its line number,
+    // to know a torn copy when the whole row comes after it: the earlier
+    // row's bytes, read again, are the start of the later one's. A flat
+    // table of 8-byte slots, at most three quarters full, keyed by 32 bits
+    // of hash; two rows alike in them are told apart by their bytes.
     struct Traccia {
-        std::uint64_t chiave = 0; // 0: a free slot
+        std::uint32_t marca = 0; // 0: a free slot
         std::uint32_t riga = 0;
-        std::uint16_t lunghezza = 0;
-        std::uint16_t impronta = 0;
     };
-    Traccia& traccia(std::uint64_t chiave);
+    // Where some lines start (line, byte), one every few hundred, to find
+    // a line's bytes again.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> punti_;
+    std::uint64_t doveRiga(const FileInLettura& f, std::uint64_t riga) const;
+    std::size_t posto(std::uint32_t marca) const;
+    Traccia& traccia(std::uint32_t marca);
     void allarga(std::size_t posti);
     std::vector<Traccia> tracce_;
     std::size_t tracceUsate_ = 0;

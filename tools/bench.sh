@@ -253,14 +253,28 @@ riga "results recorded per second, one course folder on local disk" "$righe_s" "
 classe=$(grep -E '^a class of 30' <<<"$risultati" | sed 's/^a class of 30 finishing at once: //')
 riga "a class of 30 finishing at once, until all are recorded" "$classe" "$nome_build/bench/results/bench_risultati DIR 50"
 
-# 5b. The teacher's register opening a course folder of 100,000 rows.
-registro=$("$build/bench/registro/bench_registro" "$tmp" 100000 | tr '\n' ';')
-riga "register: open and summarise a course folder of 100,000 rows; 30 new rows" "$registro" \
-  "$nome_build/bench/registro/bench_registro DIR 100000"
-# A school-wide folder: a search keystroke, one appended row, peak memory.
-registro=$("$build/bench/registro/bench_registro" "$tmp" 1000000 | tr '\n' ';')
-riga "register: a school's folder of 1,000,000 rows" "$registro" \
-  "$nome_build/bench/registro/bench_registro DIR 1000000"
+# 5b. The teacher's register over a school's course folder: 1,000,000
+#     exercises in all three tables (DatiTasti.csv beside the other two), in
+#     classes of 25 with two lessons a week (bench/registro/CartellaGrande.h),
+#     of 300 and of 6,666 pupils. The library alone (read, summarise, the
+#     letters, a search keystroke, appended rows), the class report printed
+#     with no display, and the window (Xvfb) until the class table shows,
+#     then eleven keystrokes in Cerca.
+for alunni in 300 6666; do
+  registro=$("$build/bench/registro/bench_registro" --prove 3 "$tmp" 1000000 "$alunni" | tr '\n' ';')
+  riga "register library: 1,000,000 exercises with DatiTasti.csv, $alunni pupils, median of 3" "$registro" \
+    "$nome_build/bench/registro/bench_registro --prove 3 DIR 1000000 $alunni"
+  "$build/bench/registro/bench_registro" --solo-cartella "$tmp/registro-$alunni" 1000000 "$alunni" >/dev/null
+  corso="$tmp/registro-$alunni/cartella"
+  stampa=$(env -u DISPLAY -u WAYLAND_DISPLAY "$build/bench/registro/bench_registro" --misura \
+    "$build/tastiella-registro" --stampa-classe "$tmp/resoconto.pdf" "$corso" 2>/dev/null | tail -n1)
+  riga "register: --stampa-classe, no display, the same folder ($alunni pupils)" "$stampa" \
+    "env -u DISPLAY $nome_build/bench/registro/bench_registro --misura $nome_build/tastiella-registro --stampa-classe OUT.pdf DIR"
+  finestra=$("$build/bench/registro/bench_finestra_registro" "$corso" 2>/dev/null | tr '\n' ';')
+  riga "register window (Xvfb), the same folder ($alunni pupils)" "$finestra" \
+    "$nome_build/bench/registro/bench_finestra_registro DIR"
+  rm -rf "$tmp/registro-$alunni" "$tmp/resoconto.pdf"
+done
 
 # 6. Peak memory over eight exercises in one run: START, a name, the phrase
 #    falls for three seconds, ESC; VmHWM after the second and the eighth.

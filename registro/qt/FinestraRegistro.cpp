@@ -104,7 +104,15 @@ FinestraRegistro::FinestraRegistro(QWidget* genitore) : QMainWindow(genitore)
     schede_->addTab(costruisciAlunno(), tr("Alunn&o"));
     schede_->addTab(costruisciLivelli(), tr("Per li&vello"));
     tastiClasse_ = new VistaTasti(true);
+    // Each pupil's time in the week beside the practice goal in force.
+    tastiClasse_->impostaObiettivo([this](const std::string& chiave) {
+        return registro_ ? registro_->minutiSettimana(chiave).inVigore() : std::nullopt;
+    });
     schede_->addTab(tastiClasse_, tr("&Lettere"));
+    connect(schede_, &QTabWidget::currentChanged, this, [this] {
+        if (schede_->currentWidget() == tastiClasse_)
+            riempiTasti();
+    });
     setCentralWidget(schede_);
 
     stato_ = new QLabel;
@@ -331,8 +339,11 @@ QWidget* FinestraRegistro::costruisciClasse()
         connect(c, &QCheckBox::toggled, this, &FinestraRegistro::riempi);
     for (auto* d : {dal_, al_})
         connect(d, &QDateEdit::dateChanged, this, &FinestraRegistro::riempi);
-    connect(cerca_, &QLineEdit::textChanged, this, &FinestraRegistro::riempi);
-    connect(daSeguire_, &QCheckBox::toggled, this, &FinestraRegistro::riempi);
+    // The search and "Solo da seguire" narrow the class table alone: the
+    // pupil's page, the levels and the letters show the whole class, and a
+    // school's thousands of pupils are not summarised again at each key.
+    connect(cerca_, &QLineEdit::textChanged, this, &FinestraRegistro::riempiTabella);
+    connect(daSeguire_, &QCheckBox::toggled, this, &FinestraRegistro::riempiTabella);
     connect(lezioniAssenza_, &QSpinBox::valueChanged, this, &FinestraRegistro::riempi);
     return pagina;
 }
@@ -385,6 +396,9 @@ QWidget* FinestraRegistro::costruisciAlunno()
 
     // Below, the pupil's keys letter by letter.
     tastiAlunno_ = new VistaTasti(false);
+    tastiAlunno_->impostaObiettivo([this](const std::string& chiave) {
+        return registro_ ? registro_->minutiSettimana(chiave).inVigore() : std::nullopt;
+    });
     auto* sotto = new QSplitter(Qt::Vertical);
     sotto->addWidget(divisore);
     sotto->addWidget(tastiAlunno_);
@@ -580,16 +594,39 @@ void FinestraRegistro::riempi()
 {
     if (!registro_)
         return;
-    // Keep the teacher's selection and current row across the refresh.
-    const auto scelti = alunniScelti();
-    QString corrente = tabella_->currentIndex().data(RuoloChiave).toString();
-
-    const auto f = filtro();
-    modello_->imposta(registro_->riepilogo(f));
-    auto classe = f;
+    auto classe = filtro();
     classe.cerca.clear();
     classe.soloDaSeguire = false;
     tutti_ = registro_->riepilogo(classe);
+    riempiTabella();
+    riempiAlunno();
+    riempiPerLivello();
+    // The letters of a school's thousands of pupils are laid out when their
+    // tab is shown, not before the class table.
+    tastiDaRifare_ = true;
+    if (schede_->currentWidget() == tastiClasse_)
+        riempiTasti();
+}
+
+void FinestraRegistro::riempiTasti()
+{
+    if (!tastiDaRifare_ || !registro_)
+        return;
+    tastiDaRifare_ = false;
+    auto classe = filtro();
+    classe.cerca.clear();
+    classe.soloDaSeguire = false;
+    tastiClasse_->imposta(registro_->tasti(classe), tutti_, {}, registro_->statoTasti());
+}
+
+void FinestraRegistro::riempiTabella()
+{
+    if (!registro_)
+        return;
+    // Keep the teacher's selection and current row across the refresh.
+    const auto scelti = alunniScelti();
+    QString corrente = tabella_->currentIndex().data(RuoloChiave).toString();
+    modello_->imposta(registro_->riepilogo(filtro()));
 
     auto* selezione = tabella_->selectionModel();
     for (int r = 0; r < ordine_->rowCount(); ++r) {
@@ -623,9 +660,6 @@ void FinestraRegistro::riempi()
     illeggibili_->setText(illeggibili.size() == 1
                               ? tr("1 riga illeggibile…")
                               : tr("%1 righe illeggibili…").arg(illeggibili.size()));
-    riempiAlunno();
-    riempiPerLivello();
-    tastiClasse_->imposta(registro_->tasti(classe), tutti_);
 }
 
 void FinestraRegistro::alunnoVicino(int passo)
@@ -789,7 +823,8 @@ void FinestraRegistro::riempiAlunno()
     }
     modelloStoria_->imposta(storia);
     if (registro_ && a)
-        tastiAlunno_->imposta(registro_->tasti(filtro()), tutti_, a->chiave);
+        tastiAlunno_->imposta(registro_->tasti(filtro()), tutti_, a->chiave,
+                              registro_->statoTasti());
     else
         tastiAlunno_->imposta({}, {});
     auto cambia = [](QChartView* vista, QChart* nuovo) {

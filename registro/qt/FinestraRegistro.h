@@ -64,7 +64,12 @@ public:
     QTableView* tabellaClasse() const { return tabella_; }
     QTableView* tabellaStoria() const { return storia_; }
     QTableView* tabellaLivelli() const { return livelli_; }
-    VistaTasti* tastiClasse() const { return tastiClasse_; }
+    // The letters tab, laid out first if it was left for when it shows.
+    VistaTasti* tastiClasse()
+    {
+        riempiTasti();
+        return tastiClasse_;
+    }
     VistaTasti* tastiAlunno() const { return tastiAlunno_; }
     // The next (+1) or previous (-1) pupil in the class table's order.
     void alunnoVicino(int passo);
@@ -86,6 +91,8 @@ private:
     FiltroRegistro filtro() const;
     QString descrizione() const; // the folder and the filters, for printouts
     void riempi();
+    void riempiTabella(); // the class table alone, under the search
+    void riempiTasti();
     void riempiAlunno();
     void riempiLivelli();
     void seguiGiorni(bool ancheSpuntati);
@@ -141,6 +148,7 @@ private:
     QChartView* graficoClasse_ = nullptr;
 
     VistaTasti* tastiClasse_ = nullptr;
+    bool tastiDaRifare_ = false;
     VistaTasti* tastiAlunno_ = nullptr;
 
     QLabel* stato_ = nullptr;

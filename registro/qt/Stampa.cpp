@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace tastiella {
 namespace {
@@ -63,12 +64,16 @@ qreal intestazione(QPainter& p, const QRectF& area, const QString& titolo,
     return t.height() + s.height() + QFontMetricsF(p.font(), p.device()).height();
 }
 
-// A table in `area`, the font shrunk until every row fits (down to
-// `minimo` points); rows that do not fit even then are counted at the foot.
-// Returns where the table ends.
+// A table in `area` of the rows from `da` on, the font shrunk until every
+// row fits (down to `minimo` points); rows that do not fit even then are
+// counted at the foot (unless `restanti` is empty: a page to follow takes
+// them). Returns where the table ends; `disegnate` hears how many rows it
+// drew.
 qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::vector<double>& pesi,
-              const std::vector<QStringList>& righe, const QString& restanti, double minimo)
+              const std::vector<QStringList>& tutte, const QString& restanti, double minimo,
+              std::size_t da = 0, std::size_t* disegnate = nullptr)
 {
+    const auto righe = std::span(tutte).subspan(std::min(da, tutte.size()));
     double punti = 10;
     qreal alto = 0;
     for (;; punti -= 0.5) {
@@ -115,7 +120,9 @@ qreal tabella(QPainter& p, QRectF area, const QStringList& titoli, const std::ve
         ++stampate;
     }
     p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-    if (stampate < righe.size()) {
+    if (disegnate)
+        *disegnate = stampate;
+    if (stampate < righe.size() && !restanti.isEmpty()) {
         p.setFont(Carattere(punti, true));
         p.drawText(QRectF(area.left(), y, area.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
                    restanti.arg(righe.size() - stampate));
@@ -229,10 +236,12 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
     p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
                Qt::AlignLeft | Qt::TextWordWrap, Testi::tr("Chi è a ogni livello ora\n") + chi);
 
-    // The letters the class stumbles on, where the third table has them.
+    // The letters the class stumbles on, where the third table has them:
+    // every pupil's row, on as many pages as they take.
     RiepilogoTasti classe;
     std::vector<RiepilogoTasti> perAlunno;
     std::vector<QStringList> righeTasti;
+    const Periodo periodo = UltimoPeriodo(tasti);
     for (const auto& a : alunni) {
         const auto i = tasti.find(a.chiave);
         if (i == tasti.end())
@@ -244,29 +253,46 @@ void StampaClasse(QPagedPaintDevice& foglio, const std::vector<RiepilogoAlunno>&
             difficili << Tradotto("Tasti", NomeTastoLeggibile(l.lettera));
         righeTasti.push_back({ModelloClasse::testo(a, ModelloClasse::cAlunno),
                               TestoPrecisione(i->second), QString::number(i->second.esercizi),
-                              TestoTempo(i->second), difficili.join(QStringLiteral(", "))});
+                              TestoTempo(i->second, periodo),
+                              difficili.join(QStringLiteral(", "))});
     }
-    if (classe.esercizi == 0)
+    if (classe.esercizi == 0 && classe.esclusi == 0)
         return;
     foglio.newPage();
-    y = intestazione(p, pagina, Testi::tr("Le lettere della classe"),
-                     sottotitolo + Testi::tr("\n%1 esercizi con le battute lettera per "
-                                             "lettera: precisione %2, tempo %3")
-                                       .arg(classe.esercizi)
-                                       .arg(TestoPrecisione(classe), TestoTempo(classe)));
+    QString cifre = Testi::tr("\n%1 esercizi con le battute lettera per "
+                              "lettera: precisione %2, tempo %3")
+                        .arg(classe.esercizi)
+                        .arg(TestoPrecisione(classe), TestoTempo(classe, periodo));
+    if (const QString esclusi = TestoEsclusi(classe); !esclusi.isEmpty())
+        cifre += QStringLiteral("\n") + esclusi;
+    y = intestazione(p, pagina, Testi::tr("Le lettere della classe"), sottotitolo + cifre);
     const qreal altoTastiera = pagina.height() * 0.36;
     TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.62, altoTastiera),
-                            classe);
+                            classe, kMinimoChiesteClasse);
     p.setFont(Carattere(9));
     p.drawText(
         QRectF(pagina.left() + pagina.width() * 0.64, y, pagina.width() * 0.36, altoTastiera),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
         RigheElenchi(classe, &perAlunno).join(QLatin1Char('\n')));
     y += altoTastiera + 8;
-    tabella(p, QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y),
-            {Testi::tr("Alunno"), Testi::tr("Precisione"), Testi::tr("Esercizi"),
-             Testi::tr("Tempo"), Testi::tr("Lettere più difficili")},
-            {3, 1, 1, 4, 2}, righeTasti, Testi::tr("… e altri %1 alunni."), 6);
+    const QStringList titoliTasti{Testi::tr("Alunno"), Testi::tr("Precisione"),
+                                  Testi::tr("Esercizi"), Testi::tr("Tempo"),
+                                  Testi::tr("Lettere più difficili")};
+    for (std::size_t da = 0, pagine = 0;; ++pagine) {
+        std::size_t disegnate = 0;
+        tabella(p, QRectF(pagina.left(), y, pagina.width(), pagina.bottom() - y), titoliTasti,
+                {3, 1, 1, 4, 2}, righeTasti, {}, 8, da, &disegnate);
+        da += disegnate;
+        // Not a row on a page of its own: the page is too small for any.
+        if (da >= righeTasti.size() || (disegnate == 0 && pagine > 0))
+            break;
+        foglio.newPage();
+        y = intestazione(p, pagina,
+                         Testi::tr("Le lettere della classe (segue: dall'alunno %1 di %2)")
+                             .arg(da + 1)
+                             .arg(righeTasti.size()),
+                         sottotitolo);
+    }
 }
 
 void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
@@ -323,12 +349,15 @@ void StampaScheda(QPagedPaintDevice& foglio, const RiepilogoAlunno& a,
         // The pupil's letters: the keyboard and the two lists beside it.
         const RiepilogoTasti& t = tastiAlunno->second;
         p.setFont(Carattere(9));
-        const QString riga =
-            Testi::tr("Precisione %1 · tempo %2").arg(TestoPrecisione(t), TestoTempo(t));
+        QString riga = Testi::tr("Precisione %1 · tempo %2")
+                           .arg(TestoPrecisione(t), TestoTempo(t, UltimoPeriodo(tasti)));
+        if (const QString esclusi = TestoEsclusi(t); !esclusi.isEmpty())
+            riga += QStringLiteral(" · ") + esclusi;
         p.drawText(QRectF(pagina.left(), y, pagina.width(), pagina.height()), Qt::AlignLeft, riga);
         y += QFontMetricsF(p.font(), p.device()).height() + 2;
         const qreal alto = pagina.height() * 0.14;
-        TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.55, alto), t);
+        TastieraErrori::disegna(p, QRectF(pagina.left(), y, pagina.width() * 0.55, alto), t,
+                                kMinimoChiesteAlunno);
         p.setFont(Carattere(8));
         p.drawText(QRectF(pagina.left() + pagina.width() * 0.57, y, pagina.width() * 0.43, alto),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,

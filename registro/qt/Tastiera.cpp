@@ -55,13 +55,14 @@ std::vector<Tasto> tasti(const QRectF& dove)
     return v;
 }
 
-// The share of wrong keys, when the letter was asked for.
-std::optional<double> quota(const RiepilogoTasti& r, int codice)
+// The share of wrong keys, when the letter was asked for often enough to
+// tell.
+std::optional<double> quota(const RiepilogoTasti& r, int codice, int minimo)
 {
-    const auto i = r.lettere.find(codice);
-    if (i == r.lettere.end() || i->second.chiesta == 0)
+    const auto* l = r.lettera(codice);
+    if (!l || l->chiesta == 0 || l->chiesta < minimo)
         return std::nullopt;
-    return static_cast<double>(i->second.sbagliata) / i->second.chiesta;
+    return static_cast<double>(l->sbagliata) / static_cast<double>(l->chiesta);
 }
 
 } // namespace
@@ -77,7 +78,7 @@ void TastieraErrori::imposta(const RiepilogoTasti& r, const QString& chi)
     r_ = r;
     // A screen reader hears the same lists the window shows beside it.
     QStringList righe;
-    for (const auto& riga : RigheLettereDifficili(LettereDifficili(r_, 5), false))
+    for (const auto& riga : RigheLettereDifficili(LettereDifficili(r_, 5, minimo_), false))
         righe << Tradotto(riga);
     setAccessibleDescription(righe.isEmpty()
                                  ? Testi::tr("Nessun errore da mostrare per %1").arg(chi)
@@ -96,12 +97,16 @@ int TastieraErrori::heightForWidth(int larghezza) const
     return static_cast<int>(larghezza * kRighe / kColonne);
 }
 
-void TastieraErrori::disegna(QPainter& p, const QRectF& dove, const RiepilogoTasti& r)
+void TastieraErrori::disegna(QPainter& p, const QRectF& dove, const RiepilogoTasti& r, int minimo)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (const Tasto& t : tasti(dove)) {
-        const auto q = quota(r, t.codice);
+        // A key asked too seldom is drawn as asked, but neither coloured nor
+        // given a share: one slip is no pattern.
+        const auto q = quota(r, t.codice, minimo);
+        const auto* l = r.lettera(t.codice);
+        const bool chiesta = l && l->chiesta > 0;
         const QRectF& k = t.rettangolo;
         p.setPen(QPen(q ? Qt::black : Qt::gray, q ? 1.2 : 0.6));
         // White for no wrong key, deeper red with more; a denser hatch for
@@ -129,7 +134,7 @@ void TastieraErrori::disegna(QPainter& p, const QRectF& dove, const RiepilogoTas
         QFont f = p.font();
         f.setPixelSize(std::max(6, static_cast<int>(k.height() * 0.34)));
         p.setFont(f);
-        p.setPen(q ? Qt::black : Qt::gray);
+        p.setPen(chiesta ? Qt::black : Qt::gray);
         const QString nome =
             t.codice == ' ' ? Testi::tr("spazio") : Tradotto("Tasti", NomeTastoLeggibile(t.codice));
         p.drawText(k.adjusted(0, 1, 0, -k.height() * 0.45), Qt::AlignCenter, nome);
@@ -150,26 +155,30 @@ void TastieraErrori::disegna(QPainter& p, const QRectF& dove, const RiepilogoTas
 }
 
 QString TastieraErrori::descrizioneTasto(const QRectF& dove, const QPointF& punto,
-                                         const RiepilogoTasti& r)
+                                         const RiepilogoTasti& r, int minimo)
 {
     for (const Tasto& t : tasti(dove)) {
         if (!t.rettangolo.contains(punto))
             continue;
         const QString nome = Tradotto("Tasti", NomeTastoLeggibile(t.codice));
-        const auto i = r.lettere.find(t.codice);
-        if (i == r.lettere.end() || i->second.chiesta == 0)
+        const auto* l = r.lettera(t.codice);
+        if (!l || l->chiesta == 0)
             return Testi::tr("%1: mai chiesta").arg(nome);
-        const auto& l = i->second;
         QString s = Testi::tr("%1: chiesta %2 volte, %3 errori (%4%)")
                         .arg(nome)
-                        .arg(l.chiesta)
-                        .arg(l.sbagliata)
-                        .arg(static_cast<int>(100.0 * l.sbagliata / l.chiesta + 0.5));
+                        .arg(l->chiesta)
+                        .arg(l->sbagliata)
+                        .arg(static_cast<int>(100.0 * static_cast<double>(l->sbagliata) /
+                                                  static_cast<double>(l->chiesta) +
+                                              0.5));
+        if (l->chiesta < minimo)
+            s += Testi::tr(", troppo poche volte per dirlo (ne servono %1)").arg(minimo);
         QStringList al;
-        for (const auto& [tasto, volte] : l.tasti)
-            al << QStringLiteral("%1 %2")
-                      .arg(Tradotto("Tasti", NomeTastoLeggibile(tasto)))
-                      .arg(volte);
+        for (const auto& c : r.confusioni)
+            if (c.lettera == t.codice)
+                al << QStringLiteral("%1 %2")
+                          .arg(Tradotto("Tasti", NomeTastoLeggibile(c.tasto)))
+                          .arg(c.volte);
         if (!al.isEmpty())
             s += Testi::tr(". Al suo posto: ") + al.join(QStringLiteral(", "));
         return s;
@@ -180,14 +189,14 @@ QString TastieraErrori::descrizioneTasto(const QRectF& dove, const QPointF& punt
 void TastieraErrori::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    disegna(p, QRectF(rect()), r_);
+    disegna(p, QRectF(rect()), r_, minimo_);
 }
 
 bool TastieraErrori::event(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
         auto* h = static_cast<QHelpEvent*>(e);
-        const QString d = descrizioneTasto(QRectF(rect()), h->pos(), r_);
+        const QString d = descrizioneTasto(QRectF(rect()), h->pos(), r_, minimo_);
         if (d.isEmpty())
             QToolTip::hideText();
         else

@@ -19,12 +19,15 @@ public:
 
     // `chi` names whose keys they are, for a screen reader.
     void imposta(const RiepilogoTasti& r, const QString& chi);
+    // A key is coloured once asked this often (a class's keyboard asks more).
+    void setMinimo(int minimo) { minimo_ = minimo; }
 
     // Draws the keyboard into `dove`: the window and the printed page share it.
-    static void disegna(QPainter& p, const QRectF& dove, const RiepilogoTasti& r);
+    static void disegna(QPainter& p, const QRectF& dove, const RiepilogoTasti& r,
+                        int minimo = kMinimoChiesteAlunno);
     // The counts of the key at `punto` of a keyboard drawn into `dove`.
     static QString descrizioneTasto(const QRectF& dove, const QPointF& punto,
-                                    const RiepilogoTasti& r);
+                                    const RiepilogoTasti& r, int minimo = kMinimoChiesteAlunno);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -36,6 +39,7 @@ protected:
 
 private:
     RiepilogoTasti r_;
+    int minimo_ = kMinimoChiesteAlunno;
 };
 
 } // namespace tastiella

@@ -454,10 +454,6 @@ Printed on </translation>
         <translation>Hardest letters</translation>
     </message>
     <message>
-        <source>… e altri %1 alunni.</source>
-        <translation>… and %1 more pupils.</translation>
-    </message>
-    <message>
         <source>Scritto anche: </source>
         <translation>Also typed as: </translation>
     </message>
@@ -484,6 +480,10 @@ Errors per exercise: %8 (class %9)    Trend: %10</translation>
     <message>
         <source>Registro di Tastiella</source>
         <translation>Tastiella Register</translation>
+    </message>
+    <message>
+        <source>Le lettere della classe (segue: dall&apos;alunno %1 di %2)</source>
+        <translation>The class&apos;s letters (continued: from pupil %1 of %2)</translation>
     </message>
 </context>
 <context>
@@ -571,6 +571,10 @@ Errors per exercise: %8 (class %9)    Trend: %10</translation>
         <source>. Al suo posto: </source>
         <translation>. Typed instead: </translation>
     </message>
+    <message>
+        <source>, troppo poche volte per dirlo (ne servono %1)</source>
+        <translation>, too few times to tell (%1 are needed)</translation>
+    </message>
 </context>
 <context>
     <name>VistaTasti</name>
@@ -579,16 +583,8 @@ Errors per exercise: %8 (class %9)    Trend: %10</translation>
         <translation>%1 min</translation>
     </message>
     <message>
-        <source>%1 nella settimana %2, %3 nel mese %4/%5</source>
-        <translation>%1 in week %2, %3 in month %4/%5</translation>
-    </message>
-    <message>
         <source>Lettere più difficili:</source>
         <translation>Hardest letters:</translation>
-    </message>
-    <message>
-        <source>  nessuna (ogni lettera chiesta almeno %1 volte)</source>
-        <translation>  none (each letter asked at least %1 times)</translation>
     </message>
     <message>
         <source>Confusioni più frequenti:</source>
@@ -639,12 +635,48 @@ Errors per exercise: %8 (class %9)    Trend: %10</translation>
         <translation>the class</translation>
     </message>
     <message>
-        <source>Nessun esercizio con le battute lettera per lettera (DatiTasti.csv): i giochi più vecchi non le scrivono.</source>
-        <translation>No exercises with keystrokes letter by letter (DatiTasti.csv): older versions of the game do not write them.</translation>
-    </message>
-    <message>
         <source>%1 esercizi con le battute lettera per lettera. Precisione (battute giuste su tutte): %2. Tempo: %3.</source>
         <translation>%1 exercises with keystrokes letter by letter. Accuracy (right keystrokes out of all): %2. Time: %3.</translation>
+    </message>
+    <message>
+        <source>%1 nella settimana dal %2 (obiettivo %3 min), %4 nel mese %5</source>
+        <translation>%1 in the week from %2 (goal %3 min), %4 in month %5</translation>
+    </message>
+    <message>
+        <source>%1 nella settimana dal %2, %3 nel mese %4</source>
+        <translation>%1 in the week from %2, %3 in month %4</translation>
+    </message>
+    <message>
+        <source>1 esercizio non credibile (più tasti sbagliati delle lettere delle sue frasi) è escluso da lettere e precisione.</source>
+        <translation>1 exercise that is not believable (more wrong keys than the letters of its phrases) is left out of the letters and the accuracy.</translation>
+    </message>
+    <message>
+        <source>%1 esercizi non credibili (più tasti sbagliati delle lettere delle loro frasi) sono esclusi da lettere e precisione.</source>
+        <translation>%1 exercises that are not believable (more wrong keys than the letters of their phrases) are left out of the letters and the accuracy.</translation>
+    </message>
+    <message>
+        <source>  nessuna lettera chiesta almeno %1 volte con errori</source>
+        <translation>  no letter asked at least %1 times with errors</translation>
+    </message>
+    <message>
+        <source>Nessun esercizio con le battute lettera per lettera: manca DatiTasti.csv, che i giochi più vecchi non scrivono.</source>
+        <translation>No exercises with keystrokes letter by letter: DatiTasti.csv is missing, which older versions of the game do not write.</translation>
+    </message>
+    <message>
+        <source>DatiTasti.csv non ha righe leggibili: le sue righe non sono esercizi del gioco (tagliate o scritte da altri) e sono saltate.</source>
+        <translation>DatiTasti.csv has no readable rows: its lines are not the game&apos;s exercises (cut short or written by something else) and are skipped.</translation>
+    </message>
+    <message>
+        <source>Nessun esercizio con le battute lettera per lettera con questi filtri.</source>
+        <translation>No exercises with keystrokes letter by letter under these filters.</translation>
+    </message>
+    <message>
+        <source>DatiTasti.csv: 1 riga illeggibile, saltata.</source>
+        <translation>DatiTasti.csv: 1 unreadable line, skipped.</translation>
+    </message>
+    <message>
+        <source>DatiTasti.csv: %1 righe illeggibili, saltate.</source>
+        <translation>DatiTasti.csv: %1 unreadable lines, skipped.</translation>
     </message>
 </context>
 <context>

@@ -352,6 +352,51 @@ TEST(LettoreRisultati, MixedLineEndsNotesAndTornCopiesOfALaterRow)
     }
 }
 
+// The torn piece a thousand rows back, past notes and a line too long for
+// a row, read in parts and through a reader that gives each row as it
+// reads it: it is still found, and only it.
+TEST(LettoreRisultati, ATornCopyFarBackIsFoundByItsBytes)
+{
+    CartellaTemporanea cartella;
+    const auto file = cartella.percorso() / "DatiLett.csv";
+    const EsitoEsercizio rossi{"Rossi Mario", " Tastiella Liv3", 44, 2, 10};
+    const auto intera = RigaCsv(rossi, k7Marzo);
+    std::string testo = IntestazioneCsv();
+    auto righe = [&](int da, int a) {
+        for (int i = da; i < a; ++i)
+            testo += RigaCsv({"Alunno " + std::to_string(i), " Tastiella Liv2", 30, 1, 4},
+                             {2006, 3, 7, 9, i / 60 % 60, i % 60});
+    };
+    righe(0, 700);
+    testo += intera.substr(0, intera.size() - 3) + "\r\n"; // "10" cut to "1": line 702
+    righe(700, 900);
+    testo += std::string(kMassimoLinea + 10, 'x') + "\r\n"; // line 903
+    righe(900, 1500);
+    testo += intera; // line 1504
+    // Same pupil, exercise and moment, but not its beginning.
+    testo += RigaCsv({"Rossi Mario", " Tastiella Liv3", 45, 2, 1}, k7Marzo);
+    scriviTutto(file, testo);
+    for (const bool date : {false, true}) {
+        SCOPED_TRACE(date ? "given row by row" : "kept");
+        LettoreRisultati l(file, Csv);
+        std::vector<std::uint64_t> ritirate, illeggibili;
+        std::size_t quante = 0;
+        for (;;) {
+            auto letti = date ? l.leggi(16 << 10, [&](const RigaRisultato&) { ++quante; })
+                              : l.leggi(16 << 10);
+            quante += letti.righe.size();
+            ritirate.insert(ritirate.end(), letti.ritirate.begin(), letti.ritirate.end());
+            illeggibili.insert(illeggibili.end(), letti.illeggibili.begin(),
+                               letti.illeggibili.end());
+            if (!letti.altro)
+                break;
+        }
+        EXPECT_EQ(ritirate, std::vector<std::uint64_t>{702});
+        EXPECT_EQ(illeggibili, std::vector<std::uint64_t>{903});
+        EXPECT_EQ(quante, 1503u);
+    }
+}
+
 // A large file is read in parts: the same rows, numbers and unreadable
 // lines as in one read, a quoted name's line end across a cut included.
 TEST(LettoreRisultati, ReadInPartsReadsTheSame)

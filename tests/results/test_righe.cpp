@@ -59,14 +59,43 @@ TEST(RigaTasti, IsTheExactBytesOfAFixtureExercise)
     EXPECT_EQ(letta->frasi, 4);
     EXPECT_EQ(letta->tasti->secondi, 83);
     EXPECT_EQ(letta->tasti->battute, 4);
-    auto attese = t.lettere;
-    attese['a'].tasti.erase('f'); // beyond the three the row names
-    attese['a'].tasti.erase('q');
-    EXPECT_EQ(letta->tasti->lettere, attese);
+    // As the row lists them: the keys beyond the three it names are gone.
+    using L = TastiLetti::Lettera;
+    using T = TastiLetti::Tasto;
+    EXPECT_EQ(letta->tasti->lettere, (std::vector<L>{{' ', 1, 0}, {'a', 2, 7}, {'l', 1, 1}}));
+    EXPECT_EQ(letta->tasti->confusioni,
+              (std::vector<T>{{'a', 's', 3}, {'a', ';', 1}, {'a', 'd', 1}, {'l', 27, 1}}));
     for (const char* rotta :
          {"x;y", "=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;a:2;",
-          "=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;a:2/1;a>:1"})
+          "=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;a:2/1;a>:1",
+          "=Rossi Mario; Tastiella Liv3;03-07-2006 09:05:30;83;4;9;4;a:2/1  l:1/0;"})
         EXPECT_FALSE(LeggiRigaTasti(rotta)) << rotta;
+}
+
+// The game writes a key that is a separator by its code, but a row saved
+// by hand may name it as it is: read the same either way.
+TEST(RigaTasti, AKeyNamedByItselfReadsLikeItsCode)
+{
+    struct CasoVoci {
+        const char* nome;
+        const char* lettere;
+        const char* confusioni;
+        std::vector<TastiLetti::Lettera> attese;
+        std::vector<TastiLetti::Tasto> confuse;
+    };
+    const CasoVoci casi[] = {
+        {"by code", "#58:3/1 _:2/0", "#58>#62:1", {{':', 3, 1}, {' ', 2, 0}}, {{':', '>', 1}}},
+        {"by itself", "::3/1 _:2/0", ":>>:1", {{':', 3, 1}, {' ', 2, 0}}, {{':', '>', 1}}},
+        {"names of keys", "Esc:1/0", "_>Invio:2 _>BS:1", {{27, 1, 0}}, {{' ', 13, 2}, {' ', 8, 1}}},
+    };
+    for (const auto& c : casi) {
+        const auto r = LeggiRigaTasti(std::string("Rossi Mario; Tastiella Liv3;03-07-2006 "
+                                                  "09:05:30;83;4;9;4;") +
+                                      c.lettere + ";" + c.confusioni);
+        ASSERT_TRUE(r && r->tasti) << c.nome;
+        EXPECT_EQ(r->tasti->lettere, c.attese) << c.nome;
+        EXPECT_EQ(r->tasti->confusioni, c.confuse) << c.nome;
+    }
 }
 
 struct CasoRiga {
