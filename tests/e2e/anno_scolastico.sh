@@ -198,6 +198,9 @@ come "$maestra" cat "$vecchio/DatiLett.csv" >/dev/null || fallito "a teacher can
 uscita=$(come "$maestra" "$raccogli" --controlla "$classe" 2>&1) ||
   fallito "the live tables are said to miss rows: $uscita"
 grep -q ": 0 righe dell'archivio mancano" <<<"$uscita" || fallito "the check of the live tables: $uscita"
+# The archived year is a whole course folder: its tables hold its archive.
+uscita=$(come "$maestra" "$raccogli" --controlla "$vecchio" 2>&1) ||
+  fallito "the archived year is said to miss rows: $uscita"
 
 # The late pupil, back in the class: the waiting result arrives in the new
 # year's tables, and no row of the old year comes back.
