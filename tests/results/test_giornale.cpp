@@ -280,6 +280,13 @@ TEST_F(Giornale, TheMachinesLogHearsOfKeptDeliveredAndLostResults)
         << tutte();
 }
 
+// The game's own environment is the one whose lines reach the machine's
+// log (not called here: no real syslog in a test).
+TEST(AmbienteProgramma, HasTheMachinesLog)
+{
+    EXPECT_TRUE(static_cast<bool>(AmbienteProgramma().sistema));
+}
+
 TEST_F(Giornale, ShortWritesStillGiveWholeRows)
 {
     file.scritturaMassima = 7;
