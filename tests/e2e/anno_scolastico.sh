@@ -279,9 +279,32 @@ rm -r /srv/altro
 echo "restore: a folder of classes and a folder of other files refused, nothing changed"
 
 # ---------------------------------------------------------------------------
+# An open folder's new year: the tables archived, the class reads the
+# archive and nobody but root changes it; the next result starts new tables.
+aperta=/srv/tastiella/classe3a-aperta
+uscita=$(tastiella-prepara-classe "$aperta" --aperta --gruppo classe3a \
+  --file-percorso "$tmp/percorso.txt" 2>&1) || fallito "the open folder: $uscita"
+classe=$aperta
+gioca "$alunno" 9 >/dev/null || fallito "the pupil could not append to the open folder"
+cp "$aperta/DatiLett.csv" "$tmp/aperta.csv"
+uscita=$(tastiella-prepara-classe "$aperta" --nuovo-anno --anno 2025-2026 2>&1) ||
+  fallito "the open folder's new year: $uscita"
+grep -q "Tutto a posto" <<<"$uscita" || fallito "the open folder's check: $uscita"
+cmp -s "$tmp/aperta.csv" "$aperta/archivio/2025-2026/DatiLett.csv" && [ ! -e "$aperta/DatiLett.csv" ] ||
+  fallito "the open folder's year: $(ls -laR "$aperta")"
+[ "$(stat -c '%U %G %a' "$aperta/archivio/2025-2026" "$aperta/archivio/2025-2026/DatiLett.csv")" = \
+  "root classe3a 2755"$'\n'"root classe3a 644" ] || fallito "the open archive: $(ls -laR "$aperta/archivio")"
+come "$alunno" cat "$aperta/archivio/2025-2026/DatiLett.csv" >/dev/null || fallito "the class cannot read its archive"
+! come "$alunno" sh -c 'echo x >>"$1"' sh "$aperta/archivio/2025-2026/DatiLett.csv" 2>/dev/null ||
+  fallito "a pupil changes the archived year"
+gioca "$alunno" 10 >/dev/null || fallito "the pupil could not start the new year's tables"
+[ "$(grep -c Scrittore "$aperta/DatiLett.csv")" -eq 1 ] || fallito "the open folder's new tables: $(cat -A "$aperta/DatiLett.csv")"
+echo "an open folder's new year: archived, read by the class, new tables from the next result"
+
+# ---------------------------------------------------------------------------
 # A class folder copied in by root: everything root's, 0644 and 0755.
 copiata=/srv/tastiella/classe3b
-cp -r "$classe" "$copiata"
+cp -r /srv/tastiella/classe3a "$copiata"
 find "$copiata" -exec setfacl -b {} + -exec chown root:root {} +
 find "$copiata" -type d -exec chmod 755 {} +
 find "$copiata" -type f -exec chmod 644 {} +
