@@ -3,8 +3,12 @@
 
 #include "platform/DispositivoSdl.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace tastiella {
@@ -66,6 +70,32 @@ void SDLCALL musicaFinita()
     } catch (...) {
         annotaEccezione("fine della musica");
     }
+}
+
+// Drivers whose device is fed by SDL's own audio thread.
+bool suFiloSdl(const std::string& driver)
+{
+    for (const char* d : {"pulseaudio", "alsa", "disk", "dummy", "dsp", "sndio"})
+        if (driver == d)
+            return true;
+    return false;
+}
+
+// ALSA's messages as its own handler writes them, but for the underrun a
+// device held through a silence reports when it starts again: expected, and
+// not worth a line of the log for every key.
+void erroreAlsa(const char* file, int riga, const char* funzione, int err, const char* fmt, ...)
+{
+    if (funzione && std::strcmp(funzione, "snd_pcm_recover") == 0)
+        return;
+    std::va_list argomenti;
+    va_start(argomenti, fmt);
+    std::fprintf(stderr, "ALSA lib %s:%i:(%s) ", file, riga, funzione);
+    std::vfprintf(stderr, fmt, argomenti);
+    va_end(argomenti);
+    if (err != 0)
+        std::fprintf(stderr, ": %s", snd_strerror(err));
+    std::fputc('\n', stderr);
 }
 
 // The mixer is process-wide: only one AudioSdl may own the output.
@@ -276,6 +306,10 @@ void UscitaSdl::completaApertura()
     }
     gSdl.Mix_ChannelFinished(canaleFinito);
     gSdl.Mix_HookMusicFinished(musicaFinita);
+    trattenibile = dispositivoAudio != 0 && suFiloSdl(driver);
+    if (trattenibile && driver == "alsa")
+        snd_lib_error_set_handler(erroreAlsa);
+    taci();
 }
 
 void UscitaSdl::richiediAvvio()
@@ -297,6 +331,17 @@ void UscitaSdl::avviaInAttesa()
             attesa.push_back(id);
     if (attesa.empty() || chiuso)
         return; // taken back before it sounded: nothing to open
+    if (stato == Stato::Chiusa || stato == Stato::InApertura) {
+        // The stack and the tunes come up off the interface thread; the
+        // end of the opening calls this again.
+        std::vector<std::string> brani;
+        for (const auto id : attesa)
+            if (auto b = dispositivi.at(id)->brano())
+                brani.push_back(b->string());
+        preparaInSottofondo(std::move(brani));
+        if (stato == Stato::InApertura)
+            return;
+    }
     const bool ok = apri();
     for (const auto id : attesa) {
         const auto it = dispositivi.find(id);
@@ -311,8 +356,25 @@ void UscitaSdl::avviaInAttesa()
 
 void UscitaSdl::suona()
 {
-    if (dispositivoAudio != 0)
-        gSdl.SDL_PauseAudioDevice(dispositivoAudio, 0);
+    if (dispositivoAudio == 0)
+        return;
+    gSdl.SDL_PauseAudioDevice(dispositivoAudio, 0);
+    if (trattenuto) {
+        trattenuto = false;
+        gSdl.SDL_UnlockAudioDevice(dispositivoAudio);
+    }
+}
+
+void UscitaSdl::taci()
+{
+    if (dispositivoAudio == 0)
+        return;
+    gSdl.SDL_PauseAudioDevice(dispositivoAudio, 1);
+    if (trattenibile && !trattenuto) {
+        // Waits for the mixing in progress, if any, to end.
+        gSdl.SDL_LockAudioDevice(dispositivoAudio);
+        trattenuto = true;
+    }
 }
 
 void UscitaSdl::controllaSilenzio()
@@ -327,7 +389,7 @@ void UscitaSdl::controllaSilenzio()
         for (const auto& [id, d] : self->dispositivi)
             if (d->suonando())
                 return;
-        gSdl.SDL_PauseAudioDevice(self->dispositivoAudio, 1);
+        self->taci();
     });
 }
 
@@ -349,6 +411,11 @@ void UscitaSdl::chiudi()
             gSdl.Mix_FreeMusic(m);
         braniPronti.clear();
         aperto = false;
+        if (trattenuto) {
+            // Closing waits for the device's thread, which must run to end.
+            trattenuto = false;
+            gSdl.SDL_UnlockAudioDevice(dispositivoAudio);
+        }
         gSdl.Mix_CloseAudio();
     }
     if (tempo.joinable()) {
