@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/UscitaSdl.h"
 
+#include "platform/AudioSdl.h"
 #include "platform/DispositivoSdl.h"
 
 #include <alsa/asoundlib.h>
@@ -18,7 +19,11 @@ namespace {
 constexpr int kFrequenza = 44100;
 constexpr int kCampioniBuffer = 512; // about 12 ms: a click starts at once
 constexpr int kCanaliIniziali = 16;
-constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// The tune's instruments alone, taken from Debian's soundfont at build time
+// (a few hundred kilobytes to load rather than megabytes); the whole
+// soundfont when they are missing.
+constexpr const char* kStrumenti = "strumenti.sf2";
+constexpr const char* kSoundFontCompleto = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // How long a Play made before the output opened may still be taken back.
 constexpr auto kRipensamento = std::chrono::milliseconds(40);
 
@@ -103,7 +108,8 @@ std::atomic<bool> gUscitaPresa{false};
 
 // Brings up SDL's audio, the mixer and the tunes named; runs on the
 // interface thread or on the opening thread, never both at once.
-void apriUscita(UscitaSdl::Preparato& p, const std::vector<std::string>& brani)
+void apriUscita(UscitaSdl::Preparato& p, const std::string& soundFont,
+                const std::vector<std::string>& brani)
 {
     if (!gSdl.carica())
         return;
@@ -135,7 +141,7 @@ void apriUscita(UscitaSdl::Preparato& p, const std::vector<std::string>& brani)
             break;
         }
     p.canali = gSdl.Mix_AllocateChannels(kCanaliIniziali);
-    gSdl.Mix_SetSoundFonts(kSoundFont);
+    gSdl.Mix_SetSoundFonts(soundFont.c_str());
     SenzaLavorantiOpenMP();
     for (const auto& b : brani)
         if (Mix_Music* m = gSdl.Mix_LoadMUS(b.c_str()))
@@ -244,6 +250,12 @@ void UscitaSdl::cicloTempo()
     }
 }
 
+std::string UscitaSdl::soundFont() const
+{
+    const auto strumenti = TrovaFileAudio(kStrumenti, cartelle);
+    return strumenti ? strumenti->string() : kSoundFontCompleto;
+}
+
 bool UscitaSdl::apri()
 {
     if (stato == Stato::Chiusa && !chiuso) {
@@ -253,7 +265,7 @@ bool UscitaSdl::apri()
         }
         possiedeUscita = true;
         stato = Stato::InApertura;
-        apriUscita(preparato, {});
+        apriUscita(preparato, soundFont(), {});
     }
     completaApertura();
     return aperto;
@@ -269,9 +281,9 @@ void UscitaSdl::preparaInSottofondo(std::vector<std::string> brani)
     }
     possiedeUscita = true;
     stato = Stato::InApertura;
-    apertura = std::thread([self = shared_from_this(), brani = std::move(brani)] {
+    apertura = std::thread([self = shared_from_this(), sf = soundFont(), brani = std::move(brani)] {
         try {
-            apriUscita(self->preparato, brani);
+            apriUscita(self->preparato, sf, brani);
             self->posta([self] {
                 self->completaApertura();
                 self->avviaInAttesa();

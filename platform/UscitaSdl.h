@@ -101,6 +101,8 @@ struct UscitaSdl : std::enable_shared_from_this<UscitaSdl> {
     void annulla(std::uint64_t scadenza);
     void cicloTempo();
 
+    // The soundfont the synthesiser loads.
+    std::string soundFont() const;
     // Opens the output now (waiting for a background opening in progress).
     bool apri();
     void preparaInSottofondo(std::vector<std::string> brani);

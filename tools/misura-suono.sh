@@ -10,6 +10,8 @@
 #
 # The rest is 10 s inside the first exercise once its first phrase has
 # landed and before any key: letters at rest, no cue, the tune stopped.
+# With the sound on the first sound opens the output (the tune, from the
+# menu), so the peak covers the whole audio stack.
 #
 #   tools/misura-suono.sh PROGRAM [acceso|spento] [EXERCISES]
 set -euo pipefail
@@ -75,7 +77,15 @@ for n in $(seq 1 "$esercizi"); do
   premi_start_e_nome "Misura"
   aspetta_esercizio
   if [ "$n" = 1 ]; then
-    sleep 4 # the pause, then the first phrase falls and lands
+    # The pause, then the first phrase falls: at rest once the window's
+    # thread wakes less than 5 times in a second (at most 40 s).
+    sleep 2
+    for _ in $(seq 1 40); do
+      a=$(awk '/voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$PID"/status)
+      sleep 1
+      b=$(awk '/voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$PID"/status)
+      [ $((b - a)) -lt 5 ] && break
+    done
     istantanea > "$lavoro/prima"
     sleep 10
     istantanea > "$lavoro/dopo"
