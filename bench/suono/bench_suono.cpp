@@ -211,14 +211,12 @@ int main(int argc, char** argv)
         click->OnDone([&finito](int) { finito = true; });
 
         // The tune, played a moment as the main window does.
-        const auto t0 = Tempo::now();
         tune->Command("Open");
         tune->Command("Play");
         ui.lascia(1500ms);
         tune->Command("Stop");
-        std::printf("tune: output opened and the tune played in %.0f ms; VmRSS %ld KiB → %ld KiB "
-                    "(driver %s)\n",
-                    std::chrono::duration<double, std::milli>(Tempo::now() - t0).count(),
+        std::printf("tune: VmRSS %ld KiB before, %ld KiB once the output opened and the tune "
+                    "played 1.5 s (driver %s)\n",
                     rssIniziale, rssKiB(), audio.driver().c_str());
 
         void* mixer = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
