@@ -7,7 +7,8 @@
 //
 // The presets kept are the programs the tune selects on each channel that
 // plays notes (program 0 where it selects none; the drum kit of bank 128 for
-// channel 10), with the instruments and samples they use, byte for byte.
+// channel 10), with the instruments and samples they use, byte for byte,
+// and an empty drum kit when the tune has no drums.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +252,15 @@ int main(int argc, char** argv)
         }
         if (trovati != voluti)
             throw std::runtime_error("the soundfont lacks a program the tune plays");
+        // The synthesiser gives channel 10 the drum kit from the start and
+        // complains when there is none: a tune without drums gets an empty one.
+        if (!voluti.count({128, 0}))
+            for (std::uint32_t i = 0; i + 1 < phdr.n; ++i)
+                if (le16(phdr[i] + 22) == 128 && le16(phdr[i] + 20) == 0) {
+                    metti16(record(nPhdr, phdr[i], 38) + 24,
+                            static_cast<std::uint32_t>(nPbag.size() / 4));
+                    break;
+                }
 
         // The instruments, their zones and the samples those name.
         auto campione = [&](std::uint32_t vecchio) {
