@@ -98,7 +98,8 @@ std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
 // romanisation, Ukrainian when the name has a letter only Ukrainian writes
 // ("Євгенія" -> "Yevheniya"), else Russian ("Жуков" -> "Zhukov"), any other
 // script its Latin form ("Αλέξανδρος" -> "Alexandros", "محمد علي" ->
-// "mhmd 'ly"); only what none of them can write (an emoji) becomes "?". Characters of the code page, controls and invalid bytes pass as they
+// "mhmd 'ly"); only what none of them can write (an emoji) becomes "?".
+// Characters of the code page, controls and invalid bytes pass as they
 // are. The register folds names through the same rule.
 std::string TraslitteraNome(std::string_view utf8);
 // A pupil's name as Windows-1252 bytes for both tables, transliterated as
