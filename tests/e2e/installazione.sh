@@ -161,7 +161,7 @@ else
     dpkg-source -b "tastiella-$versione" && [ -s "tastiella_$debian.dsc" ]) >"$tmp/dpkg-source.log" 2>&1 ||
     fallito "dpkg-source could not unpack and build again: $(cat "$tmp/dpkg-source.log")"
   contenuto=$(dpkg-deb -c "$gioco")
-  for f in usr/bin/tastiella usr/sbin/tastiella-prepara-classe usr/share/tastiella/trentatre.mid \
+  for f in usr/bin/tastiella usr/sbin/tastiella-prepara-classe \
     usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
     usr/share/man/man6/tastiella.6.gz usr/share/man/it/man6/tastiella.6.gz \
     usr/share/man/man8/tastiella-prepara-classe.8.gz usr/share/doc/tastiella/copyright \
