@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-gioco configure build run pacchetto test test-asan fuzz bench format check-format check-layout clean
+.PHONY: all deps deps-gioco configure build run dist pacchetto test test-asan fuzz bench format check-format check-layout clean
 
 all: build
 
@@ -34,9 +34,17 @@ run: deps-gioco
 	tools/prepara-cartella.sh $(BUILD)/partita
 	cd $(BUILD)/partita && exec ../tastiella
 
-# The Debian source package and its binary packages, built from debian/ in
-# a copy of the tracked files: $(PACCHETTO)/tastiella_<version>.dsc and
-# .tar.xz, tastiella_<version>_<arch>.deb and tastiella-registro_*.deb.
+# The upstream tarball, `git archive` of the tracked files (debian/ left
+# out), and the Debian source package on it (3.0 (quilt)), checked by
+# lintian: $(DIST)/tastiella_<version>.orig.tar.xz, tastiella_<version>-<rev>.dsc
+# and .debian.tar.xz. Needs git, dpkg-dev and lintian (`make deps`).
+DIST ?= build-dist
+dist:
+	tools/costruisci-pacchetto.sh --sorgente $(DIST)
+
+# The same source package and its binary packages, built from it:
+# tastiella_<version>-<rev>_<arch>.deb (the game), tastiella-data_*_all.deb
+# (its sounds and icons) and tastiella-registro_*.deb in $(PACCHETTO).
 # The tests run during the build unless DEB_BUILD_OPTIONS=nocheck.
 PACCHETTO ?= build-pacchetto
 pacchetto: deps
@@ -76,4 +84,4 @@ check-layout:
 	tools/controlla-confini.sh
 
 clean:
-	rm -rf $(BUILD) $(PACCHETTO)
+	rm -rf $(BUILD) $(PACCHETTO) $(DIST)

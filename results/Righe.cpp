@@ -4,6 +4,7 @@
 #include "common/Testo.h"
 
 #include <unicode/normalizer2.h>
+#include <unicode/parseerr.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
@@ -25,26 +26,60 @@ std::string senzaFineRiga(std::string byte)
 }
 
 // The transliterators in the order they apply: the BGN romanisation for
-// Cyrillic (what Italian schools' Russian and Ukrainian names are written
-// with), every other script to Latin, Latin letters with marks to plain
-// ones, and marks left alone dropped.
-constexpr const char* kTraslitterazione =
-    "Russian-Latin/BGN; Any-Latin; Latin-ASCII; [:Nonspacing Mark:] Remove";
+// Cyrillic, as Ukrainian or as Russian (what Italian schools' Ukrainian and
+// Russian names are written with), every other script to Latin, Latin
+// letters with marks to plain ones, the signs of the Arabic ayn and hamza
+// (and the Hebrew aleph) to the apostrophe names write them with, and marks
+// left alone dropped.
+constexpr const char* kRegoleComuni =
+    "::Any-Latin; ::Latin-ASCII; [\\u02BE\\u02BF] > \\'; ::[:Nonspacing Mark:] Remove;";
+constexpr const char* kCirillicoRusso = "::Russian-Latin/BGN;";
+constexpr const char* kCirillicoUcraino = "::Ukrainian-Latin/BGN;";
 
-// Made once, on the first name that needs it (that takes milliseconds), and
-// used by one thread at a time: the game records on a thread of its own.
-// Null when ICU's data is missing: then every such character is "?".
-// `sempre`: the code page's letters too, else a run the code page holds
-// whole stays as it is.
-std::u32string traslitterato(const std::u32string& corsa, bool sempre)
+// A Cyrillic name is Ukrainian when it has a letter only Ukrainian writes
+// (і ї є ґ) and none that Ukrainian lacks (ы э ё ъ): "Олена" alone reads
+// the same either way, "Євгенія" and "Ґудзь" do not.
+constexpr std::u32string_view kSoloUcraino = U"іІїЇєЄґҐ";
+constexpr std::u32string_view kNonUcraino = U"ыЫэЭёЁъЪ";
+
+bool nomeUcraino(std::string_view utf8)
+{
+    bool ucraino = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = 0;
+        i += Decodifica(utf8, i, c);
+        if (kNonUcraino.find(c) != std::u32string_view::npos)
+            return false;
+        ucraino = ucraino || kSoloUcraino.find(c) != std::u32string_view::npos;
+    }
+    return ucraino;
+}
+
+std::unique_ptr<icu::Transliterator> creaTraslitteratore(const char* cirillico)
+{
+    UErrorCode esito = U_ZERO_ERROR;
+    UParseError errore{};
+    std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createFromRules(
+        "tastiella-nomi", icu::UnicodeString::fromUTF8(std::string(cirillico) + kRegoleComuni),
+        UTRANS_FORWARD, errore, esito));
+    return U_SUCCESS(esito) ? std::move(t) : nullptr;
+}
+
+// Each made once, on the first name that needs it (that takes
+// milliseconds), and used by one thread at a time: the game records on a
+// thread of its own. Null when ICU's data is missing: then every such
+// character is "?". `sempre`: the code page's letters too, else a run the
+// code page holds whole stays as it is.
+std::u32string traslitterato(const std::u32string& corsa, bool ucraino, bool sempre)
 {
     static std::mutex guardia;
-    static std::unique_ptr<icu::Transliterator> traslitteratore = [] {
-        UErrorCode esito = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8(kTraslitterazione), UTRANS_FORWARD, esito));
-        return U_SUCCESS(esito) ? std::move(t) : nullptr;
-    }();
+    static std::unique_ptr<icu::Transliterator> russo, ucrainoIcu;
+    static std::once_flag fattoRusso, fattoUcraino;
+    std::unique_ptr<icu::Transliterator>& scelto = ucraino ? ucrainoIcu : russo;
+    std::call_once(ucraino ? fattoUcraino : fattoRusso, [&] {
+        scelto = creaTraslitteratore(ucraino ? kCirillicoUcraino : kCirillicoRusso);
+    });
+    icu::Transliterator* const traslitteratore = scelto.get();
     icu::UnicodeString testo = icu::UnicodeString::fromUTF32(
         reinterpret_cast<const UChar32*>(corsa.data()), static_cast<std::int32_t>(corsa.size()));
     // Letters typed as a base and its marks are first put together: what
@@ -93,6 +128,7 @@ std::size_t carattere(std::string_view s, char32_t& c)
 // one outside ASCII.
 std::string traslitteraCorse(std::string_view utf8, bool ancheCp1252)
 {
+    const bool ucraino = nomeUcraino(utf8);
     std::string out;
     std::u32string corsa;
     // A whole run at once: some scripts are written by context (a Greek
@@ -101,7 +137,7 @@ std::string traslitteraCorse(std::string_view utf8, bool ancheCp1252)
     const auto svuota = [&] {
         if (corsa.empty())
             return;
-        for (const char32_t c : traslitterato(corsa, ancheCp1252)) {
+        for (const char32_t c : traslitterato(corsa, ucraino, ancheCp1252)) {
             if (Cp1252DaUnicode(c) >= 0 && !controllo(c))
                 Codifica(c, out);
             else

@@ -95,10 +95,12 @@ std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
 // written in Latin letters the code page has, by ICU's transliterators:
 // letters with other marks become their base letters ("Nguyễn" ->
 // "Nguyen", "Ștefănescu" -> "Stefanescu"), Cyrillic takes the BGN
-// romanisation ("Жуков" -> "Zhukov"), any other script its Latin form
-// ("Αλέξανδρος" -> "Alexandros"); only what none of them can write becomes
-// "?". Characters of the code page, controls and invalid bytes pass as they
-// are.
+// romanisation, Ukrainian when the name has a letter only Ukrainian writes
+// ("Євгенія" -> "Yevheniya"), else Russian ("Жуков" -> "Zhukov"), any other
+// script its Latin form ("Αλέξανδρος" -> "Alexandros", "محمد علي" ->
+// "mhmd 'ly"); only what none of them can write (an emoji) becomes "?".
+// Characters of the code page, controls and invalid bytes pass as they
+// are. The register folds names through the same rule.
 std::string TraslitteraNome(std::string_view utf8);
 // The same rule carried to every character outside ASCII, the code page's
 // letters too, for comparing names: "Niccolò Müller" -> "Niccolo Muller",

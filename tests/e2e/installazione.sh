@@ -7,9 +7,11 @@
 # places, and the freedesktop validators accept them without a hint;
 # `--help` and `--version` answer without opening a window, an unknown
 # option ends with 2; the version is the same everywhere it is written.
-# Then the Debian source package and its binary packages are built from
-# debian/ (tests left to the suite itself: nocheck), lintian --pedantic
-# accepts every one of them, each holds its own files, apt would install
+# Then the upstream tarball (the tracked files, nothing else), the Debian
+# source package on it and its binary packages are built from debian/
+# (tests left to the suite itself: nocheck), lintian --pedantic accepts
+# every one of them, the source package unpacks and builds again with
+# dpkg-source, each binary package holds its own files, apt would install
 # them here, and they are unpacked into a clean root, from which the
 # packaged program starts from any folder (an empty one here, where it
 # creates percorso.txt) and Esc ends it.
@@ -105,10 +107,10 @@ for programma in tastiella tastiella-registro; do
   grep -q 'non-esiste' <<<"$uscita" || fallito "$programma does not name the unknown option: $uscita"
 done
 
-# One version everywhere: the program, the package's changelog, the latest
-# AppStream release, the manual pages.
+# One version everywhere: the program, the package's changelog (with a
+# Debian revision after it), the latest AppStream release, the manual pages.
 sorgenti=$(cd "$(dirname "$0")/../.." && pwd)
-head -n1 "$sorgenti/debian/changelog" | grep -q "^tastiella ($versione) " ||
+head -n1 "$sorgenti/debian/changelog" | grep -q "^tastiella ($versione-[0-9][0-9.]*) " ||
   fallito "the changelog's last entry is not $versione: $(head -n1 "$sorgenti/debian/changelog")"
 for id in $ID it.tastiella.Registro; do
   ultima=$(grep -o '<release version="[^"]*"' "$tmp/prefix/share/metainfo/$id.metainfo.xml" | head -n1)
@@ -129,30 +131,59 @@ else
   pacchetti=$tmp/pacchetti
   DEB_BUILD_OPTIONS=nocheck "$sorgenti/tools/costruisci-pacchetto.sh" "$pacchetti" \
     >"$tmp/pacchetto.log" 2>&1 || fallito "building the packages: $(tail -n 40 "$tmp/pacchetto.log")"
-  for f in "tastiella_$versione.dsc" "tastiella_$versione.tar.xz" \
-    "tastiella_${versione}_$(dpkg --print-architecture).deb" \
-    "tastiella-registro_${versione}_$(dpkg --print-architecture).deb"; do
+  debian=$(dpkg-parsechangelog -l "$sorgenti/debian/changelog" -S Version)
+  grep -qx '3.0 (quilt)' "$sorgenti/debian/source/format" ||
+    fallito "debian/source/format: $(cat "$sorgenti/debian/source/format")"
+  arch=$(dpkg --print-architecture)
+  for f in "tastiella_$versione.orig.tar.xz" "tastiella_$debian.dsc" "tastiella_$debian.debian.tar.xz" \
+    "tastiella_${debian}_$arch.deb" "tastiella-registro_${debian}_$arch.deb" \
+    "tastiella-data_${debian}_all.deb"; do
     [ -s "$pacchetti/$f" ] || fallito "no $f among the packages: $(ls "$pacchetti")"
   done
   gioco=$(ls "$pacchetti"/tastiella_*.deb)
   registro=$(ls "$pacchetti"/tastiella-registro_*.deb)
-  # The source package carries no build folder.
-  if tar -tJf "$pacchetti/tastiella_$versione.tar.xz" | grep -qE '^[^/]+/(build|obj-)'; then
-    fallito "the source package carries a build folder"
+  dati=$(ls "$pacchetti"/tastiella-data_*.deb)
+  # The upstream tarball holds the tracked files and nothing else (no build
+  # folder, no file git does not know), debian/ aside.
+  if git -C "$sorgenti" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    diff <(git -C "$sorgenti" -c core.quotePath=false ls-files | grep -v '^debian/' | sort) \
+      <(tar -tJf "$pacchetti/tastiella_$versione.orig.tar.xz" | sed -n "s|^tastiella-$versione/||p" |
+        grep -v -e "/$" -e "^$" | sort) >"$tmp/tarball.diff" ||
+      fallito "the upstream tarball is not the tracked files: $(head -n 20 "$tmp/tarball.diff")"
   fi
+  # An archive's builder unpacks the source package and builds it again
+  # beside the upstream tarball.
+  mkdir "$tmp/archivio"
+  cp "$pacchetti/tastiella_$versione.orig.tar.xz" "$pacchetti/tastiella_$debian.dsc" \
+    "$pacchetti/tastiella_$debian.debian.tar.xz" "$tmp/archivio/"
+  (cd "$tmp/archivio" && dpkg-source -x "tastiella_$debian.dsc" &&
+    rm "tastiella_$debian.dsc" "tastiella_$debian.debian.tar.xz" &&
+    dpkg-source -b "tastiella-$versione" && [ -s "tastiella_$debian.dsc" ]) >"$tmp/dpkg-source.log" 2>&1 ||
+    fallito "dpkg-source could not unpack and build again: $(cat "$tmp/dpkg-source.log")"
   contenuto=$(dpkg-deb -c "$gioco")
-  for f in usr/bin/tastiella usr/sbin/tastiella-prepara-classe usr/share/tastiella/trentatre.mid \
+  for f in usr/bin/tastiella usr/sbin/tastiella-prepara-classe \
     usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
     usr/share/man/man6/tastiella.6.gz usr/share/man/it/man6/tastiella.6.gz \
     usr/share/man/man8/tastiella-prepara-classe.8.gz usr/share/doc/tastiella/copyright \
     usr/bin/tastiella-raccogli usr/share/man/man1/tastiella-raccogli.1.gz \
     lib/systemd/system/tastiella-raccogli@.service lib/systemd/system/tastiella-raccogli@.timer \
-    usr/share/doc/tastiella/changelog.gz usr/share/doc/tastiella/LEGGIMI.md \
-    usr/share/doc/tastiella/percorso.txt.esempio usr/share/icons/hicolor/48x48/apps/tastiella.png; do
+    usr/share/doc/tastiella/changelog.Debian.gz usr/share/doc/tastiella/LEGGIMI.md \
+    usr/share/doc/tastiella/percorso.txt.esempio; do
     grep -q " \./$f\$" <<<"$contenuto" || fallito "tastiella lacks /$f"
   done
-  ! grep -q ' \./usr/bin/tastiella-registro$' <<<"$contenuto" ||
-    fallito "the game's package carries the register"
+  ! grep -qE ' \./usr/(bin/tastiella-registro|share/tastiella/.*|share/icons/.*\.png)$' <<<"$contenuto" ||
+    fallito "the game's package carries the register, the sounds or the icons"
+  # The files that are the same on every architecture: the sounds, the
+  # tune, the icons.
+  [ "$(dpkg-deb -f "$dati" Architecture)" = all ] ||
+    fallito "tastiella-data is of architecture $(dpkg-deb -f "$dati" Architecture)"
+  contenuto=$(dpkg-deb -c "$dati")
+  for f in usr/share/tastiella/trentatre.mid usr/share/tastiella/applauso.wav usr/share/tastiella/CLICK.WAV \
+    usr/share/tastiella/Ping.wav usr/share/icons/hicolor/48x48/apps/tastiella.png \
+    usr/share/icons/hicolor/scalable/apps/tastiella.svg usr/share/doc/tastiella-data/copyright; do
+    grep -q " \./$f\$" <<<"$contenuto" || fallito "tastiella-data lacks /$f"
+  done
+  ! grep -qE ' \./usr/s?bin/' <<<"$contenuto" || fallito "tastiella-data carries a program"
   contenuto=$(dpkg-deb -c "$registro")
   for f in usr/bin/tastiella-registro usr/share/applications/it.tastiella.Registro.desktop \
     usr/share/man/man1/tastiella-registro.1.gz usr/share/man/it/man1/tastiella-registro.1.gz \
@@ -161,11 +192,13 @@ else
   done
   ! grep -qE ' \./usr/(bin/tastiella|share/tastiella/.*)$' <<<"$contenuto" ||
     fallito "the register's package carries the game"
-  for deb in "$gioco" "$registro"; do
-    [ "$(dpkg-deb -f "$deb" Version)" = "$versione" ] ||
-      fallito "$deb: version $(dpkg-deb -f "$deb" Version), program version $versione"
+  for deb in "$gioco" "$registro" "$dati"; do
+    [ "$(dpkg-deb -f "$deb" Version)" = "$debian" ] ||
+      fallito "$deb: version $(dpkg-deb -f "$deb" Version), package version $debian"
   done
   dipende=$(dpkg-deb -f "$gioco" Depends)
+  grep -qF "tastiella-data (= $debian)" <<<"$dipende" ||
+    fallito "tastiella does not depend on its own tastiella-data: $dipende"
   for p in libqt6widgets6 libsdl2-mixer timgm6mb-soundfont fonts-liberation2 qt6-qpa-plugins; do
     grep -q "$p" <<<"$dipende" || fallito "tastiella does not depend on $p: $dipende"
   done
@@ -173,10 +206,11 @@ else
   for p in libqt6charts6 libqt6printsupport6 qt6-qpa-plugins; do
     grep -q "$p" <<<"$dipende" || fallito "tastiella-registro does not depend on $p: $dipende"
   done
-  ! grep -qE 'libsdl2|timgm6mb' <<<"$dipende" || fallito "the register depends on the game's sound: $dipende"
+  ! grep -qE 'libsdl2|timgm6mb|tastiella-data' <<<"$dipende" ||
+    fallito "the register depends on the game's sound: $dipende"
 
   # apt finds everything both need on this machine.
-  apt-get -s -q install "$gioco" "$registro" >"$tmp/apt.log" 2>&1 ||
+  apt-get -s -q install "$gioco" "$dati" "$registro" >"$tmp/apt.log" 2>&1 ||
     fallito "apt would not install the packages: $(cat "$tmp/apt.log")"
   # Unpacked into a clean root with dpkg's own bookkeeping there; the
   # program started below is the packaged one.
@@ -184,9 +218,9 @@ else
   mkdir -p "$radice/var/lib/dpkg/updates" "$radice/var/lib/dpkg/info"
   : >"$radice/var/lib/dpkg/status"
   dpkg --root="$radice" --force-depends --force-not-root --force-script-chrootless \
-    --log=/dev/null -i "$gioco" "$registro" >"$tmp/dpkg.log" 2>&1 ||
+    --log=/dev/null -i "$gioco" "$dati" "$registro" >"$tmp/dpkg.log" 2>&1 ||
     fallito "dpkg could not install into a clean root: $(cat "$tmp/dpkg.log")"
-  for p in tastiella tastiella-registro; do
+  for p in tastiella tastiella-data tastiella-registro; do
     [ "$(dpkg-query --root="$radice" -W -f='${Status}' "$p")" = "install ok installed" ] ||
       fallito "$p is not installed in the clean root: $(cat "$tmp/dpkg.log")"
   done

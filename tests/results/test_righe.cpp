@@ -279,7 +279,9 @@ TEST(NomeSenzaSegni, TakesTheCodePagesLettersToPlainOnesToo)
 
 // Names of pupils from every part of the world, as the system's library
 // writes them in Latin letters: letters with marks the code page lacks,
-// letters typed as a base and its marks, Greek, Cyrillic (BGN), Arabic,
+// letters typed as a base and its marks, Greek, Cyrillic (BGN, as Ukrainian
+// when the name has a letter only Ukrainian writes, else as Russian),
+// Arabic and Persian (the ayn an apostrophe, not "?"), Hebrew, Hindi,
 // Chinese, Korean, Japanese; a sign no script has stays "?", one the code
 // page has stays as it is.
 INSTANTIATE_TEST_SUITE_P(
@@ -300,7 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTraslitterazione{"\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "wang xiao ming"},
         CasoTraslitterazione{"\xEA\xB9\x80\xEB\xAF\xBC\xEC\xA4\x80", "gimminjun"},
         CasoTraslitterazione{"\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "sakura"},
-        CasoTraslitterazione{"\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", "mhmd"},
+        CasoTraslitterazione{"Niccolò Forlì", "Niccol\xF2 Forl\xEC"},
+        CasoTraslitterazione{"محمد علي", "mhmd 'ly"},
+        CasoTraslitterazione{"فاطمة الزهراء", "fatmt alzhra'"},
+        CasoTraslitterazione{"علی رضایی", "'ly rdayy"},
+        CasoTraslitterazione{"Євгенія Ґудзь", "Yevheniya Gudz'"},
+        // One Ukrainian letter anywhere makes the whole name Ukrainian.
+        CasoTraslitterazione{"Дмитро Їжак", "Dmytro Yizhak"},
+        CasoTraslitterazione{"Дмитро Крылов", "Dmitro Krylov"},
+        CasoTraslitterazione{"Илья Щербаков", "Il'ya Shcherbakov"},
+        CasoTraslitterazione{"דוד כהן", "dwd khn"},
+        CasoTraslitterazione{"अर्जुन शर्मा", "arjuna sarma"},
         CasoTraslitterazione{"Rossi \xF0\x9F\x99\x82 \xE2\x82\xAC", "Rossi ? \x80"}));
 
 TEST(DataOraRiga, IsMonthDayYearAndTwentyFourHourClock)
