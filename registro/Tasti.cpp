@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -196,8 +197,8 @@ std::int64_t leggiConSegno(const std::uint8_t*& p)
 }
 
 // Blocks of the packed days: big enough that a block's own cost vanishes,
-// small enough that growing never copies much.
-constexpr std::size_t kBlocco = 1 << 20;
+// one large page of memory each.
+constexpr std::size_t kBlocco = 2 << 20;
 // Days are packed as their distance from this one, a few bytes.
 constexpr int kGiornoZero = 20000000;
 // Days left open before they are packed all the same (rows far out of
@@ -210,11 +211,21 @@ bool NonCredibile(int livello, int errori, int frasi)
 {
     // The flag's rule, with the letters of a level's phrase found once per
     // level: it is asked for every row of a school's table.
-    thread_local std::map<int, double> perFrase;
-    auto it = perFrase.find(livello);
-    if (it == perFrase.end())
-        it = perFrase.emplace(livello, BattuteAttese(livello, 1)).first;
-    return errori >= it->second * std::max(frasi, 1) * SoglieDaSeguire{}.erroriPerBattuta;
+    thread_local std::array<double, 64> perFrase{}; // 0: not found yet
+    thread_local std::map<int, double> altri;
+    double lettere = 0;
+    if (livello >= 0 && static_cast<std::size_t>(livello) < perFrase.size()) {
+        double& x = perFrase[static_cast<std::size_t>(livello)];
+        if (x == 0)
+            x = BattuteAttese(livello, 1);
+        lettere = x;
+    } else {
+        auto it = altri.find(livello);
+        if (it == altri.end())
+            it = altri.emplace(livello, BattuteAttese(livello, 1)).first;
+        lettere = it->second;
+    }
+    return errori >= lettere * std::max(frasi, 1) * SoglieDaSeguire{}.erroriPerBattuta;
 }
 
 int InizioSettimana(const DataOra& d)
@@ -460,15 +471,12 @@ void SommeTasti::chiudi()
         testa.scriviConSegno(k.giorno - kGiornoZero);
         testa.scrivi(corpo.n);
         const std::size_t lunghezza = testa.n + corpo.n;
-        if (blocchi_.empty() || blocchi_.back().capacity() - blocchi_.back().size() < lunghezza) {
-            blocchi_.emplace_back();
-            blocchi_.back().reserve(std::max(kBlocco, lunghezza));
-        }
+        if (blocchi_.empty() || blocchi_.back().byte.size() - blocchi_.back().usati < lunghezza)
+            blocchi_.push_back({TabellaGrande<std::uint8_t>(std::max(kBlocco, lunghezza)), 0});
         auto& b = blocchi_.back();
-        b.insert(b.end(), testa.byte.begin(),
-                 testa.byte.begin() + static_cast<std::ptrdiff_t>(testa.n));
-        b.insert(b.end(), corpo.byte.begin(),
-                 corpo.byte.begin() + static_cast<std::ptrdiff_t>(corpo.n));
+        std::memcpy(b.byte.data() + b.usati, testa.byte.data(), testa.n);
+        std::memcpy(b.byte.data() + b.usati + testa.n, corpo.byte.data(), corpo.n);
+        b.usati += lunghezza;
     }
     quantiAperti_ = 0;
 }
@@ -503,8 +511,8 @@ void SommeTasti::somma(const std::function<RiepilogoTasti*(const Chiave&)>& dove
 {
     Somma s;
     for (const auto& b : blocchi_) {
-        const std::uint8_t* p = b.data();
-        const std::uint8_t* const fine = b.data() + b.size();
+        const std::uint8_t* p = b.byte.data();
+        const std::uint8_t* const fine = p + b.usati;
         while (p < fine) {
             Chiave k;
             k.nome = static_cast<std::uint32_t>(leggi(p));

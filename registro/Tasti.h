@@ -9,6 +9,7 @@
 #include "common/Messaggio.h"
 #include "common/Servizi.h"
 #include "results/Lettura.h"
+#include "results/MemoriaGrande.h"
 
 #include <array>
 #include <cstdint>
@@ -157,7 +158,11 @@ private:
     std::size_t quantiAperti_ = 0;
     std::vector<std::int32_t> primoAperto_; // by name
     int ultimoGiorno_ = 0;
-    std::vector<std::vector<std::uint8_t>> blocchi_;
+    struct Blocco {
+        TabellaGrande<std::uint8_t> byte;
+        std::size_t usati = 0;
+    };
+    std::vector<Blocco> blocchi_;
 };
 
 } // namespace tastiella

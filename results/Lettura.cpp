@@ -4,6 +4,7 @@
 #include "results/LetturaCampi.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -34,6 +35,24 @@ std::uint64_t mescola(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+// Bytes into a hash, eight at a time: a row's name and exercise are short,
+// and a million rows are hashed.
+std::uint64_t conByte(std::uint64_t h, std::string_view s)
+{
+    constexpr std::uint64_t kMolt = 0x9E3779B97F4A7C15ULL;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (std::rotl(h, 23) ^ w) * kMolt;
+    }
+    std::uint64_t w = s.size();
+    for (std::size_t i = 0; i < n; ++i)
+        w = w << 8 | static_cast<unsigned char>(p[i]);
+    return (std::rotl(h, 23) ^ w) * kMolt;
+}
+
 // Whether `s` holds more than n line feeds (looked for no further).
 bool piuLineeDi(std::string_view s, std::size_t n)
 {
@@ -55,11 +74,12 @@ LettoreRisultati::LettoreRisultati(std::filesystem::path file, FormatoRisultati 
 
 void LettoreRisultati::ricomincia()
 {
-    tracce_.clear();
+    tracce_ = {};
     punti_.clear();
     tracceUsate_ = 0;
     posizione_ = 0;
     lineeLette_ = 0;
+    stimaDa_ = 0;
     dentroLunga_ = false;
     dispositivo_ = inode_ = 0;
     impronta_.clear();
@@ -72,8 +92,8 @@ void LettoreRisultati::allarga(std::size_t posti)
     const std::size_t n = std::max<std::size_t>(posti, 1024);
     if (n <= tracce_.size())
         return;
-    std::vector<Traccia> vecchie(n);
-    vecchie.swap(tracce_);
+    // Fresh memory is free slots already.
+    auto vecchie = std::exchange(tracce_, TabellaGrande<Traccia>(n));
     tracceUsate_ = 0;
     for (const auto& v : vecchie)
         if (v.marca != 0)
@@ -101,12 +121,11 @@ LettoreRisultati::Traccia& LettoreRisultati::traccia(std::uint32_t marca)
 
 std::uint64_t LettoreRisultati::chiaveTraccia(const RigaRisultato& r)
 {
-    const std::hash<std::string_view> h;
     const auto& q = r.quando;
     const auto momento = static_cast<std::uint64_t>(
         ((((q.anno * 100LL + q.mese) * 100 + q.giorno) * 100 + q.ora) * 100 + q.minuto) * 100 +
         q.secondo);
-    return mescola(h(r.nome) ^ mescola(h(r.esercizio) ^ mescola(momento)));
+    return mescola(conByte(conByte(mescola(momento), r.esercizio), r.nome));
 }
 
 void LettoreRisultati::ritiraCopieStrappate(const FileInLettura& f,
@@ -230,12 +249,14 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte, const OgniRiga& ogniRiga)
         // the reading stops here rather than turn in place.
         fine = fine || posizione_ == prima;
         fatti += posizione_ - prima;
-        // The first part of a large file tells how many rows it holds: the
-        // table is made that large at once, not grown (and copied) step by
-        // step. Never more than a few times what the part held, though: a
-        // table padded past its rows with junk has no rows to make room for.
-        if (prima == 0 && posizione_ > 0 && posizione_ < dimensione && letti.quante > 0) {
-            const double righe = static_cast<double>(letti.quante);
+        // The rows read so far tell how many the file holds: the table is
+        // made that large at once, not grown (and copied) step by step.
+        // Never more than a few times the rows read, though: a table padded
+        // past its rows with junk has no rows to make room for. So it is
+        // sized again each time the reading has come twice as far.
+        if (posizione_ >= 2 * stimaDa_ && posizione_ < dimensione && tracceUsate_ > 0) {
+            stimaDa_ = posizione_;
+            const auto righe = static_cast<double>(tracceUsate_);
             allarga(static_cast<std::size_t>(std::min(righe * static_cast<double>(dimensione) /
                                                           static_cast<double>(posizione_) * 1.05,
                                                       righe * 16) *
@@ -245,7 +266,7 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte, const OgniRiga& ogniRiga)
     letti.altro = !fine && posizione_ < dimensione;
     // At the end the buffers go: what is appended later is little.
     if (!letti.altro) {
-        parte_ = std::string();
+        parte_ = {};
         linee_ = {};
         daTracciare_ = {};
     }
@@ -303,13 +324,16 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
     };
     // The part's bytes, its lines and its rows go into buffers kept from
     // part to part: a fresh one each time costs more than the reading.
-    std::string& nuovi = parte_;
+    std::string_view nuovi;
     bool fine = false;
     for (auto n = static_cast<std::size_t>(
              std::min<std::uint64_t>(restanti, std::max<std::size_t>(parte, 1)));
          ; n = static_cast<std::size_t>(std::min<std::uint64_t>(restanti, 2 * n + 1024))) {
-        nuovi.resize(n);
-        nuovi.resize(f.leggiA(posizione_, nuovi.data(), n));
+        if (parte_.size() < n) {
+            parte_ = {};
+            parte_ = TabellaGrande<char>(n);
+        }
+        nuovi = std::string_view(parte_.data(), f.leggiA(posizione_, parte_.data(), n));
         // Fewer bytes than asked: the file shrank meanwhile, and what is
         // there is all there is.
         fine = nuovi.size() < n || nuovi.size() == restanti;
@@ -325,7 +349,8 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
         const auto lf = nuovi.find('\n', i);
         if (lf == std::string::npos)
             break;
-        linee.push_back({i, lf + 1, lf - i > kMassimoLinea});
+        linee.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lf + 1),
+                         lf - i > kMassimoLinea});
         i = lf + 1;
     }
     const bool codaLunga = nuovi.size() - i > kMassimoLinea;
@@ -335,7 +360,7 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
         letti.righe.reserve(letti.righe.size() + linee.size());
     auto& nuove = daTracciare_;
     nuove.clear();
-    const std::string_view tutto(nuovi);
+    const std::string_view tutto = nuovi;
     auto testo = [&](std::size_t da, std::size_t a) {
         auto s = tutto.substr(linee[da].inizio, linee[a].fine - linee[da].inizio);
         s.remove_suffix(1);
@@ -392,7 +417,8 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
             r.riga = numero;
             const auto byte = testo(k, k + usate - 1);
             nuove.push_back({chiaveTraccia(r), static_cast<std::uint32_t>(numero),
-                             static_cast<std::size_t>(byte.data() - tutto.data()), byte.size()});
+                             static_cast<std::uint32_t>(byte.data() - tutto.data()),
+                             static_cast<std::uint32_t>(byte.size())});
             ++letti.quante;
             if (ogniRiga)
                 ogniRiga(r);

@@ -70,8 +70,7 @@ std::optional<std::vector<std::string>> campiCsv(std::string_view s, bool& primo
 
 } // namespace
 
-// The game writes Windows-1252; a copy saved again by an editor may be UTF-8.
-void comeTesto(std::string& testo, std::string_view byte)
+void comeTestoMisto(std::string& testo, std::string_view byte)
 {
     // Plain ASCII, as most names and every exercise are, is both.
     if (std::all_of(byte.begin(), byte.end(),
@@ -89,19 +88,8 @@ std::string comeTesto(std::string_view byte)
     return t;
 }
 
-// A whole number, every byte of it; optionally after a label and followed
-// only by fill spaces.
-std::optional<int> numero(std::string_view campo, std::string_view etichetta)
+std::optional<int> numeroConEtichetta(std::string_view campo, std::string_view etichetta)
 {
-    // Plain digits, as nearly every number of the tables is: at once.
-    if (etichetta.empty() && !campo.empty() && campo.size() <= 9) {
-        int v = 0;
-        std::size_t i = 0;
-        for (; i < campo.size() && campo[i] >= '0' && campo[i] <= '9'; ++i)
-            v = v * 10 + (campo[i] - '0');
-        if (i == campo.size())
-            return v;
-    }
     if (campo.substr(0, etichetta.size()) != etichetta)
         return std::nullopt;
     campo = senzaSpaziFinali(campo.substr(etichetta.size()));
@@ -127,11 +115,9 @@ std::optional<int> livelloDi(std::string_view esercizio)
     return n;
 }
 
-// The name as the pupil typed it: the apostrophe that kept it from being
-// taken for a formula goes, and a control character shows as a space. A
-// leading Tab or CR is defused too, and may have been written as the space
-// it becomes.
-void nomeLetto(std::string& nome, std::string_view byte)
+// A leading Tab or CR is defused too, and may have been written as the
+// space it becomes.
+void nomeLettoMisto(std::string& nome, std::string_view byte)
 {
     if (byte.size() >= 2 && byte.front() == kDisinnesco &&
         (kInizioFormula.find(byte[1]) != std::string_view::npos || byte[1] == '\t' ||
