@@ -141,6 +141,15 @@ template <typename C> void sommaConfusioni(std::vector<Confusione>& somma, const
 
 void aggiungiSecondi(std::vector<std::pair<int, std::int64_t>>& v, int chiave, std::int64_t s)
 {
+    // Days come in order of time, mostly: the week or month is the last one.
+    if (!v.empty() && v.back().first == chiave) {
+        v.back().second += s;
+        return;
+    }
+    if (v.empty() || v.back().first < chiave) {
+        v.emplace_back(chiave, s);
+        return;
+    }
     auto i = std::lower_bound(v.begin(), v.end(), chiave,
                               [](const auto& x, int k) { return x.first < k; });
     if (i == v.end() || i->first != chiave)
@@ -349,7 +358,21 @@ void SommeTasti::Aperto::comeSomma(Somma& s, const std::vector<int>& codici) con
               [](const LetteraTasti& a, const LetteraTasti& b) { return a.codice < b.codice; });
     if (!altre.empty())
         sommaLettere(s.lettere, altre);
+    // Put in order and each pair once only now: a row's few are appended
+    // as they come.
     s.confusioni = confusioni;
+    const auto prima = [](const Confusione& a, const Confusione& b) {
+        return std::pair{a.lettera, a.tasto} < std::pair{b.lettera, b.tasto};
+    };
+    std::sort(s.confusioni.begin(), s.confusioni.end(), prima);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.confusioni.size(); ++i) {
+        if (n > 0 && !prima(s.confusioni[n - 1], s.confusioni[i]))
+            s.confusioni[n - 1].volte += s.confusioni[i].volte;
+        else
+            s.confusioni[n++] = s.confusioni[i];
+    }
+    s.confusioni.resize(n);
 }
 
 void SommeTasti::Aperto::svuota()
@@ -424,7 +447,7 @@ void SommeTasti::aggiungi(std::uint32_t nome, const RigaRisultato& r)
             }
         }
         for (const auto& c : t.confusioni)
-            voceConfusione(a.confusioni, c.lettera, c.tasto).volte += c.volte;
+            a.confusioni.push_back({c.lettera, c.tasto, c.volte});
     }
     if (quantiAperti_ > kMassimoAperti)
         chiudi();
@@ -492,7 +515,7 @@ void SommeTasti::svuota()
     ultimoGiorno_ = 0;
 }
 
-void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, const Somma& s)
+void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, int lunedi, const Somma& s)
 {
     r.esercizi += s.esercizi;
     r.esclusi += s.esclusi;
@@ -502,7 +525,7 @@ void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, const Somma& s)
     sommaLettere(r.lettere, s.lettere);
     sommaConfusioni(r.confusioni, s.confusioni);
     if (s.esercizi > 0) {
-        aggiungiSecondi(r.secondiPerSettimana, lunediDi(k.giorno), s.secondi);
+        aggiungiSecondi(r.secondiPerSettimana, lunedi, s.secondi);
         aggiungiSecondi(r.secondiPerMese, k.giorno / 100, s.secondi);
     }
 }
@@ -510,6 +533,16 @@ void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, const Somma& s)
 void SommeTasti::somma(const std::function<RiepilogoTasti*(const Chiave&)>& dove) const
 {
     Somma s;
+    // The Monday of the day before, found again only for another day: the
+    // packed days come in order.
+    int giornoVisto = 0, lunediVisto = 0;
+    auto lunedi = [&](int giorno) {
+        if (giorno != giornoVisto) {
+            giornoVisto = giorno;
+            lunediVisto = lunediDi(giorno);
+        }
+        return lunediVisto;
+    };
     for (const auto& b : blocchi_) {
         const std::uint8_t* p = b.byte.data();
         const std::uint8_t* const fine = p + b.usati;
@@ -546,13 +579,13 @@ void SommeTasti::somma(const std::function<RiepilogoTasti*(const Chiave&)>& dove
                 c.tasto = static_cast<int>(leggi(p));
                 c.volte = static_cast<std::int64_t>(leggi(p));
             }
-            aggiungiA(*r, k, s);
+            aggiungiA(*r, k, lunedi(k.giorno), s);
         }
     }
     for (std::size_t i = 0; i < quantiAperti_; ++i)
         if (RiepilogoTasti* r = dove(aperti_[i]->chiave)) {
             aperti_[i]->comeSomma(s, codici_);
-            aggiungiA(*r, aperti_[i]->chiave, s);
+            aggiungiA(*r, aperti_[i]->chiave, lunedi(aperti_[i]->chiave.giorno), s);
         }
 }
 

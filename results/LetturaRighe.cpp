@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <charconv>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tastiella {
 namespace lettura {
 namespace {
@@ -66,6 +70,43 @@ std::optional<std::vector<std::string>> campiCsv(std::string_view s, bool& primo
             return campi;
         ++i; // the separator
     }
+}
+
+// The fields of a record holding no quote, cut out where they lie in one
+// pass (sixteen bytes at a time where the processor can); false at the
+// first quote.
+bool campiSenzaVirgolette(std::string_view s, std::vector<std::string_view>& fuori)
+{
+    const char* inizio = s.data();
+    const char* p = inizio;
+    const char* const fine = p + s.size();
+    auto campo = [&](const char* q) {
+        fuori.emplace_back(inizio, static_cast<std::size_t>(q - inizio));
+        inizio = q + 1;
+    };
+#if defined(__SSE2__)
+    const __m128i separatore = _mm_set1_epi8(kSeparatoreCsv);
+    const __m128i virgolette = _mm_set1_epi8('"');
+    for (; fine - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto trovati = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, separatore), _mm_cmpeq_epi8(v, virgolette))));
+        for (; trovati != 0; trovati &= trovati - 1) {
+            const char* q = p + __builtin_ctz(trovati);
+            if (*q == '"')
+                return false;
+            campo(q);
+        }
+    }
+#endif
+    for (; p < fine; ++p) {
+        if (*p == '"')
+            return false;
+        if (*p == kSeparatoreCsv)
+            campo(p);
+    }
+    fuori.emplace_back(inizio, static_cast<std::size_t>(fine - inizio));
+    return true;
 }
 
 } // namespace
@@ -156,15 +197,9 @@ bool campi(std::string_view s, std::vector<std::string_view>& fuori,
 {
     fuori.clear();
     primoQuotato = false;
-    if (s.find('"') == std::string_view::npos) {
-        for (;;) {
-            const auto sep = s.find(kSeparatoreCsv);
-            fuori.push_back(s.substr(0, sep));
-            if (sep == std::string_view::npos)
-                return true;
-            s.remove_prefix(sep + 1);
-        }
-    }
+    if (campiSenzaVirgolette(s, fuori))
+        return true;
+    fuori.clear();
     auto c = campiCsv(s, primoQuotato);
     if (!c)
         return false;

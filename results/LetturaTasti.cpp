@@ -54,11 +54,14 @@ inline bool cifre(const char* da, const char* a, int& v)
     return true;
 }
 
-inline std::optional<int> codiceSvelto(const char* da, const char* a)
+// A key's code, -1 for a name that is none (a number, not an optional one:
+// it is asked twenty times a row).
+inline int codiceSvelto(const char* da, const char* a)
 {
     if (a - da == 1 && *da != '_')
         return static_cast<unsigned char>(*da);
-    return CodiceTasto(std::string_view(da, static_cast<std::size_t>(a - da)));
+    const auto c = CodiceTasto(std::string_view(da, static_cast<std::size_t>(a - da)));
+    return c && *c >= 0 ? *c : -1;
 }
 
 // The two lists of a row as the game writes them ("a:12/1 s:8/2" and
@@ -86,10 +89,10 @@ bool lettereSvelte(std::string_view voci, std::vector<TastiLetti::Lettera>& fuor
             ++p;
         if (!cifre(cifra, p, sbagliata))
             return false;
-        const auto lettera = codiceSvelto(nome, fineNome);
-        if (!lettera || *lettera < 0)
+        const int lettera = codiceSvelto(nome, fineNome);
+        if (lettera < 0)
             return false;
-        fuori.push_back({*lettera, chiesta, sbagliata});
+        fuori.push_back({lettera, chiesta, sbagliata});
         ++p; // the space
     }
     return true;
@@ -118,11 +121,11 @@ bool confusioniSvelte(std::string_view voci, std::vector<TastiLetti::Tasto>& fuo
         int volte = 0;
         if (!cifre(cifra, p, volte))
             return false;
-        const auto lettera = codiceSvelto(nome, fineNome);
-        const auto codiceTasto = codiceSvelto(tasto, fineTasto);
-        if (!lettera || !codiceTasto || *lettera < 0 || *codiceTasto < 0)
+        const int lettera = codiceSvelto(nome, fineNome);
+        const int codiceTasto = codiceSvelto(tasto, fineTasto);
+        if (lettera < 0 || codiceTasto < 0)
             return false;
-        fuori.push_back({*lettera, *codiceTasto, volte});
+        fuori.push_back({lettera, codiceTasto, volte});
         ++p; // the space
     }
     return true;
