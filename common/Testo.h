@@ -49,9 +49,4 @@ int Cp1252DaUnicode(char32_t c);
 // page: a-z, the accented small letters, š œ ž ÿ. Codes 0..255 only.
 int MaiuscolaCp1252(int codice);
 
-// The plain letters a Latin letter with marks is written with, its case kept,
-// a ligature or a thorn as two letters ("Ș" gives "S", "æ" "ae", "ß" "ss");
-// empty for any other character.
-std::string_view LetteraBase(char32_t c);
-
 } // namespace tastiella

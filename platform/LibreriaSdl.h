@@ -21,6 +21,8 @@ namespace tastiella {
     TASTIELLA_SDL(SDL_WasInit)                                                                     \
     TASTIELLA_SDL(SDL_Quit)                                                                        \
     TASTIELLA_SDL(SDL_PauseAudioDevice)                                                            \
+    TASTIELLA_SDL(SDL_LockAudioDevice)                                                             \
+    TASTIELLA_SDL(SDL_UnlockAudioDevice)                                                           \
     TASTIELLA_SDL(SDL_GetAudioDeviceStatus)                                                        \
     TASTIELLA_SDL(SDL_RWFromFile)                                                                  \
     TASTIELLA_SDL(Mix_Init)                                                                        \

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tune of a device: a MIDI file played by the synthesiser behind
-// SDL_mixer (FluidSynth, with the TimGM6mb soundfont) as the mixer's only
-// music stream, which one device holds at a time. Its end is timed from the
-// tune's length read from the file. Interface thread only.
+// SDL_mixer (FluidSynth, with the tune's instruments from TimGM6mb) as the
+// mixer's only music stream, which one device holds at a time. Its end is
+// timed from the tune's length read from the file. Interface thread only.
 #pragma once
 
 #include "platform/UscitaSdl.h"

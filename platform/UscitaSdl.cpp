@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/UscitaSdl.h"
 
+#include "platform/AudioSdl.h"
 #include "platform/DispositivoSdl.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace tastiella {
@@ -14,7 +19,11 @@ namespace {
 constexpr int kFrequenza = 44100;
 constexpr int kCampioniBuffer = 512; // about 12 ms: a click starts at once
 constexpr int kCanaliIniziali = 16;
-constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+// The tune's instruments alone, taken from Debian's soundfont at build time
+// (a few hundred kilobytes to load rather than megabytes); the whole
+// soundfont when they are missing.
+constexpr const char* kStrumenti = "strumenti.sf2";
+constexpr const char* kSoundFontCompleto = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 // How long a Play made before the output opened may still be taken back.
 constexpr auto kRipensamento = std::chrono::milliseconds(40);
 
@@ -68,12 +77,39 @@ void SDLCALL musicaFinita()
     }
 }
 
+// Drivers whose device is fed by SDL's own audio thread.
+bool suFiloSdl(const std::string& driver)
+{
+    for (const char* d : {"pulseaudio", "alsa", "disk", "dummy", "dsp", "sndio"})
+        if (driver == d)
+            return true;
+    return false;
+}
+
+// ALSA's messages as its own handler writes them, but for the underrun a
+// device held through a silence reports when it starts again: expected, and
+// not worth a line of the log for every key.
+void erroreAlsa(const char* file, int riga, const char* funzione, int err, const char* fmt, ...)
+{
+    if (funzione && std::strcmp(funzione, "snd_pcm_recover") == 0)
+        return;
+    std::va_list argomenti;
+    va_start(argomenti, fmt);
+    std::fprintf(stderr, "ALSA lib %s:%i:(%s) ", file, riga, funzione);
+    std::vfprintf(stderr, fmt, argomenti);
+    va_end(argomenti);
+    if (err != 0)
+        std::fprintf(stderr, ": %s", snd_strerror(err));
+    std::fputc('\n', stderr);
+}
+
 // The mixer is process-wide: only one AudioSdl may own the output.
 std::atomic<bool> gUscitaPresa{false};
 
 // Brings up SDL's audio, the mixer and the tunes named; runs on the
 // interface thread or on the opening thread, never both at once.
-void apriUscita(UscitaSdl::Preparato& p, const std::vector<std::string>& brani)
+void apriUscita(UscitaSdl::Preparato& p, const std::string& soundFont,
+                const std::vector<std::string>& brani)
 {
     if (!gSdl.carica())
         return;
@@ -105,7 +141,7 @@ void apriUscita(UscitaSdl::Preparato& p, const std::vector<std::string>& brani)
             break;
         }
     p.canali = gSdl.Mix_AllocateChannels(kCanaliIniziali);
-    gSdl.Mix_SetSoundFonts(kSoundFont);
+    gSdl.Mix_SetSoundFonts(soundFont.c_str());
     SenzaLavorantiOpenMP();
     for (const auto& b : brani)
         if (Mix_Music* m = gSdl.Mix_LoadMUS(b.c_str()))
@@ -214,6 +250,12 @@ void UscitaSdl::cicloTempo()
     }
 }
 
+std::string UscitaSdl::soundFont() const
+{
+    const auto strumenti = TrovaFileAudio(kStrumenti, cartelle);
+    return strumenti ? strumenti->string() : kSoundFontCompleto;
+}
+
 bool UscitaSdl::apri()
 {
     if (stato == Stato::Chiusa && !chiuso) {
@@ -223,7 +265,7 @@ bool UscitaSdl::apri()
         }
         possiedeUscita = true;
         stato = Stato::InApertura;
-        apriUscita(preparato, {});
+        apriUscita(preparato, soundFont(), {});
     }
     completaApertura();
     return aperto;
@@ -239,9 +281,9 @@ void UscitaSdl::preparaInSottofondo(std::vector<std::string> brani)
     }
     possiedeUscita = true;
     stato = Stato::InApertura;
-    apertura = std::thread([self = shared_from_this(), brani = std::move(brani)] {
+    apertura = std::thread([self = shared_from_this(), sf = soundFont(), brani = std::move(brani)] {
         try {
-            apriUscita(self->preparato, brani);
+            apriUscita(self->preparato, sf, brani);
             self->posta([self] {
                 self->completaApertura();
                 self->avviaInAttesa();
@@ -276,6 +318,10 @@ void UscitaSdl::completaApertura()
     }
     gSdl.Mix_ChannelFinished(canaleFinito);
     gSdl.Mix_HookMusicFinished(musicaFinita);
+    trattenibile = dispositivoAudio != 0 && suFiloSdl(driver);
+    if (trattenibile && driver == "alsa")
+        snd_lib_error_set_handler(erroreAlsa);
+    taci();
 }
 
 void UscitaSdl::richiediAvvio()
@@ -297,6 +343,17 @@ void UscitaSdl::avviaInAttesa()
             attesa.push_back(id);
     if (attesa.empty() || chiuso)
         return; // taken back before it sounded: nothing to open
+    if (stato == Stato::Chiusa || stato == Stato::InApertura) {
+        // The stack and the tunes come up off the interface thread; the
+        // end of the opening calls this again.
+        std::vector<std::string> brani;
+        for (const auto id : attesa)
+            if (auto b = dispositivi.at(id)->brano())
+                brani.push_back(b->string());
+        preparaInSottofondo(std::move(brani));
+        if (stato == Stato::InApertura)
+            return;
+    }
     const bool ok = apri();
     for (const auto id : attesa) {
         const auto it = dispositivi.find(id);
@@ -311,8 +368,25 @@ void UscitaSdl::avviaInAttesa()
 
 void UscitaSdl::suona()
 {
-    if (dispositivoAudio != 0)
-        gSdl.SDL_PauseAudioDevice(dispositivoAudio, 0);
+    if (dispositivoAudio == 0)
+        return;
+    gSdl.SDL_PauseAudioDevice(dispositivoAudio, 0);
+    if (trattenuto) {
+        trattenuto = false;
+        gSdl.SDL_UnlockAudioDevice(dispositivoAudio);
+    }
+}
+
+void UscitaSdl::taci()
+{
+    if (dispositivoAudio == 0)
+        return;
+    gSdl.SDL_PauseAudioDevice(dispositivoAudio, 1);
+    if (trattenibile && !trattenuto) {
+        // Waits for the mixing in progress, if any, to end.
+        gSdl.SDL_LockAudioDevice(dispositivoAudio);
+        trattenuto = true;
+    }
 }
 
 void UscitaSdl::controllaSilenzio()
@@ -327,7 +401,7 @@ void UscitaSdl::controllaSilenzio()
         for (const auto& [id, d] : self->dispositivi)
             if (d->suonando())
                 return;
-        gSdl.SDL_PauseAudioDevice(self->dispositivoAudio, 1);
+        self->taci();
     });
 }
 
@@ -349,6 +423,11 @@ void UscitaSdl::chiudi()
             gSdl.Mix_FreeMusic(m);
         braniPronti.clear();
         aperto = false;
+        if (trattenuto) {
+            // Closing waits for the device's thread, which must run to end.
+            trattenuto = false;
+            gSdl.SDL_UnlockAudioDevice(dispositivoAudio);
+        }
         gSdl.Mix_CloseAudio();
     }
     if (tempo.joinable()) {

@@ -55,6 +55,13 @@ struct UscitaSdl : std::enable_shared_from_this<UscitaSdl> {
     std::thread apertura;
     std::map<std::string, Mix_Music*> braniPronti; // tunes loaded ahead, by path
     SDL_AudioDeviceID dispositivoAudio = 0;
+    // A paused SDL device still wakes at every period to write silence.
+    // Where the device runs on SDL's own thread, holding the device's lock
+    // parks that thread until a sound starts; a driver that brings a thread
+    // of its own (PipeWire's, which serves other programs too) is only
+    // paused.
+    bool trattenibile = false;
+    bool trattenuto = false; // the interface thread holds the device's lock
     bool avvioInCoda = false;
     bool silenzioInCoda = false;
     std::thread tempo; // the timer thread, from the first deadline on
@@ -94,6 +101,8 @@ struct UscitaSdl : std::enable_shared_from_this<UscitaSdl> {
     void annulla(std::uint64_t scadenza);
     void cicloTempo();
 
+    // The soundfont the synthesiser loads.
+    std::string soundFont() const;
     // Opens the output now (waiting for a background opening in progress).
     bool apri();
     void preparaInSottofondo(std::vector<std::string> brani);
@@ -108,6 +117,7 @@ struct UscitaSdl : std::enable_shared_from_this<UscitaSdl> {
     // stopped the last sound, so a stop followed by a play leaves no gap.
     void suona();
     void controllaSilenzio();
+    void taci();
     // The AudioSdl is going: an opening in progress ends first, the devices
     // fall silent, the timer thread stops and the output is given back.
     void chiudi();

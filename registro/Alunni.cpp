@@ -19,21 +19,17 @@ bool spazio(char32_t c)
     return c <= 0x20 || c == 0x7F || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
 }
 
-// Where a character folds to; empty for a mark that only adds to a letter.
+// Where a character of a name in plain letters (NomeSenzaSegni) folds to:
+// small letters, and the accents written for an apostrophe ("D`Amico",
+// "D´Amico") one. The transliteration has made the curly ones plain.
 void piega(char32_t c, std::string& out)
 {
-    if (c >= 'A' && c <= 'Z') {
+    if (c >= 'A' && c <= 'Z')
         out += static_cast<char>(c - 'A' + 'a');
-    } else if (const auto base = LetteraBase(c); !base.empty()) {
-        for (const char b : base)
-            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-    } else if (c >= 0x300 && c <= 0x36F) {
-        // combining accents of a decomposed letter
-    } else if (c == 0x2018 || c == 0x2019 || c == 0x60 || c == 0xB4) {
+    else if (c == 0x60 || c == 0xB4)
         out += '\'';
-    } else {
+    else
         Codifica(c, out);
-    }
 }
 
 // Runs of spaces made one, none at the ends; each other character through f.
@@ -69,7 +65,7 @@ std::string senzaTab(std::string_view s)
 
 std::string ChiaveAlunno(std::string_view nome)
 {
-    return ripulito(TraslitteraNome(nome), piega);
+    return ripulito(NomeSenzaSegni(nome), piega);
 }
 
 std::string NomeVisibile(std::string_view nome)
@@ -167,6 +163,14 @@ void Unioni::leggiTesto(std::string_view testo)
         if (!ChiaveAlunno(unito).empty() && !ChiaveAlunno(resta).empty())
             coppie_.emplace_back(unito, resta);
     });
+    piegaCoppie();
+}
+
+void Unioni::piegaCoppie()
+{
+    chiavi_.clear();
+    for (const auto& [unito, resta] : coppie_)
+        chiavi_.emplace_back(ChiaveAlunno(unito), ChiaveAlunno(resta));
 }
 
 std::string Unioni::testo() const
@@ -183,14 +187,13 @@ std::string Unioni::risolvi(const std::string& chiave) const
     std::string k = chiave;
     // A chain A -> B -> C ends at C; a loop written by hand ends where it
     // would repeat itself.
-    for (std::size_t passi = 0; passi < coppie_.size(); ++passi) {
+    for (std::size_t passi = 0; passi < chiavi_.size(); ++passi) {
         bool trovato = false;
-        for (const auto& [unito, resta] : coppie_) {
-            if (ChiaveAlunno(unito) == k) {
-                const auto dopo = ChiaveAlunno(resta);
-                if (dopo == chiave)
+        for (const auto& [unito, resta] : chiavi_) {
+            if (unito == k) {
+                if (resta == chiave)
                     return k;
-                k = dopo;
+                k = resta;
                 trovato = true;
                 break;
             }
@@ -210,6 +213,7 @@ void Unioni::unisci(std::string_view unito, std::string_view resta)
     // A name has one place to go: a newer merge replaces an older one.
     std::erase_if(coppie_, [&](const auto& c) { return ChiaveAlunno(c.first) == ku; });
     coppie_.emplace_back(NomeVisibile(unito), NomeVisibile(resta));
+    piegaCoppie();
 }
 
 void Unioni::separa(std::string_view nome)
@@ -218,6 +222,7 @@ void Unioni::separa(std::string_view nome)
     std::erase_if(coppie_, [&](const auto& c) {
         return ChiaveAlunno(c.first) == k || ChiaveAlunno(c.second) == k;
     });
+    piegaCoppie();
 }
 
 Unioni LeggiUnioni(const std::filesystem::path& cartella, EsitoApertura* esito)

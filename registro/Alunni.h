@@ -65,7 +65,10 @@ public:
     const std::vector<std::pair<std::string, std::string>>& coppie() const { return coppie_; }
 
 private:
-    std::vector<std::pair<std::string, std::string>> coppie_;
+    // The pairs folded once, for risolvi: it is asked for every spelling of
+    // a school's names.
+    void piegaCoppie();
+    std::vector<std::pair<std::string, std::string>> coppie_, chiavi_;
 };
 
 // The merges of a course folder; none when the file is missing or is

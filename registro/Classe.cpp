@@ -146,9 +146,11 @@ std::optional<Segnalazione> BattuteImpossibili(int livello, int battuteMinuto, i
 
 namespace {
 
-int dallaTabella(const int (&tabella)[10], int livello)
+// A level past the table's end (a bank added later) takes the last level's
+// figure until the table grows.
+template <std::size_t N> int dallaTabella(const int (&tabella)[N], int livello)
 {
-    return tabella[std::clamp(livello, 1, 10) - 1];
+    return tabella[std::clamp(livello, 1, static_cast<int>(N)) - 1];
 }
 
 int arrotondato(double v)

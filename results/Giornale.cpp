@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+#include <syslog.h>
+#include <unistd.h>
+
 namespace tastiella {
 namespace {
 
@@ -187,10 +190,33 @@ std::filesystem::path CartellaStatoPredefinita()
     return {};
 }
 
+namespace {
+
+// The program's lines for the machine's log, with the account they are
+// about: one log serves every pupil of the machine.
+void scriviNelSistema(Gravita gravita, const std::string& messaggio)
+{
+    static const std::string account = [] {
+        FilePosix f;
+        const std::string n = f.nomeUtente(::getuid());
+        return n.empty() ? std::to_string(::getuid()) : n;
+    }();
+    static const bool aperto = (::openlog("tastiella", LOG_PID, LOG_USER), true);
+    (void)aperto;
+    const int priorita = gravita == Gravita::Errore   ? LOG_ERR
+                         : gravita == Gravita::Avviso ? LOG_WARNING
+                                                      : LOG_NOTICE;
+    ::syslog(priorita, "account %s: %s", account.c_str(), messaggio.c_str());
+}
+
+} // namespace
+
 AmbienteRisultati& AmbienteProgramma()
 {
     static FilePosix file;
     static AmbienteRisultati a{file, CartellaStatoPredefinita(), CartelleCorsoPredefinite()};
+    static const bool pronto = (a.sistema = scriviNelSistema, true);
+    (void)pronto;
     return a;
 }
 
@@ -225,11 +251,13 @@ Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartell
                       {std::string(kFileTasti), RigaTasti(esito, fine)}}};
 }
 
-void Annota(AmbienteRisultati& a, const std::string& messaggio)
+void Annota(AmbienteRisultati& a, const std::string& messaggio, Gravita gravita)
 {
     try {
         if (a.suStderr)
             std::cerr << "tastiella: " << messaggio << std::endl;
+        if (a.sistema)
+            a.sistema(gravita, messaggio);
         if (a.cartellaStato.empty() || a.file.creaCartelle(a.cartellaStato) != 0)
             return;
         const std::time_t t = static_cast<std::time_t>(a.file.secondiEpoca());
@@ -262,7 +290,7 @@ void AnnotaPerso(AmbienteRisultati& a, const std::string& perche, const Risultat
     for (const RigaPerFile& riga : r.righe)
         righe +=
             " | " + riga.file + ": " + riga.riga.substr(0, riga.riga.find_last_not_of("\r\n") + 1);
-    Annota(a, "risultato perso: " + perche + righe);
+    Annota(a, "risultato perso: " + perche + righe, Gravita::Errore);
 }
 
 bool ScriviNelGiornale(AmbienteRisultati& a, const DataOra& fine, const Risultato& r,
@@ -450,6 +478,7 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
                     motivo = blocco->motivo();
             }
             int restano = static_cast<int>(voci.size());
+            int dopoAttesa = 0;
             for (const Voce& v : voci) {
                 if (!motivo.empty())
                     break;
@@ -480,7 +509,13 @@ EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path
                 ++esito.consegnati;
                 --esito.inAttesa;
                 --restano;
+                dopoAttesa += !primoTentativo;
             }
+            if (dopoAttesa > 0)
+                Annota(a,
+                       std::to_string(dopoAttesa) + " risultati rimasti nel giornale " +
+                           a.cartellaStato.string() + " consegnati a " + corso,
+                       Gravita::Notizia);
             if (restano > 0) {
                 Annota(a, std::to_string(restano) + " risultati per " + corso +
                               " restano nel giornale " + a.cartellaStato.string() + ": " + motivo);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -27,6 +28,13 @@ inline constexpr std::string_view kFileLog = "tastiella.log";
 // The log is set aside as "tastiella.log.1" (one generation) past this size.
 inline constexpr std::int64_t kLogMassimo = 1024 * 1024;
 inline constexpr std::string_view kEstensioneVoce = ".risultato";
+
+// How much a line for the system's log matters.
+enum class Gravita {
+    Notizia, // kept results delivered at last
+    Avviso,  // a result kept, a folder that cannot be written, a file refused
+    Errore   // a result lost
+};
 
 // Where results are kept and sent: the file layer, the pupil's state folder
 // (journal and log) and where the course folder is looked for.
@@ -47,6 +55,9 @@ struct AmbienteRisultati {
     // safe point (waiting for a lock, between two results) and leaves the
     // rest in the journal for the next start.
     std::atomic<bool> fermata{false};
+    // The machine's log, where an IT person looks across a lab's machines
+    // (the program's: syslog, identifier "tastiella"); none when empty.
+    std::function<void(Gravita, const std::string&)> sistema{};
 };
 
 // One finished exercise as the course folder receives it: a row for each
@@ -95,8 +106,9 @@ const FormatoRighe& FormatoDi(std::string_view file);
 Risultato RisultatoDi(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro,
                       const EsitoEsercizio& esito, const DataOra& fine);
 
-// A line for the teacher: standard error and "tastiella.log" in the state folder.
-void Annota(AmbienteRisultati& a, const std::string& messaggio);
+// A line for the teacher: standard error, "tastiella.log" in the state
+// folder and the machine's log.
+void Annota(AmbienteRisultati& a, const std::string& messaggio, Gravita gravita = Gravita::Avviso);
 // A result that could be neither kept nor delivered: its rows go to the log
 // whole, for the teacher to copy by hand.
 void AnnotaPerso(AmbienteRisultati& a, const std::string& perche, const Risultato& r);
@@ -116,7 +128,8 @@ struct EsitoConsegna {
 // Delivers what the journal holds to the course folder each result was
 // finished for, oldest first, under that folder's lock; for a folder, stops
 // at the first failure so the order is kept. Failures go to the log, with
-// the folders that cannot be reached.
+// the folders that cannot be reached, and so do results delivered after
+// they had to wait.
 EsitoConsegna ConsegnaGiornale(AmbienteRisultati& a, const std::filesystem::path& cartellaLavoro);
 
 // What a crash left in the journal while an entry was being written (the

@@ -34,7 +34,9 @@ constexpr const char* kTraslitterazione =
 // Made once, on the first name that needs it (that takes milliseconds), and
 // used by one thread at a time: the game records on a thread of its own.
 // Null when ICU's data is missing: then every such character is "?".
-std::u32string traslitterato(const std::u32string& corsa)
+// `sempre`: the code page's letters too, else a run the code page holds
+// whole stays as it is.
+std::u32string traslitterato(const std::u32string& corsa, bool sempre)
 {
     static std::mutex guardia;
     static std::unique_ptr<icu::Transliterator> traslitteratore = [] {
@@ -60,7 +62,7 @@ std::u32string traslitterato(const std::u32string& corsa)
             tuttoNelCodice && Cp1252DaUnicode(static_cast<char32_t>(testo.char32At(i))) >= 0;
     if (!tuttoNelCodice && !traslitteratore)
         return std::u32string(corsa.size(), U'?');
-    if (!tuttoNelCodice) {
+    if (traslitteratore && (sempre || !tuttoNelCodice)) {
         const std::lock_guard<std::mutex> blocco(guardia);
         traslitteratore->transliterate(testo);
     }
@@ -86,9 +88,10 @@ std::size_t carattere(std::string_view s, char32_t& c)
     return c == 0xFFFD && n == 1 ? 0 : n;
 }
 
-} // namespace
-
-std::string TraslitteraNome(std::string_view utf8)
+// Every run of the characters that do not pass as they are written through
+// the transliterators: those Windows-1252 lacks, or with `ancheCp1252` every
+// one outside ASCII.
+std::string traslitteraCorse(std::string_view utf8, bool ancheCp1252)
 {
     std::string out;
     std::u32string corsa;
@@ -98,7 +101,7 @@ std::string TraslitteraNome(std::string_view utf8)
     const auto svuota = [&] {
         if (corsa.empty())
             return;
-        for (const char32_t c : traslitterato(corsa)) {
+        for (const char32_t c : traslitterato(corsa, ancheCp1252)) {
             if (Cp1252DaUnicode(c) >= 0 && !controllo(c))
                 Codifica(c, out);
             else
@@ -120,7 +123,8 @@ std::string TraslitteraNome(std::string_view utf8)
             continue;
         }
         const bool marchio = c >= 0x300 && c <= 0x36F;
-        if (!marchio && (controllo(c) || Cp1252DaUnicode(c) >= 0)) {
+        const bool passa = controllo(c) || (ancheCp1252 ? c < 0x80 : Cp1252DaUnicode(c) >= 0);
+        if (!marchio && passa) {
             svuota();
             inizioUltima = out.size();
             ultima = controllo(c) ? 0 : c;
@@ -140,6 +144,18 @@ std::string TraslitteraNome(std::string_view utf8)
     }
     svuota();
     return out;
+}
+
+} // namespace
+
+std::string TraslitteraNome(std::string_view utf8)
+{
+    return traslitteraCorse(utf8, false);
+}
+
+std::string NomeSenzaSegni(std::string_view utf8)
+{
+    return traslitteraCorse(utf8, true);
 }
 
 std::string NomeCp1252(std::string_view utf8)

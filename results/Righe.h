@@ -98,8 +98,15 @@ std::string RigaCsv(const EsitoEsercizio& esito, const DataOra& quando);
 // romanisation ("Жуков" -> "Zhukov"), any other script its Latin form
 // ("Αλέξανδρος" -> "Alexandros"); only what none of them can write becomes
 // "?". Characters of the code page, controls and invalid bytes pass as they
-// are. The register folds names through the same rule.
+// are.
 std::string TraslitteraNome(std::string_view utf8);
+// The same rule carried to every character outside ASCII, the code page's
+// letters too, for comparing names: "Niccolò Müller" -> "Niccolo Muller",
+// "Straße" -> "Strasse", "Ștefănescu" -> "Stefanescu", "D’Amico" ->
+// "D'Amico", and so a name and what the tables hold for it come out the
+// same. Case is kept; what the code page lacks after it becomes "?".
+// The register folds names through it.
+std::string NomeSenzaSegni(std::string_view utf8);
 // A pupil's name as Windows-1252 bytes for both tables, transliterated as
 // above. Tab and control characters are kept here, for campoNomeCsv to see;
 // Spazi() turns them into spaces.

@@ -300,6 +300,17 @@ if [ -n "$plugin" ]; then
     "VmHWM of $nome_build/tastiella driven by xdotool (tools/bench.sh)"
 fi
 
+# 7. The sound on SDL's disk output (a device that wakes like hardware): a
+#    cue's latency after silence, wakes at rest, what the tune costs.
+suono=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$build/bench/suono/bench_suono" 20 2>/dev/null || true)
+if [ -n "$suono" ]; then
+  riga "sound: Play → first sound out of the mixer, after silence" "$(sed -n 's/^Play → first sound out of the mixer: //p' <<<"$suono")" \
+    "SDL_AUDIODRIVER=disk $nome_build/bench/suono/bench_suono 20"
+  riga "sound: wakes while nothing sounds (sound on)" "$(sed -n 's/^at rest (between cues): //p' <<<"$suono")" \
+    "same run, /proc/self/task/*/status"
+  riga "sound: opening the output and playing the tune" "$(sed -n 's/^tune: //p' <<<"$suono")" "same run"
+fi
+
 echo "| figure | value | command |"
 echo "|---|---|---|"
 printf '%s\n' "${righe[@]}"

@@ -23,8 +23,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMetaObject>
 #include <QTimer>
 #include <QTranslator>
@@ -208,14 +206,9 @@ int main(int argc, char** argv)
     frmMain finestra(std::move(servizi));
     finestra.Form_Load();
     finestra.show();
-    // Sound starts off and the instructions pause the tune at once, so
-    // nothing of the sound output is brought up before the window shows.
-    // The menus hold the sound switch and the instructions, which play:
-    // heading for them opens the output and loads the tune in the
-    // background, ready by the time the pupil clicks.
-    const auto prepara = [&audio] { audio.preparaInSottofondo(); };
-    QObject::connect(finestra.menuBar(), &QMenuBar::hovered, &finestra, prepara);
-    QObject::connect(finestra.MnuModifuca(), &QMenu::aboutToShow, &finestra, prepara);
+    // Sound starts off and the instructions pause the tune at once: the
+    // sound output, the mixer and the synthesiser come up, off the
+    // interface thread, only when a sound first really plays.
     // Results that earlier runs could not deliver, once the window is up. One
     // still waiting (its class's folder cannot be reached) is said at every
     // start, so a teacher hears of it; the log says which folder and why.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The register's window: the class at a glance, one pupil's progress, the
 // teacher's merges; printing and export through EsportaStampa. Watches the
-// course folder and shows rows as pupils finish.
+// course folder and shows rows as pupils finish. Its parts live in files of
+// their own: FinestraRegistroClasse, -Alunno, -Livelli, -Lettere (the tabs),
+// -Menu (the actions) and -Cartella (opening and watching the folder).
 #pragma once
 
 #include "registro/Registro.h"
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <memory>
 
+class QAbstractItemModel;
 class QAction;
 class QChartView;
 class QCheckBox;
@@ -87,6 +90,9 @@ private:
     QWidget* costruisciClasse();
     QWidget* costruisciAlunno();
     QWidget* costruisciLivelli();
+    QWidget* costruisciLettere();
+    // The timers that read the folder again when it changes.
+    void preparaSorveglianza();
     void riempiPerLivello();
     FiltroRegistro filtro() const;
     QString descrizione() const; // the folder and the filters, for printouts
@@ -109,6 +115,12 @@ private:
     void mostraIlleggibili();
     void informazioni();
     EsportaStampa::Vista vista() const;
+
+    static QString daStd(const std::string& s) { return QString::fromStdString(s); }
+    static QTableView* nuovaTabella(QAbstractItemModel* modello, const QString& nome);
+    // A label whose text changes, told to a screen reader.
+    static void scrivi(QLabel* etichetta, const QString& cosa, const QString& testo);
+    static QSortFilterProxyModel* ordinatore(QAbstractItemModel* sorgente, QObject* genitore);
 
     std::shared_ptr<Registro> registro_;
     // The reading in the worker, its share done (per mille) and which opening

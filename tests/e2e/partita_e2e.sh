@@ -156,7 +156,12 @@ if [ -n "$registro" ]; then
     fallito "the register's class report failed: $(cat "$lavoro/registro.err")"
   pagine=$(pdftotext -layout "$lavoro/classe.pdf" -)
   grep -q 'Le lettere della classe' <<<"$pagine" || fallito "the class report has no page of letters"
-  grep -qE '^ *[a-z]: [0-9]+ error[ei] su [0-9]+ \([0-9]+%\), 1 alunno' <<<"$pagine" ||
-    fallito "the class report names no hard letter: $(grep -A8 'Lettere più difficili' <<<"$pagine")"
-  echo "the register's class report over session 1 names the hard letters"
+  # Session 1 typed the alphabet over and over: more wrong keys than its
+  # phrases hold letters. Such an exercise says nothing about any letter, so
+  # the report leaves it out of the letters and says so.
+  grep -q '1 esercizio non credibile' <<<"$pagine" ||
+    fallito "the class report does not say the mashed exercise is left out: $(grep -A8 'Lettere più difficili' <<<"$pagine")"
+  ! grep -qE '^ *[a-z]: [0-9]+ error[ei] su [0-9]+ \([0-9]+%\), 1 alunno' <<<"$pagine" ||
+    fallito "the mashed exercise made a hard letter: $(grep -A8 'Lettere più difficili' <<<"$pagine")"
+  echo "the register's class report over session 1 leaves the mashed exercise out of the letters, and says so"
 fi

@@ -324,6 +324,47 @@ TEST_F(Suoni, CuesOfDifferentDevicesSoundTogether)
     ASSERT_TRUE(attendiCodice(codiciApplausi, 1));
 }
 
+// Wakes so far of the output's own threads (SDL names them SDLAudio...).
+long sveglieAudio()
+{
+    long n = 0;
+    for (const auto& t : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(t.path() / "comm");
+        std::string nome;
+        std::getline(comm, nome);
+        if (nome.rfind("SDLAudio", 0) != 0)
+            continue;
+        std::ifstream status(t.path() / "status");
+        for (std::string riga; std::getline(status, riga);)
+            if (riga.find("voluntary_ctxt_switches:") != std::string::npos)
+                n += std::stol(riga.substr(riga.find(':') + 1));
+    }
+    return n;
+}
+
+// The disk output wakes every 12 ms like a sound card, and a paused SDL
+// device goes on waking to write silence: between two cues the output's
+// thread must sleep, and the next cue must still sound whole.
+TEST_F(Suoni, TheOutputSleepsBetweenCuesAndWakesForTheNext)
+{
+    scriviWav(lavoro_ / "CLICK.WAV", 0.1);
+    apri("disk");
+    std::vector<int> codici;
+    auto click = dispositivo("CLICK.WAV", codici);
+    click->Command("Open");
+    click->Command("Play");
+    ASSERT_TRUE(attendiCodice(codici, 1));
+    ui_.lascia(100ms);
+    const long prima = sveglieAudio();
+    ui_.lascia(1s);
+    EXPECT_LE(sveglieAudio() - prima, 2);
+    click->Command("Prev");
+    click->Command("Play");
+    ASSERT_TRUE(ui_.attendi([&] { return codici.size() == 2; }, 5s));
+    EXPECT_EQ(codici, (std::vector<int>{1, 1}));
+    EXPECT_GE(frameSonori(), long(0.2 * kFrequenza) - 1);
+}
+
 struct CasoRicerca {
     const char* nomeSuDisco;
     bool inDati;

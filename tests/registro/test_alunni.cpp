@@ -58,6 +58,36 @@ TEST(ChiaveAlunno, ANameTheGameTransliteratedIsTheSamePupil)
     }
 }
 
+// A name folds through the transliteration the tables' names take, carried
+// to the code page's letters and signs too: one rule for every character.
+struct CasoChiave {
+    const char* nome;
+    std::string scritto, chiave;
+};
+
+class ChiaveAlunnoTest : public ::testing::TestWithParam<CasoChiave> {};
+
+TEST_P(ChiaveAlunnoTest, FoldsEveryCharacterThroughTheNamesTransliteration)
+{
+    EXPECT_EQ(ChiaveAlunno(GetParam().scritto), GetParam().chiave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ChiaveAlunnoTest,
+    ::testing::Values(
+        CasoChiave{"LigaturesAndSharpS", "Æsa Œdipe Straße", "aesa oedipe strasse"},
+        CasoChiave{"ThornEthAndStrokedO", "Þór Guðrún Søren", "thor gudrun soren"},
+        CasoChiave{"CaronLettersOfTheCodePage", "Šimić Žana Ÿves", "simic zana yves"},
+        CasoChiave{"CyrillicByBgn", "Жуков", "zhukov"},
+        CasoChiave{"ApostrophesAsOne", "D’Amico D‘Amico D`Amico D´Amico",
+                   "d'amico d'amico d'amico d'amico"},
+        // Folded since names fold by one rule; kept as typed before.
+        CasoChiave{"HookedFAsF", "ƒabio", "fabio"},
+        CasoChiave{"DashesAsHyphen", "Anna–Maria Rossi—Bianchi", "anna-maria rossi-bianchi"},
+        CasoChiave{"CurlyQuotesAndEllipsisPlain", "“Lo Zio” Rossi…", "\"lo zio\" rossi..."},
+        CasoChiave{"SignsOfTheCodePageInLetters", "Rossi © «2» ½", "rossi (c) <<2>> 1/2"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
 TEST(NomeVisibile, TidiesSpacesAndKeepsTheSpelling)
 {
     EXPECT_EQ(NomeVisibile("  rossi   Mario\t"), "rossi Mario");

@@ -43,6 +43,10 @@
 // "raccogli": the course folder has a drop; WRITERS processes drop RESULTS
 // results each while, ROUNDS times, a gatherer is started and killed at a
 // random moment; then one last gathering, and the same checks.
+// "giornale CORSO STATE WRITER": one result of that writer, as one game of
+// an account whose journal is the folder STATE: journaled there, then the
+// journal delivered, oldest first. Exits 0 when everything went in, 3 when
+// results wait in the journal, 1 when one was lost.
 // "verifica" checks a folder written by other means (an older build, writers
 // FIRST.. of other accounts, another machine) the same way.
 // Prints a line of figures; exits 0 when everything holds.
@@ -604,6 +608,19 @@ int uccidi(const fs::path& corso, int giri)
     return ok ? 0 : 1;
 }
 
+int giornale(const fs::path& corso, const fs::path& stato, int s)
+{
+    FilePosix f;
+    AmbienteRisultati a{f, stato, CartelleCorso{stato / "nessun-percorso.txt", stato / "locale"},
+                        false};
+    const fs::path lavoro = lavoroDi(stato, s, corso);
+    const Salvataggio e = RegistraRisultato(a, lavoro, esito(s, 0), kQuando);
+    std::printf("%s\n", e == Salvataggio::Salvato      ? "salvato"
+                        : e == Salvataggio::Conservato ? "conservato"
+                                                       : "perso");
+    return e == Salvataggio::Salvato ? 0 : e == Salvataggio::Conservato ? 3 : 1;
+}
+
 int uso(const char* programma)
 {
     std::fprintf(stderr,
@@ -612,8 +629,9 @@ int uso(const char* programma)
                  "[--stessa-identita]\n"
                  "       %s uccidi CORSO ROUNDS\n"
                  "       %s raccogli CORSO WRITERS RESULTS ROUNDS\n"
-                 "       %s verifica CORSO WRITERS RESULTS [FIRST]\n",
-                 programma, programma, programma, programma);
+                 "       %s verifica CORSO WRITERS RESULTS [FIRST]\n"
+                 "       %s giornale CORSO STATE WRITER\n",
+                 programma, programma, programma, programma, programma);
     return 2;
 }
 
@@ -659,6 +677,8 @@ int main(int argc, char** argv)
     if (a.size() == 5 && a[0] == "raccogli")
         return raccogliUccidendo(a[1], std::atoi(a[2].c_str()), std::atoi(a[3].c_str()),
                                  std::atoi(a[4].c_str()));
+    if (a.size() == 4 && a[0] == "giornale")
+        return giornale(a[1], a[2], std::atoi(a[3].c_str()));
     if (a.size() == 3 && a[0] == "uccidi")
         return uccidi(a[1], std::atoi(a[2].c_str()));
     return uso(argv[0]);

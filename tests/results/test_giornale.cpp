@@ -226,6 +226,67 @@ INSTANTIATE_TEST_SUITE_P(
                                  "scrittura non permessa (proprietario uid"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// The machine's log, where an IT person looks across a lab, hears what the
+// pupil's own log hears: a result kept and why, the same result delivered
+// after its wait, a lost one with its rows. One that goes in at once is no
+// news there.
+TEST_F(Giornale, TheMachinesLogHearsOfKeptDeliveredAndLostResults)
+{
+    std::vector<std::pair<Gravita, std::string>> sistema;
+    a.sistema = [&](Gravita g, const std::string& m) { sistema.emplace_back(g, m); };
+    const auto quanti = [&](Gravita g, std::initializer_list<std::string> parti) {
+        return std::count_if(sistema.begin(), sistema.end(), [&](const auto& riga) {
+            return riga.first == g && std::all_of(parti.begin(), parti.end(), [&](const auto& p) {
+                       return riga.second.find(p) != std::string::npos;
+                   });
+        });
+    };
+    const auto tutte = [&] {
+        std::string s;
+        for (const auto& [g, m] : sistema)
+            s += std::to_string(static_cast<int>(g)) + " " + m + "\n";
+        return s;
+    };
+
+    ASSERT_EQ(registra(1, alle(10)), Salvataggio::Salvato);
+    EXPECT_TRUE(sistema.empty()) << tutte();
+
+    file.guasti.push_back({Op::Apri, "DatiLett.csv", EACCES, -1});
+    ASSERT_EQ(registra(2, alle(20)), Salvataggio::Conservato);
+    EXPECT_EQ(
+        quanti(Gravita::Avviso, {"1 risultati per " + corso.string() + "/ restano nel giornale",
+                                 "scrittura non permessa"}),
+        1)
+        << tutte();
+
+    file.guasti.clear();
+    ASSERT_EQ(registra(3, alle(30)), Salvataggio::Salvato);
+    EXPECT_EQ(quanti(Gravita::Notizia,
+                     {"1 risultati rimasti nel giornale", "consegnati a " + corso.string() + "/"}),
+              1)
+        << tutte();
+    EXPECT_EQ(quanti(Gravita::Notizia, {}), 1) << tutte();
+    // The pupil's own log keeps every line too.
+    for (const auto& [g, m] : sistema)
+        EXPECT_NE(log().find(m), std::string::npos) << m;
+
+    // Where the pupil's home cannot be written, the machine's log alone
+    // still hears of the lost result, with its rows.
+    file.guasti.push_back({Op::Cartelle, stato.string(), EACCES, -1});
+    fs::remove_all(corso);
+    ASSERT_EQ(registra(4, alle(40)), Salvataggio::Perso);
+    const std::string riga = RigaCsv(esito(4), alle(40));
+    EXPECT_EQ(quanti(Gravita::Errore, {"risultato perso", riga.substr(0, riga.find('\r'))}), 1)
+        << tutte();
+}
+
+// The game's own environment is the one whose lines reach the machine's
+// log (not called here: no real syslog in a test).
+TEST(AmbienteProgramma, HasTheMachinesLog)
+{
+    EXPECT_TRUE(static_cast<bool>(AmbienteProgramma().sistema));
+}
+
 TEST_F(Giornale, ShortWritesStillGiveWholeRows)
 {
     file.scritturaMassima = 7;

@@ -260,6 +260,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTraslitterazione{"\xC5\xA0\xC5\xBD\xC5\x92\xC3\xA0", "\x8A\x8E\x8C\xE0"},
         CasoTraslitterazione{"\xFF", "?"}));
 
+// What the register compares names by: the same transliteration, the code
+// page's letters and signs too, the case kept.
+TEST(NomeSenzaSegni, TakesTheCodePagesLettersToPlainOnesToo)
+{
+    EXPECT_EQ(NomeSenzaSegni("Niccol\xC3\xB2 M\xC3\xBCller Stra\xC3\x9F"
+                             "e"),
+              "Niccolo Muller Strasse");
+    EXPECT_EQ(NomeSenzaSegni("\xC8\x98tef\xC4\x83nescu D\xE2\x80\x99"
+                             "Amico"),
+              "Stefanescu D'Amico");
+    // Controls and invalid bytes pass as TraslitteraNome lets them.
+    EXPECT_EQ(NomeSenzaSegni("a\tb\xFF"), "a\tb\xFF");
+    for (const char* nome :
+         {"Niccolo\xCC\x80", "\xC3\x86sa \xE2\x80\x93", "\xD0\x96\xD1\x83\xD0\xBA\xD0\xBE\xD0\xB2"})
+        EXPECT_EQ(NomeSenzaSegni(TraslitteraNome(nome)), NomeSenzaSegni(nome)) << nome;
+}
+
 // Names of pupils from every part of the world, as the system's library
 // writes them in Latin letters: letters with marks the code page lacks,
 // letters typed as a base and its marks, Greek, Cyrillic (BGN), Arabic,
