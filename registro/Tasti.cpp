@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -140,6 +141,15 @@ template <typename C> void sommaConfusioni(std::vector<Confusione>& somma, const
 
 void aggiungiSecondi(std::vector<std::pair<int, std::int64_t>>& v, int chiave, std::int64_t s)
 {
+    // Days come in order of time, mostly: the week or month is the last one.
+    if (!v.empty() && v.back().first == chiave) {
+        v.back().second += s;
+        return;
+    }
+    if (v.empty() || v.back().first < chiave) {
+        v.emplace_back(chiave, s);
+        return;
+    }
     auto i = std::lower_bound(v.begin(), v.end(), chiave,
                               [](const auto& x, int k) { return x.first < k; });
     if (i == v.end() || i->first != chiave)
@@ -196,8 +206,8 @@ std::int64_t leggiConSegno(const std::uint8_t*& p)
 }
 
 // Blocks of the packed days: big enough that a block's own cost vanishes,
-// small enough that growing never copies much.
-constexpr std::size_t kBlocco = 1 << 20;
+// one large page of memory each.
+constexpr std::size_t kBlocco = 2 << 20;
 // Days are packed as their distance from this one, a few bytes.
 constexpr int kGiornoZero = 20000000;
 // Days left open before they are packed all the same (rows far out of
@@ -210,11 +220,21 @@ bool NonCredibile(int livello, int errori, int frasi)
 {
     // The flag's rule, with the letters of a level's phrase found once per
     // level: it is asked for every row of a school's table.
-    thread_local std::map<int, double> perFrase;
-    auto it = perFrase.find(livello);
-    if (it == perFrase.end())
-        it = perFrase.emplace(livello, BattuteAttese(livello, 1)).first;
-    return errori >= it->second * std::max(frasi, 1) * SoglieDaSeguire{}.erroriPerBattuta;
+    thread_local std::array<double, 64> perFrase{}; // 0: not found yet
+    thread_local std::map<int, double> altri;
+    double lettere = 0;
+    if (livello >= 0 && static_cast<std::size_t>(livello) < perFrase.size()) {
+        double& x = perFrase[static_cast<std::size_t>(livello)];
+        if (x == 0)
+            x = BattuteAttese(livello, 1);
+        lettere = x;
+    } else {
+        auto it = altri.find(livello);
+        if (it == altri.end())
+            it = altri.emplace(livello, BattuteAttese(livello, 1)).first;
+        lettere = it->second;
+    }
+    return errori >= lettere * std::max(frasi, 1) * SoglieDaSeguire{}.erroriPerBattuta;
 }
 
 int InizioSettimana(const DataOra& d)
@@ -338,7 +358,21 @@ void SommeTasti::Aperto::comeSomma(Somma& s, const std::vector<int>& codici) con
               [](const LetteraTasti& a, const LetteraTasti& b) { return a.codice < b.codice; });
     if (!altre.empty())
         sommaLettere(s.lettere, altre);
+    // Put in order and each pair once only now: a row's few are appended
+    // as they come.
     s.confusioni = confusioni;
+    const auto prima = [](const Confusione& a, const Confusione& b) {
+        return std::pair{a.lettera, a.tasto} < std::pair{b.lettera, b.tasto};
+    };
+    std::sort(s.confusioni.begin(), s.confusioni.end(), prima);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.confusioni.size(); ++i) {
+        if (n > 0 && !prima(s.confusioni[n - 1], s.confusioni[i]))
+            s.confusioni[n - 1].volte += s.confusioni[i].volte;
+        else
+            s.confusioni[n++] = s.confusioni[i];
+    }
+    s.confusioni.resize(n);
 }
 
 void SommeTasti::Aperto::svuota()
@@ -413,7 +447,7 @@ void SommeTasti::aggiungi(std::uint32_t nome, const RigaRisultato& r)
             }
         }
         for (const auto& c : t.confusioni)
-            voceConfusione(a.confusioni, c.lettera, c.tasto).volte += c.volte;
+            a.confusioni.push_back({c.lettera, c.tasto, c.volte});
     }
     if (quantiAperti_ > kMassimoAperti)
         chiudi();
@@ -460,15 +494,12 @@ void SommeTasti::chiudi()
         testa.scriviConSegno(k.giorno - kGiornoZero);
         testa.scrivi(corpo.n);
         const std::size_t lunghezza = testa.n + corpo.n;
-        if (blocchi_.empty() || blocchi_.back().capacity() - blocchi_.back().size() < lunghezza) {
-            blocchi_.emplace_back();
-            blocchi_.back().reserve(std::max(kBlocco, lunghezza));
-        }
+        if (blocchi_.empty() || blocchi_.back().byte.size() - blocchi_.back().usati < lunghezza)
+            blocchi_.push_back({TabellaGrande<std::uint8_t>(std::max(kBlocco, lunghezza)), 0});
         auto& b = blocchi_.back();
-        b.insert(b.end(), testa.byte.begin(),
-                 testa.byte.begin() + static_cast<std::ptrdiff_t>(testa.n));
-        b.insert(b.end(), corpo.byte.begin(),
-                 corpo.byte.begin() + static_cast<std::ptrdiff_t>(corpo.n));
+        std::memcpy(b.byte.data() + b.usati, testa.byte.data(), testa.n);
+        std::memcpy(b.byte.data() + b.usati + testa.n, corpo.byte.data(), corpo.n);
+        b.usati += lunghezza;
     }
     quantiAperti_ = 0;
 }
@@ -484,7 +515,7 @@ void SommeTasti::svuota()
     ultimoGiorno_ = 0;
 }
 
-void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, const Somma& s)
+void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, int lunedi, const Somma& s)
 {
     r.esercizi += s.esercizi;
     r.esclusi += s.esclusi;
@@ -494,7 +525,7 @@ void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, const Somma& s)
     sommaLettere(r.lettere, s.lettere);
     sommaConfusioni(r.confusioni, s.confusioni);
     if (s.esercizi > 0) {
-        aggiungiSecondi(r.secondiPerSettimana, lunediDi(k.giorno), s.secondi);
+        aggiungiSecondi(r.secondiPerSettimana, lunedi, s.secondi);
         aggiungiSecondi(r.secondiPerMese, k.giorno / 100, s.secondi);
     }
 }
@@ -502,9 +533,19 @@ void SommeTasti::aggiungiA(RiepilogoTasti& r, const Chiave& k, const Somma& s)
 void SommeTasti::somma(const std::function<RiepilogoTasti*(const Chiave&)>& dove) const
 {
     Somma s;
+    // The Monday of the day before, found again only for another day: the
+    // packed days come in order.
+    int giornoVisto = 0, lunediVisto = 0;
+    auto lunedi = [&](int giorno) {
+        if (giorno != giornoVisto) {
+            giornoVisto = giorno;
+            lunediVisto = lunediDi(giorno);
+        }
+        return lunediVisto;
+    };
     for (const auto& b : blocchi_) {
-        const std::uint8_t* p = b.data();
-        const std::uint8_t* const fine = b.data() + b.size();
+        const std::uint8_t* p = b.byte.data();
+        const std::uint8_t* const fine = p + b.usati;
         while (p < fine) {
             Chiave k;
             k.nome = static_cast<std::uint32_t>(leggi(p));
@@ -538,54 +579,14 @@ void SommeTasti::somma(const std::function<RiepilogoTasti*(const Chiave&)>& dove
                 c.tasto = static_cast<int>(leggi(p));
                 c.volte = static_cast<std::int64_t>(leggi(p));
             }
-            aggiungiA(*r, k, s);
+            aggiungiA(*r, k, lunedi(k.giorno), s);
         }
     }
     for (std::size_t i = 0; i < quantiAperti_; ++i)
         if (RiepilogoTasti* r = dove(aperti_[i]->chiave)) {
             aperti_[i]->comeSomma(s, codici_);
-            aggiungiA(*r, aperti_[i]->chiave, s);
+            aggiungiA(*r, aperti_[i]->chiave, lunedi(aperti_[i]->chiave.giorno), s);
         }
-}
-
-} // namespace tastiella
-
-namespace tastiella {
-
-std::vector<Messaggio> RigheLettereDifficili(const std::vector<LetteraDifficile>& lettere,
-                                             bool classe)
-{
-    // [one error][one pupil]; the class adds how many pupils.
-    static constexpr const char* kRighe[2][2] = {
-        {DA_TRADURRE("Tasti", "%1: %2 errori su %3 (%4%), %5 alunni"),
-         DA_TRADURRE("Tasti", "%1: %2 errori su %3 (%4%), %5 alunno")},
-        {DA_TRADURRE("Tasti", "%1: %2 errore su %3 (%4%), %5 alunni"),
-         DA_TRADURRE("Tasti", "%1: %2 errore su %3 (%4%), %5 alunno")}};
-    static constexpr const char* kRigheAlunno[2] = {
-        DA_TRADURRE("Tasti", "%1: %2 errori su %3 (%4%)"),
-        DA_TRADURRE("Tasti", "%1: %2 errore su %3 (%4%)")};
-    std::vector<Messaggio> righe;
-    for (const LetteraDifficile& l : lettere) {
-        const bool unErrore = l.sbagliata == 1;
-        righe.push_back(
-            {"Tasti",
-             classe ? kRighe[unErrore][l.alunni == 1] : kRigheAlunno[unErrore],
-             {NomeTastoLeggibile(l.lettera), std::to_string(l.sbagliata), std::to_string(l.chiesta),
-              std::to_string(static_cast<int>(l.quota * 100 + 0.5)), std::to_string(l.alunni)}});
-    }
-    return righe;
-}
-
-std::vector<Messaggio> RigheConfusioni(const std::vector<Confusione>& confusioni)
-{
-    std::vector<Messaggio> righe;
-    for (const Confusione& c : confusioni)
-        righe.push_back({"Tasti",
-                         c.volte == 1 ? DA_TRADURRE("Tasti", "%1 \u2192 %2: %3 volta")
-                                      : DA_TRADURRE("Tasti", "%1 \u2192 %2: %3 volte"),
-                         {NomeTastoLeggibile(c.lettera), NomeTastoLeggibile(c.tasto),
-                          std::to_string(c.volte)}});
-    return righe;
 }
 
 } // namespace tastiella

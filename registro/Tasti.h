@@ -9,6 +9,7 @@
 #include "common/Messaggio.h"
 #include "common/Servizi.h"
 #include "results/Lettura.h"
+#include "results/MemoriaGrande.h"
 
 #include <array>
 #include <cstdint>
@@ -133,7 +134,7 @@ private:
         std::array<std::uint32_t, kPosti> chiesta{}, sbagliata{};
         std::vector<std::uint8_t> toccate;
         std::vector<LetteraTasti> altre;
-        std::vector<Confusione> confusioni; // by letter, then key
+        std::vector<Confusione> confusioni; // as the rows list them
         std::int32_t prossimo = -1;         // the name's next open day
         void comeSomma(Somma& s, const std::vector<int>& codici) const;
         void svuota();
@@ -151,13 +152,17 @@ private:
     }
     Aperto& aperto(const Chiave& k);
     void chiudi();
-    static void aggiungiA(RiepilogoTasti& r, const Chiave& k, const Somma& s);
+    static void aggiungiA(RiepilogoTasti& r, const Chiave& k, int lunedi, const Somma& s);
 
     std::vector<std::unique_ptr<Aperto>> aperti_;
     std::size_t quantiAperti_ = 0;
     std::vector<std::int32_t> primoAperto_; // by name
     int ultimoGiorno_ = 0;
-    std::vector<std::vector<std::uint8_t>> blocchi_;
+    struct Blocco {
+        TabellaGrande<std::uint8_t> byte;
+        std::size_t usati = 0;
+    };
+    std::vector<Blocco> blocchi_;
 };
 
 } // namespace tastiella

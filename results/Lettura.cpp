@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Lettura.h"
 
-#include "common/Testo.h"
-#include "results/Righe.h"
+#include "results/LetturaCampi.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <tuple>
 
 namespace tastiella {
+
+using namespace lettura;
+
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // Bytes kept from the start of the file (the header and a row or two) and
 // from just before the read position, to recognise the file: a rewrite in
 // place shows there, a row appended never does.
@@ -35,206 +35,22 @@ std::uint64_t mescola(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-std::string_view senzaBom(std::string_view s)
+// Bytes into a hash, eight at a time: a row's name and exercise are short,
+// and a million rows are hashed.
+std::uint64_t conByte(std::uint64_t h, std::string_view s)
 {
-    if (s.substr(0, kBom.size()) == kBom)
-        s.remove_prefix(kBom.size());
-    return s;
-}
-
-std::string_view senzaSpaziFinali(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string_view senzaSpaziIniziali(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    return s;
-}
-
-// The game writes Windows-1252; a copy saved again by an editor may be UTF-8.
-void comeTesto(std::string& testo, std::string_view byte)
-{
-    // Plain ASCII, as most names and every exercise are, is both.
-    if (std::all_of(byte.begin(), byte.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
-        Utf8Valido(byte))
-        testo.assign(byte);
-    else
-        testo = Cp1252AUtf8(byte);
-}
-
-std::string comeTesto(std::string_view byte)
-{
-    std::string t;
-    comeTesto(t, byte);
-    return t;
-}
-
-// A whole number, every byte of it; optionally after a label and followed
-// only by fill spaces.
-std::optional<int> numero(std::string_view campo, std::string_view etichetta = {})
-{
-    // Plain digits, as nearly every number of the tables is: at once.
-    if (etichetta.empty() && !campo.empty() && campo.size() <= 9) {
-        int v = 0;
-        std::size_t i = 0;
-        for (; i < campo.size() && campo[i] >= '0' && campo[i] <= '9'; ++i)
-            v = v * 10 + (campo[i] - '0');
-        if (i == campo.size())
-            return v;
+    constexpr std::uint64_t kMolt = 0x9E3779B97F4A7C15ULL;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (std::rotl(h, 23) ^ w) * kMolt;
     }
-    if (campo.substr(0, etichetta.size()) != etichetta)
-        return std::nullopt;
-    campo = senzaSpaziFinali(campo.substr(etichetta.size()));
-    if (campo.empty() || campo.front() == '+')
-        return std::nullopt;
-    int v = 0;
-    const auto [fine, errore] = std::from_chars(campo.data(), campo.data() + campo.size(), v);
-    if (errore != std::errc() || fine != campo.data() + campo.size())
-        return std::nullopt;
-    return v;
-}
-
-// " Tastiella LivN": the level N.
-std::optional<int> livelloDi(std::string_view esercizio)
-{
-    const auto prefisso = senzaSpaziIniziali(kPrefissoEsercizio);
-    esercizio = senzaSpaziFinali(senzaSpaziIniziali(esercizio));
-    if (esercizio.substr(0, prefisso.size()) != prefisso)
-        return std::nullopt;
-    const auto n = numero(esercizio.substr(prefisso.size()));
-    if (!n || *n < 0)
-        return std::nullopt;
-    return n;
-}
-
-// A field that starts like the exercise's prefix cut short (" Tastiella
-// Li..."), long enough that no name part would start so.
-bool inizioDiEsercizio(std::string_view campo)
-{
-    constexpr std::size_t kMinimo = 4; // "Tast"
-    const auto prefisso = senzaSpaziIniziali(kPrefissoEsercizio);
-    campo = senzaSpaziIniziali(campo);
-    std::size_t n = 0;
-    while (n < campo.size() && n < prefisso.size() && campo[n] == prefisso[n])
-        ++n;
-    return n >= kMinimo;
-}
-
-// The name as the pupil typed it: the apostrophe that kept it from being
-// taken for a formula goes, and a control character shows as a space. A
-// leading Tab or CR is defused too, and may have been written as the space
-// it becomes.
-void nomeLetto(std::string& nome, std::string_view byte)
-{
-    if (byte.size() >= 2 && byte.front() == kDisinnesco &&
-        (kInizioFormula.find(byte[1]) != std::string_view::npos || byte[1] == '\t' ||
-         byte[1] == '\r' || byte[1] == ' '))
-        byte.remove_prefix(1);
-    comeTesto(nome, byte);
-    for (char& c : nome)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-}
-
-bool completaRiga(RigaRisultato& r, std::string_view esercizio, std::string_view battute,
-                  std::string_view errori, std::string_view dataOra, std::string_view frasi,
-                  bool etichette)
-{
-    const auto lv = livelloDi(esercizio);
-    const auto b = numero(battute, etichette ? kColonneTesto[cBattute].etichetta : "");
-    const auto e = numero(errori, etichette ? kColonneTesto[cErrori].etichetta : "");
-    const auto q = LeggiDataOra(dataOra);
-    const auto f = numero(frasi, etichette ? kColonneTesto[cAvanzamento].etichetta : "");
-    if (!lv || !b || !e || !q || !f)
-        return false;
-    comeTesto(r.esercizio, senzaSpaziFinali(esercizio));
-    r.livello = *lv;
-    r.battuteMinuto = *b;
-    r.errori = *e;
-    r.quando = *q;
-    r.frasi = *f;
-    return true;
-}
-
-// Splits a CSV record at the separators outside quotes and unquotes the
-// fields. Nothing when a quote is left open or stray text follows one.
-std::optional<std::vector<std::string>> campiCsv(std::string_view s, bool& primoQuotato)
-{
-    std::vector<std::string> campi;
-    std::size_t i = 0;
-    primoQuotato = false;
-    for (;;) {
-        std::string campo;
-        if (i < s.size() && s[i] == '"') {
-            if (campi.empty())
-                primoQuotato = true;
-            ++i;
-            for (;;) {
-                if (i >= s.size())
-                    return std::nullopt;
-                if (s[i] == '"') {
-                    if (i + 1 < s.size() && s[i + 1] == '"') {
-                        campo += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                campo += s[i++];
-            }
-            if (i < s.size() && s[i] != kSeparatoreCsv)
-                return std::nullopt;
-        } else {
-            const auto fine = std::min(s.find(kSeparatoreCsv, i), s.size());
-            campo.assign(s.substr(i, fine - i));
-            if (campo.find('"') != std::string::npos)
-                return std::nullopt;
-            i = fine;
-        }
-        campi.push_back(std::move(campo));
-        if (i >= s.size())
-            return campi;
-        ++i; // the separator
-    }
-}
-
-// The fields of a CSV record: cut out where they lie when it holds no
-// quote (every row the game writes), else unquoted into `copie`.
-bool campi(std::string_view s, std::vector<std::string_view>& fuori,
-           std::vector<std::string>& copie, bool& primoQuotato)
-{
-    fuori.clear();
-    primoQuotato = false;
-    if (s.find('"') == std::string_view::npos) {
-        for (;;) {
-            const auto sep = s.find(kSeparatoreCsv);
-            fuori.push_back(s.substr(0, sep));
-            if (sep == std::string_view::npos)
-                return true;
-            s.remove_prefix(sep + 1);
-        }
-    }
-    auto c = campiCsv(s, primoQuotato);
-    if (!c)
-        return false;
-    copie = std::move(*c);
-    fuori.assign(copie.begin(), copie.end());
-    return true;
-}
-
-std::string lineaSenzaFine(std::string_view testo)
-{
-    auto s = testo;
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return std::string(s);
+    std::uint64_t w = s.size();
+    for (std::size_t i = 0; i < n; ++i)
+        w = w << 8 | static_cast<unsigned char>(p[i]);
+    return (std::rotl(h, 23) ^ w) * kMolt;
 }
 
 // Whether `s` holds more than n line feeds (looked for no further).
@@ -249,305 +65,7 @@ bool piuLineeDi(std::string_view s, std::size_t n)
     }
 }
 
-bool vuota(std::string_view s)
-{
-    return s.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
 } // namespace
-
-bool EIntestazione(std::string_view linea, FormatoRisultati formato)
-{
-    static const std::string testo = lineaSenzaFine(IntestazioneTesto());
-    static const std::string csv = lineaSenzaFine(IntestazioneCsv());
-    static const std::string tasti = lineaSenzaFine(IntestazioneTasti());
-    return senzaSpaziFinali(senzaBom(linea)) ==
-           senzaSpaziFinali(formato == FormatoRisultati::Testo ? testo
-                            : formato == FormatoRisultati::Csv ? csv
-                                                               : tasti);
-}
-
-std::optional<int> CodiceTasto(std::string_view nome)
-{
-    // A letter is a byte of its own, but the space ("_").
-    if (nome.size() == 1 && nome[0] != '_')
-        return static_cast<unsigned char>(nome[0]);
-    for (const NomeTasto& n : kNomiTasti)
-        if (nome == n.nelFile)
-            return n.codice;
-    if (nome.size() > 1 && nome[0] == '#')
-        return numero(nome.substr(1));
-    return std::nullopt;
-}
-
-namespace {
-
-// Each entry of a field of entries separated by spaces; false as soon as
-// one is refused.
-template <typename F> bool perOgniVoce(std::string_view voci, F&& voce)
-{
-    while (!voci.empty()) {
-        const auto spazio = std::min(voci.find(' '), voci.size());
-        if (!voce(voci.substr(0, spazio)))
-            return false;
-        voci.remove_prefix(std::min(spazio + 1, voci.size()));
-    }
-    return true;
-}
-
-// Plain digits, all of [da, a) and at most nine of them, into v.
-inline bool cifre(const char* da, const char* a, int& v)
-{
-    if (da == a || a - da > 9)
-        return false;
-    v = 0;
-    for (; da < a; ++da) {
-        if (*da < '0' || *da > '9')
-            return false;
-        v = v * 10 + (*da - '0');
-    }
-    return true;
-}
-
-inline std::optional<int> codiceSvelto(const char* da, const char* a)
-{
-    if (a - da == 1 && *da != '_')
-        return static_cast<unsigned char>(*da);
-    return CodiceTasto(std::string_view(da, static_cast<std::size_t>(a - da)));
-}
-
-// The two lists of a row as the game writes them ("a:12/1 s:8/2" and
-// "a>s:3 l>k:1"), read in one pass; false for anything else (a name with a
-// ":" in it, say), which the general reading below then judges alike.
-bool lettereSvelte(std::string_view voci, std::vector<TastiLetti::Lettera>& fuori)
-{
-    const char* p = voci.data();
-    const char* const fine = p + voci.size();
-    while (p < fine) {
-        const char* nome = p;
-        while (p < fine && *p != ':' && *p != ' ')
-            ++p;
-        if (p == fine || *p != ':')
-            return false;
-        const char* const fineNome = p++;
-        const char* cifra = p;
-        while (p < fine && *p != '/')
-            ++p;
-        int chiesta = 0, sbagliata = 0;
-        if (p == fine || !cifre(cifra, p, chiesta))
-            return false;
-        cifra = ++p;
-        while (p < fine && *p != ' ')
-            ++p;
-        if (!cifre(cifra, p, sbagliata))
-            return false;
-        const auto lettera = codiceSvelto(nome, fineNome);
-        if (!lettera || *lettera < 0)
-            return false;
-        fuori.push_back({*lettera, chiesta, sbagliata});
-        ++p; // the space
-    }
-    return true;
-}
-
-bool confusioniSvelte(std::string_view voci, std::vector<TastiLetti::Tasto>& fuori)
-{
-    const char* p = voci.data();
-    const char* const fine = p + voci.size();
-    while (p < fine) {
-        const char* nome = p++;
-        while (p < fine && *p != '>' && *p != ' ')
-            ++p;
-        if (p == fine || *p != '>')
-            return false;
-        const char* const fineNome = p++;
-        const char* tasto = p;
-        while (p < fine && *p != ':' && *p != ' ')
-            ++p;
-        if (p == fine || *p != ':')
-            return false;
-        const char* const fineTasto = p++;
-        const char* cifra = p;
-        while (p < fine && *p != ' ')
-            ++p;
-        int volte = 0;
-        if (!cifre(cifra, p, volte))
-            return false;
-        const auto lettera = codiceSvelto(nome, fineNome);
-        const auto codiceTasto = codiceSvelto(tasto, fineTasto);
-        if (!lettera || !codiceTasto || *lettera < 0 || *codiceTasto < 0)
-            return false;
-        fuori.push_back({*lettera, *codiceTasto, volte});
-        ++p; // the space
-    }
-    return true;
-}
-
-// The same rows as the public functions below, made into `r` (its strings
-// and lists reused from row to row: a school's year is a million rows).
-bool leggiTasti(std::string_view record, RigaRisultato& r)
-{
-    thread_local std::vector<std::string_view> f;
-    thread_local std::vector<std::string> copie;
-    bool primoQuotato = false;
-    if (!campi(senzaBom(record), f, copie, primoQuotato) ||
-        f.size() != std::size(kIntestazioniTasti))
-        return false;
-    const auto secondi = numero(f[3]);
-    const auto battute = numero(f[4]);
-    if (!completaRiga(r, f[1], "0", f[5], f[2], f[6], false) || !secondi || !battute)
-        return false;
-    if (!r.tasti)
-        r.tasti.emplace();
-    TastiLetti& t = *r.tasti;
-    t.secondi = *secondi;
-    t.battute = *battute;
-    t.lettere.clear();
-    t.confusioni.clear();
-    if (lettereSvelte(f[7], t.lettere) && confusioniSvelte(f[8], t.confusioni)) {
-        nomeLetto(r.nome, f[0]);
-        return true;
-    }
-    t.lettere.clear();
-    t.confusioni.clear();
-    // "a:12/1 s:8/2": a letter, the places that asked for it, the wrong keys there.
-    const bool lettere = perOgniVoce(f[7], [&](std::string_view voce) {
-        const auto duePunti = voce.rfind(':');
-        const auto barra = voce.rfind('/');
-        if (duePunti == std::string_view::npos || barra == std::string_view::npos ||
-            barra < duePunti)
-            return false;
-        const auto lettera = CodiceTasto(voce.substr(0, duePunti));
-        const auto chiesta = numero(voce.substr(duePunti + 1, barra - duePunti - 1));
-        const auto sbagliata = numero(voce.substr(barra + 1));
-        if (!lettera || !chiesta || !sbagliata || *lettera < 0 || *chiesta < 0 || *sbagliata < 0)
-            return false;
-        t.lettere.push_back({*lettera, *chiesta, *sbagliata});
-        return true;
-    });
-    // "a>s:3": a letter, a key typed in its place, how often.
-    const bool confusioni = perOgniVoce(f[8], [&](std::string_view voce) {
-        const auto maggiore = voce.find('>', 1);
-        const auto duePunti = voce.rfind(':');
-        if (maggiore == std::string_view::npos || duePunti == std::string_view::npos ||
-            duePunti < maggiore)
-            return false;
-        const auto lettera = CodiceTasto(voce.substr(0, maggiore));
-        const auto tasto = CodiceTasto(voce.substr(maggiore + 1, duePunti - maggiore - 1));
-        const auto volte = numero(voce.substr(duePunti + 1));
-        if (!lettera || !tasto || !volte || *lettera < 0 || *tasto < 0 || *volte < 0)
-            return false;
-        t.confusioni.push_back({*lettera, *tasto, *volte});
-        return true;
-    });
-    if (!lettere || !confusioni)
-        return false;
-    nomeLetto(r.nome, f[0]);
-    return true;
-}
-
-bool leggiTesto(std::string_view linea, RigaRisultato& r)
-{
-    linea = senzaBom(linea);
-    // The columns after the name and the exercise hold only ASCII, so they are
-    // found from the rate's label; the name before them may be UTF-8 in a copy
-    // saved again by an editor, 25 characters either way.
-    const auto& cb = kColonneTesto[cBattute];
-    const auto p = linea.rfind(cb.etichetta);
-    const std::size_t larghezzaEsercizio = kColonneTesto[cEsercizio].larghezzaDati;
-    if (p == std::string_view::npos || p < larghezzaEsercizio)
-        return false;
-    std::size_t coda = 0;
-    for (int c = cBattute; c < kNumColonne; ++c)
-        coda += kColonneTesto[c].larghezzaDati;
-    std::string resto(linea.substr(p));
-    // An editor may have dropped the fill spaces at the end of the line.
-    if (resto.size() > coda || resto.size() + kColonneTesto[cAvanzamento].larghezzaDati < coda)
-        return false;
-    resto.append(coda - resto.size(), ' ');
-    const auto nomeByte = linea.substr(0, p - larghezzaEsercizio);
-    if (LunghezzaCaratteri(comeTesto(nomeByte)) != kColonneTesto[cNome].larghezzaDati)
-        return false;
-
-    std::string_view campi[kNumColonne];
-    std::size_t da = 0;
-    for (int c = cBattute; c < kNumColonne; ++c) {
-        campi[c] = std::string_view(resto).substr(da, kColonneTesto[c].larghezzaDati);
-        da += kColonneTesto[c].larghezzaDati;
-    }
-    // The date field is the date, a space, the time and fill.
-    const auto dataOra = campi[cDataOra].substr(0, kLunghezzaDataOra);
-    if (!vuota(campi[cDataOra].substr(kLunghezzaDataOra)))
-        return false;
-
-    if (!completaRiga(r, linea.substr(p - larghezzaEsercizio, larghezzaEsercizio), campi[cBattute],
-                      campi[cErrori], dataOra, campi[cAvanzamento], true))
-        return false;
-    r.tasti.reset();
-    nomeLetto(r.nome, senzaSpaziFinali(nomeByte));
-    return true;
-}
-
-bool leggiCsv(std::string_view record, RigaRisultato& r)
-{
-    thread_local std::vector<std::string_view> campi;
-    thread_local std::vector<std::string> copie;
-    bool primoQuotato = false;
-    if (!tastiella::campi(senzaBom(record), campi, copie, primoQuotato) ||
-        campi.size() < kNumColonne)
-        return false;
-    // Older copies wrote the name bare, so a ";" in it made more fields: the
-    // last five are always the same, the name is all that comes before.
-    const std::size_t extra = campi.size() - kNumColonne;
-    if (extra > 0 && primoQuotato)
-        return false;
-    for (std::size_t i = 1; i <= extra; ++i) {
-        // A torn row glued to the next one leaves its exercise among them,
-        // whole or cut short.
-        if (livelloDi(campi[i]) || inizioDiEsercizio(campi[i]))
-            return false;
-    }
-    const auto* f = campi.data() + extra;
-    if (!completaRiga(r, f[cEsercizio], f[cBattute], f[cErrori], f[cDataOra], f[cAvanzamento],
-                      false))
-        return false;
-    r.tasti.reset();
-    if (extra == 0) {
-        nomeLetto(r.nome, campi[0]);
-    } else {
-        std::string nome(campi[0]);
-        for (std::size_t i = 1; i <= extra; ++i)
-            (nome += kSeparatoreCsv) += campi[i];
-        nomeLetto(r.nome, nome);
-    }
-    return true;
-}
-
-template <bool (*Leggi)(std::string_view, RigaRisultato&)>
-std::optional<RigaRisultato> unaRiga(std::string_view testo)
-{
-    RigaRisultato r;
-    if (!Leggi(testo, r))
-        return std::nullopt;
-    return r;
-}
-
-} // namespace
-
-std::optional<RigaRisultato> LeggiRigaTasti(std::string_view record)
-{
-    return unaRiga<leggiTasti>(record);
-}
-
-std::optional<RigaRisultato> LeggiRigaTesto(std::string_view linea)
-{
-    return unaRiga<leggiTesto>(linea);
-}
-
-std::optional<RigaRisultato> LeggiRigaCsv(std::string_view record)
-{
-    return unaRiga<leggiCsv>(record);
-}
 
 LettoreRisultati::LettoreRisultati(std::filesystem::path file, FormatoRisultati formato)
     : file_(std::move(file)), formato_(formato)
@@ -556,11 +74,12 @@ LettoreRisultati::LettoreRisultati(std::filesystem::path file, FormatoRisultati 
 
 void LettoreRisultati::ricomincia()
 {
-    tracce_.clear();
+    tracce_ = {};
     punti_.clear();
     tracceUsate_ = 0;
     posizione_ = 0;
     lineeLette_ = 0;
+    stimaDa_ = 0;
     dentroLunga_ = false;
     dispositivo_ = inode_ = 0;
     impronta_.clear();
@@ -573,8 +92,8 @@ void LettoreRisultati::allarga(std::size_t posti)
     const std::size_t n = std::max<std::size_t>(posti, 1024);
     if (n <= tracce_.size())
         return;
-    std::vector<Traccia> vecchie(n);
-    vecchie.swap(tracce_);
+    // Fresh memory is free slots already.
+    auto vecchie = std::exchange(tracce_, TabellaGrande<Traccia>(n));
     tracceUsate_ = 0;
     for (const auto& v : vecchie)
         if (v.marca != 0)
@@ -602,12 +121,11 @@ LettoreRisultati::Traccia& LettoreRisultati::traccia(std::uint32_t marca)
 
 std::uint64_t LettoreRisultati::chiaveTraccia(const RigaRisultato& r)
 {
-    const std::hash<std::string_view> h;
     const auto& q = r.quando;
     const auto momento = static_cast<std::uint64_t>(
         ((((q.anno * 100LL + q.mese) * 100 + q.giorno) * 100 + q.ora) * 100 + q.minuto) * 100 +
         q.secondo);
-    return mescola(h(r.nome) ^ mescola(h(r.esercizio) ^ mescola(momento)));
+    return mescola(conByte(conByte(mescola(momento), r.esercizio), r.nome));
 }
 
 void LettoreRisultati::ritiraCopieStrappate(const FileInLettura& f,
@@ -731,12 +249,14 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte, const OgniRiga& ogniRiga)
         // the reading stops here rather than turn in place.
         fine = fine || posizione_ == prima;
         fatti += posizione_ - prima;
-        // The first part of a large file tells how many rows it holds: the
-        // table is made that large at once, not grown (and copied) step by
-        // step. Never more than a few times what the part held, though: a
-        // table padded past its rows with junk has no rows to make room for.
-        if (prima == 0 && posizione_ > 0 && posizione_ < dimensione && letti.quante > 0) {
-            const double righe = static_cast<double>(letti.quante);
+        // The rows read so far tell how many the file holds: the table is
+        // made that large at once, not grown (and copied) step by step.
+        // Never more than a few times the rows read, though: a table padded
+        // past its rows with junk has no rows to make room for. So it is
+        // sized again each time the reading has come twice as far.
+        if (posizione_ >= 2 * stimaDa_ && posizione_ < dimensione && tracceUsate_ > 0) {
+            stimaDa_ = posizione_;
+            const auto righe = static_cast<double>(tracceUsate_);
             allarga(static_cast<std::size_t>(std::min(righe * static_cast<double>(dimensione) /
                                                           static_cast<double>(posizione_) * 1.05,
                                                       righe * 16) *
@@ -746,7 +266,7 @@ Letti LettoreRisultati::leggi(std::size_t massimoByte, const OgniRiga& ogniRiga)
     letti.altro = !fine && posizione_ < dimensione;
     // At the end the buffers go: what is appended later is little.
     if (!letti.altro) {
-        parte_ = std::string();
+        parte_ = {};
         linee_ = {};
         daTracciare_ = {};
     }
@@ -804,13 +324,16 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
     };
     // The part's bytes, its lines and its rows go into buffers kept from
     // part to part: a fresh one each time costs more than the reading.
-    std::string& nuovi = parte_;
+    std::string_view nuovi;
     bool fine = false;
     for (auto n = static_cast<std::size_t>(
              std::min<std::uint64_t>(restanti, std::max<std::size_t>(parte, 1)));
          ; n = static_cast<std::size_t>(std::min<std::uint64_t>(restanti, 2 * n + 1024))) {
-        nuovi.resize(n);
-        nuovi.resize(f.leggiA(posizione_, nuovi.data(), n));
+        if (parte_.size() < n) {
+            parte_ = {};
+            parte_ = TabellaGrande<char>(n);
+        }
+        nuovi = std::string_view(parte_.data(), f.leggiA(posizione_, parte_.data(), n));
         // Fewer bytes than asked: the file shrank meanwhile, and what is
         // there is all there is.
         fine = nuovi.size() < n || nuovi.size() == restanti;
@@ -826,7 +349,8 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
         const auto lf = nuovi.find('\n', i);
         if (lf == std::string::npos)
             break;
-        linee.push_back({i, lf + 1, lf - i > kMassimoLinea});
+        linee.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lf + 1),
+                         lf - i > kMassimoLinea});
         i = lf + 1;
     }
     const bool codaLunga = nuovi.size() - i > kMassimoLinea;
@@ -836,7 +360,7 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
         letti.righe.reserve(letti.righe.size() + linee.size());
     auto& nuove = daTracciare_;
     nuove.clear();
-    const std::string_view tutto(nuovi);
+    const std::string_view tutto = nuovi;
     auto testo = [&](std::size_t da, std::size_t a) {
         auto s = tutto.substr(linee[da].inizio, linee[a].fine - linee[da].inizio);
         s.remove_suffix(1);
@@ -893,7 +417,8 @@ bool LettoreRisultati::leggiParte(const FileInLettura& f, std::uint64_t dimensio
             r.riga = numero;
             const auto byte = testo(k, k + usate - 1);
             nuove.push_back({chiaveTraccia(r), static_cast<std::uint32_t>(numero),
-                             static_cast<std::size_t>(byte.data() - tutto.data()), byte.size()});
+                             static_cast<std::uint32_t>(byte.data() - tutto.data()),
+                             static_cast<std::uint32_t>(byte.size())});
             ++letti.quante;
             if (ogniRiga)
                 ogniRiga(r);

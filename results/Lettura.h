@@ -13,6 +13,7 @@
 #include "common/ContaTasti.h"
 #include "common/Servizi.h"
 #include "results/LeggiFile.h"
+#include "results/MemoriaGrande.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -145,17 +146,18 @@ private:
     struct RigaDaTracciare {
         std::uint64_t chiave;
         std::uint32_t riga;
-        std::size_t inizio, lunghezza;
+        std::uint32_t inizio, lunghezza;
     };
     static std::uint64_t chiaveTraccia(const RigaRisultato& r);
     void ritiraCopieStrappate(const FileInLettura& f, const std::vector<RigaDaTracciare>& nuove,
                               std::string_view byte, Letti& letti, bool date);
     RigaRisultato riga_; // the row being read, its strings reused
+    // Where a line lies in the part (a part is a few MiB at most).
     struct Linea {
-        std::size_t inizio, fine; // fine: just past the line feed
+        std::uint32_t inizio, fine; // fine: just past the line feed
         bool lunga;
     };
-    std::string parte_;
+    TabellaGrande<char> parte_;
     std::vector<Linea> linee_;
     std::vector<RigaDaTracciare> daTracciare_;
 
@@ -165,6 +167,9 @@ private:
     EsitoApertura esito_;
     std::uint64_t posizione_ = 0;
     std::uint64_t lineeLette_ = 0;
+    // Where the table of rows was last sized for the whole file: sized
+    // again each time the reading has come twice as far.
+    std::uint64_t stimaDa_ = 0;
     // posizione_ is inside a line too long to be a row, already counted
     // unreadable: what follows up to its line end is skipped.
     bool dentroLunga_ = false;
@@ -188,7 +193,7 @@ private:
     std::size_t posto(std::uint32_t marca) const;
     Traccia& traccia(std::uint32_t marca);
     void allarga(std::size_t posti);
-    std::vector<Traccia> tracce_;
+    TabellaGrande<Traccia> tracce_;
     std::size_t tracceUsate_ = 0;
 };
 
