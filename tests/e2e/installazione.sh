@@ -37,6 +37,9 @@ attesi=(
   share/man/man6/tastiella.6
   share/man/it/man6/tastiella.6
   sbin/tastiella-prepara-classe
+  lib/tastiella/prepara-classe/cartella.sh
+  lib/tastiella/prepara-classe/protetta.sh
+  lib/tastiella/prepara-classe/condivisione.sh
   share/man/man8/tastiella-prepara-classe.8
   share/man/it/man8/tastiella-prepara-classe.8
   bin/tastiella-raccogli
@@ -58,6 +61,15 @@ done
 for f in "${attesi[@]}"; do
   [ -s "$tmp/prefix/$f" ] || fallito "cmake --install did not install $f"
 done
+# The installed command finds its parts: a copy of a folder that is no
+# class folder is refused by the part that knows class folders.
+# (It asks for root before it gets there.)
+if [ "$(id -u)" -eq 0 ]; then
+  risposta=$("$tmp/prefix/sbin/tastiella-prepara-classe" "$tmp/nessuna-classe" --copia "$tmp/copia.tar.gz" 2>&1) &&
+    fallito "the installed tastiella-prepara-classe copied a folder that is no class folder"
+  grep -q "non è una cartella del corso" <<<"$risposta" ||
+    fallito "the installed tastiella-prepara-classe did not find its parts: $risposta"
+fi
 for lato in 16 256; do
   dimensioni=$(file "$tmp/prefix/share/icons/hicolor/${lato}x$lato/apps/tastiella-registro.png")
   grep -q "$lato x $lato" <<<"$dimensioni" || fallito "icon of the wrong size: $dimensioni"
@@ -162,6 +174,7 @@ else
     fallito "dpkg-source could not unpack and build again: $(cat "$tmp/dpkg-source.log")"
   contenuto=$(dpkg-deb -c "$gioco")
   for f in usr/bin/tastiella usr/sbin/tastiella-prepara-classe \
+    usr/lib/tastiella/prepara-classe/cartella.sh \
     usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
     usr/share/man/man6/tastiella.6.gz usr/share/man/it/man6/tastiella.6.gz \
     usr/share/man/man8/tastiella-prepara-classe.8.gz usr/share/doc/tastiella/copyright \
